@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the test configuration and runs every test.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/setup.sh" test
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp
+ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)"
