@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <string>
+
+#include "host/cli/commands.h"
+#include "host/host.h"
+#include "host/host_error.h"
+
+namespace fxhost::cli {
+
+namespace {
+// Control characters shown the way C writes them, so the text stays on its lines.
+std::string visible(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
+}
+}  // namespace
+
+int info(const Args& args) {
+  if (args.size() != 1) throw HostError("usage: fxhost info PLUGIN");
+  Host host(args[0]);
+  host.log().set_echo(false);
+  const PF_PluginResource& r = host.library().resource();
+  std::printf("library: %s\n", host.library().path().c_str());
+  std::printf("kind: %.4s\n", r.kind);
+  std::printf("name: %s\n", r.name);
+  std::printf("match name: %s\n", r.match_name);
+  std::printf("category: %s\n", r.category);
+  std::printf("entry point: %s\n", r.entry_point);
+  std::printf("resource version: %u.%u\n", r.pipl_version_major, r.pipl_version_minor);
+  std::printf("effect spec version: %u.%u\n", r.spec_version_major, r.spec_version_minor);
+  std::printf("effect version: 0x%08x\n", r.effect_version);
+  std::printf("info flags: 0x%08x\n", r.info_flags);
+  std::printf("global out flags: 0x%08x\n", r.global_out_flags);
+  std::printf("global out flags 2: 0x%08x\n", r.global_out_flags2);
+
+  const CallResult about = host.call(PF_Cmd_ABOUT);
+  std::printf("about: %s\n", visible(about.message).c_str());
+  int status = about.err == PF_Err_NONE ? 0 : 1;
+  if (about.err != PF_Err_NONE) std::fprintf(stderr, "fxhost: about returned %d\n", about.err);
+  for (const std::string& v : host.log().violations()) {
+    std::fprintf(stderr, "fxhost: host rule broken: %s\n", v.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace fxhost::cli

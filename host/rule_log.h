@@ -1,0 +1,28 @@
+#pragma once
+// What the host noticed during calls: breaches of its rules by the plug-in
+// (each one a failure in tests) and the return messages it showed the user.
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fxhost {
+
+class RuleLog {
+ public:
+  void violation(std::string text);
+  void message(std::string text);
+  std::vector<std::string> violations() const;
+  std::vector<std::string> messages() const;
+  void clear();
+  // Where shown messages and violations are echoed as they happen
+  // (fxhost prints them; tests keep them quiet).
+  void set_echo(bool echo) { echo_ = echo; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> violations_;
+  std::vector<std::string> messages_;
+  bool echo_ = false;
+};
+
+}  // namespace fxhost

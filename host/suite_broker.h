@@ -1,0 +1,55 @@
+#pragma once
+// The host's suite broker. Each host area registers the suites it serves by
+// name and version; a suite or version nobody serves is refused. Every
+// acquisition must be released by the end of the command that made it.
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/fault_injector.h"
+#include "host/rule_log.h"
+#include "sdk/sp_basic.h"
+
+namespace fxhost {
+
+class SuiteBroker {
+ public:
+  SuiteBroker(RuleLog& log, FaultInjector& faults);
+
+  void serve(const std::string& name, std::int32_t version, const void* suite);
+  // Tests: make one suite impossible to acquire.
+  void refuse(const std::string& name, std::int32_t version);
+
+  SPErr acquire(const char* name, std::int32_t version, const void** suite);
+  SPErr release(const char* name, std::int32_t version);
+
+  // Acquisitions the calling thread has not released yet, each "name vN";
+  // the host checks it after every command and forgets them.
+  std::vector<std::string> take_unreleased();
+  // Suites acquired so far (all threads), for tests.
+  int acquisitions() const;
+
+  const SPBasicSuite* basic() const { return &basic_; }
+
+ private:
+  using Key = std::pair<std::string, std::int32_t>;
+  RuleLog& log_;
+  FaultInjector& faults_;
+  mutable std::mutex mutex_;
+  std::map<Key, const void*> suites_;
+  std::set<Key> refused_;
+  int acquisitions_ = 0;
+  SPBasicSuite basic_;
+
+ public:
+  SuiteBroker(const SuiteBroker&) = delete;
+  SuiteBroker& operator=(const SuiteBroker&) = delete;
+  // The broker the C entry points of `basic()` reach; set by the host.
+  static void set_active(SuiteBroker* broker);
+};
+
+}  // namespace fxhost

@@ -1,0 +1,104 @@
+// A stand-in plug-in that breaks the host's rules on request, built in
+// several forms to exercise the loader:
+//   TEST_PLUGIN_NO_RESOURCE   no resource record
+//   TEST_PLUGIN_KIND          the resource's kind code
+//   TEST_PLUGIN_ENTRY         the entry-point name the resource gives
+#include <cstring>
+
+#include "sdk/pf_ansi_suite.h"
+#include "sdk/pf_effect.h"
+#include "sdk/plugin_resource.h"
+#include "tests/host/plugins/test_plugin_commands.h"
+
+#ifndef TEST_PLUGIN_KIND
+#define TEST_PLUGIN_KIND "eFKT"
+#endif
+#ifndef TEST_PLUGIN_ENTRY
+#define TEST_PLUGIN_ENTRY "EntryPointFunc"
+#endif
+
+#ifndef TEST_PLUGIN_NO_RESOURCE
+namespace {
+PF_PluginResource make_resource() {
+  PF_PluginResource r{};
+  std::memcpy(r.magic, kPluginResourceMagic, sizeof r.magic);
+  r.resource_id = kPluginResourceId;
+  std::memcpy(r.kind, TEST_PLUGIN_KIND, 4);
+  std::strcpy(r.name, "Test Plugin");
+  std::strcpy(r.match_name, "Test Plugin");
+  std::strcpy(r.category, "Tests");
+  std::strcpy(r.entry_point, TEST_PLUGIN_ENTRY);
+  return r;
+}
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const PF_PluginResource TolvekPluginResource =
+    make_resource();
+#endif
+
+extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(
+    PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*, void*) {
+  const void* suite = nullptr;
+  switch (cmd) {
+    case kAcquireWithoutRelease:
+      in_data->pica_basicP->AcquireSuite(kPFANSISuite, kPFANSISuiteVersion1, &suite);
+      return PF_Err_NONE;
+    case kReleaseWithoutAcquire:
+      in_data->pica_basicP->ReleaseSuite(kPFANSISuite, kPFANSISuiteVersion1);
+      return PF_Err_NONE;
+    case kAcquireUnknownSuite:
+      return in_data->pica_basicP->AcquireSuite("No Such Suite", 1, &suite) == kSPNoError ? 0 : 516;
+    case kAcquireWrongVersion:
+      return in_data->pica_basicP->AcquireSuite(kPFANSISuite, 2, &suite) == kSPNoError ? 0 : 516;
+    case kDisposeLockedHandle: {
+      PF_Handle h = in_data->utils->host_new_handle(16);
+      in_data->utils->host_lock_handle(h);
+      in_data->utils->host_dispose_handle(h);
+      return PF_Err_NONE;
+    }
+    case kDisposeTwice: {
+      PF_Handle h = in_data->utils->host_new_handle(16);
+      in_data->utils->host_dispose_handle(h);
+      in_data->utils->host_dispose_handle(h);
+      return PF_Err_NONE;
+    }
+    case kNestedLocks: {
+      PF_Handle h = in_data->utils->host_new_handle(16);
+      void* a = in_data->utils->host_lock_handle(h);
+      void* b = in_data->utils->host_lock_handle(h);
+      in_data->utils->host_unlock_handle(h);
+      in_data->utils->host_unlock_handle(h);
+      in_data->utils->host_dispose_handle(h);
+      return a == b ? PF_Err_NONE : 512;
+    }
+    case kLeakHandle:
+      in_data->utils->host_new_handle(8);
+      return PF_Err_NONE;
+    case kClobberMessageGuard:
+      std::memset(out_data->return_msg, 'x', sizeof out_data->return_msg + 8);
+      out_data->return_msg[sizeof out_data->return_msg + 7] = '\0';
+      return PF_Err_NONE;
+    case kOversizedSprintf: {
+      // Declares more room than the return message has.
+      char long_text[600];
+      std::memset(long_text, 'y', sizeof long_text - 1);
+      long_text[sizeof long_text - 1] = '\0';
+      const PF_ANSICallbacksSuite1* ansi = nullptr;
+      in_data->pica_basicP->AcquireSuite(kPFANSISuite, kPFANSISuiteVersion1, &suite);
+      ansi = static_cast<const PF_ANSICallbacksSuite1*>(suite);
+      ansi->sprintf(out_data->return_msg, 1000, "%s", long_text);
+      in_data->pica_basicP->ReleaseSuite(kPFANSISuite, kPFANSISuiteVersion1);
+      return PF_Err_NONE;
+    }
+    case kSprintfThroughSuite: {
+      if (in_data->pica_basicP->AcquireSuite(kPFANSISuite, kPFANSISuiteVersion1, &suite) != kSPNoError)
+        return 516;
+      const A_long n = static_cast<const PF_ANSICallbacksSuite1*>(suite)->sprintf(
+          out_data->return_msg, sizeof out_data->return_msg, "%d%%", 42);
+      in_data->pica_basicP->ReleaseSuite(kPFANSISuite, kPFANSISuiteVersion1);
+      return n < 0 ? 516 : PF_Err_NONE;
+    }
+    default:
+      return PF_Err_NONE;
+  }
+}

@@ -1,0 +1,100 @@
+// The host's own rules: each breach by a plug-in is reported.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/host.h"
+#include "tests/host/plugins/test_plugin_commands.h"
+
+namespace {
+
+bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+  for (const auto& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(HostRules, BreachesAreReported) {
+  const struct {
+    int command;
+    std::string breach;
+  } cases[] = {
+      {kAcquireWithoutRelease, "did not release suite \"PF ANSI Suite\" v1"},
+      {kReleaseWithoutAcquire, "that was not acquired"},
+      {kDisposeLockedHandle, "dispose of locked handle"},
+      {kDisposeTwice, "dispose of unknown handle"},
+      {kClobberMessageGuard, "wrote past the end of the return message"},
+      {kOversizedSprintf, "declared 1000 bytes where only 256 remain"},
+  };
+  fxhost::Host host(TEST_PLUGIN);
+  for (const auto& c : cases) {
+    host.log().clear();
+    host.call(c.command);
+    EXPECT_TRUE(mentions(host.log().violations(), c.breach)) << "command " << c.command;
+  }
+}
+
+TEST(HostRules, WellBehavedCallsBreakNothing) {
+  fxhost::Host host(TEST_PLUGIN);
+  const std::size_t live = host.handles().live_count();
+  EXPECT_EQ(host.call(kNestedLocks).err, 0);  // nested locks return the same block
+  const fxhost::CallResult formatted = host.call(kSprintfThroughSuite);
+  EXPECT_EQ(formatted.err, 0);
+  EXPECT_EQ(formatted.message, "42%");
+  EXPECT_TRUE(host.log().violations().empty());
+  EXPECT_EQ(host.handles().live_count(), live);
+  EXPECT_EQ(host.log().messages().back(), "42%");  // every shown message is logged
+}
+
+TEST(HostRules, OversizedWriteStopsAtTheEndOfTheMessage) {
+  fxhost::Host host(TEST_PLUGIN);
+  const fxhost::CallResult r = host.call(kOversizedSprintf);
+  EXPECT_EQ(r.message, std::string(255, 'y'));
+  EXPECT_FALSE(mentions(host.log().violations(), "wrote past the end"));
+}
+
+TEST(HostRules, SuitesTheHostDoesNotServeAreRefused) {
+  fxhost::Host host(TEST_PLUGIN);
+  EXPECT_EQ(host.call(kAcquireUnknownSuite).err, 516);
+  EXPECT_EQ(host.call(kAcquireWrongVersion).err, 516);
+  host.suites().refuse(kPFANSISuite, kPFANSISuiteVersion1);
+  EXPECT_EQ(host.call(kSprintfThroughSuite).err, 516);
+  EXPECT_TRUE(host.log().violations().empty());
+}
+
+TEST(HostRules, InjectedFaults) {
+  fxhost::Host host(TEST_PLUGIN);
+  host.faults().arm("PF ANSI Suite sprintf", 1);
+  EXPECT_EQ(host.call(kSprintfThroughSuite).err, 516);
+  EXPECT_EQ(host.call(kSprintfThroughSuite).err, 0);  // one failure only
+  host.faults().arm("AcquireSuite PF ANSI Suite", 1, 2);
+  EXPECT_EQ(host.call(kSprintfThroughSuite).err, 0);
+  EXPECT_EQ(host.call(kSprintfThroughSuite).err, 516);
+}
+
+TEST(HostRules, HandleTableCountsLiveHandlesAndLocks) {
+  fxhost::Host host(TEST_PLUGIN);
+  fxhost::HandleTable& handles = host.handles();
+  PF_Handle h = handles.create(32);
+  EXPECT_EQ(handles.live_count(), 1u);
+  void* first = handles.lock(h);
+  EXPECT_EQ(handles.lock(h), first);
+  EXPECT_EQ(handles.lock_count(h), 2);
+  handles.unlock(h);
+  handles.unlock(h);
+  handles.unlock(h);  // one too many
+  EXPECT_TRUE(mentions(host.log().violations(), "not locked"));
+  EXPECT_EQ(handles.size_of(h), 32u);
+  handles.dispose(h);
+  EXPECT_EQ(handles.live_count(), 0u);
+  host.call(kLeakHandle);
+  EXPECT_EQ(handles.live_count(), 1u);
+}
+
+TEST(HostRules, OneHostPerProcess) {
+  fxhost::Host host(TEST_PLUGIN);
+  EXPECT_THROW(fxhost::Host second(TEST_PLUGIN), std::runtime_error);
+  EXPECT_EQ(&fxhost::Host::current(), &host);
+}
+
+}  // namespace
