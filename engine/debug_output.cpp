@@ -28,6 +28,11 @@ void debug_output(const std::string& text) {
   }
 }
 
+void print_debug_line(const std::string& text) {
+  debug_output(text);
+  debug_output("\n");
+}
+
 DebugSink set_debug_sink(DebugSink sink) {
   std::lock_guard<std::mutex> lock(sink_mutex());
   return std::exchange(current_sink(), std::move(sink));
