@@ -3,18 +3,13 @@
 // buffers for read-back, vertex, index and transform-feedback data.
 
 #include <memory>
-#include <stdexcept>
 
 #include "engine/array_accessor.h"
 #include "engine/buffer_spec.h"
 #include "engine/gl_object_name.h"
+#include "engine/pbo_out_of_memory_exception.h"
 
 namespace tolvek {
-
-class PBOOutOfMemoryException : public std::runtime_error {
- public:
-  PBOOutOfMemoryException() : std::runtime_error("glMapBuffer() returned GL_OUT_OF_MEMORY") {}
-};
 
 class PBO {
  public:

@@ -16,6 +16,7 @@
 
 #include "engine/basic_render_thread.h"
 #include "engine/od_global_gl_cleanup.h"
+#include "engine/pbo_cleanup.h"
 
 namespace tolvek {
 namespace {
@@ -245,6 +246,32 @@ TEST_F(RenderThreadTest, SequenceRecordEndsOnTheRenderThreadInItsOwnMemory) {
   render_thread.execute([&](FakeEngine&) { render_thread_id = std::this_thread::get_id(); });
   render_thread.execute(ODGlobalGLCleanUp<SequenceRecord>(record));
   EXPECT_EQ(destroyed_on, render_thread_id);
+}
+
+// A read-back result that notes where it ends.
+class TrackedResult final : public I2dArrayAccessor {
+ public:
+  explicit TrackedResult(std::thread::id* released_on) : released_on_(released_on) {}
+  ~TrackedResult() { *released_on_ = std::this_thread::get_id(); }
+  PixelPointer get_data() const override { return static_cast<unsigned char*>(nullptr); }
+  std::uint64_t get_width() const override { return 0; }
+  std::uint64_t get_height() const override { return 0; }
+  std::uint64_t get_row_pitch() const override { return 0; }
+  int get_channel_layout() const override { return 2; }
+
+ private:
+  std::thread::id* released_on_;
+};
+
+TEST_F(RenderThreadTest, ReadBackResultIsReleasedOnTheRenderThread) {
+  std::thread::id released_on;
+  std::shared_ptr<I2dArrayAccessor> result = std::make_shared<TrackedResult>(&released_on);
+  std::thread::id render_thread_id;
+  TestRenderThread render_thread;
+  render_thread.execute([&](FakeEngine&) { render_thread_id = std::this_thread::get_id(); });
+  render_thread.execute(PBOCleanUp(&result));
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(released_on, render_thread_id);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// The one owner of the engine's long-lived GL state: the context, the pools
+// that let frames of one size reuse their GPU objects, the fixed programs of
+// every bit depth and the shadow-map array. Made and destroyed on the render
+// thread; every job gets it by reference.
+
+#include <GL/glew.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/accumulation_buffer.h"
+#include "engine/array_accessor.h"
+#include "engine/buffer_spec.h"
+#include "engine/copy_program.h"
+#include "engine/depth_only_program.h"
+#include "engine/dual_peeling_render_buffers.h"
+#include "engine/pbo.h"
+#include "engine/recycling_pool.h"
+#include "engine/render_buffer.h"
+#include "engine/render_target.h"
+#include "engine/shadow_map_array.h"
+#include "engine/texture_allocation_proxy.h"
+#include "engine/topology_programs.h"
+#include "engine/win/gl_context_guard.h"
+
+namespace tolvek {
+
+using TexturePool = RecyclingPool<TextureSpec, TextureAllocationProxy>;
+using RenderBufferPool = RecyclingPool<RenderBufferSpec, RenderBuffer>;
+using RenderTargetPool = RecyclingPool<RenderTargetSpec, RenderTarget>;
+using BufferPool = RecyclingPool<BufferSpec, PBO>;
+using DualPeelingPool = RecyclingPool<DualPeelingSpec, DualPeelingRenderBuffers>;
+using AccumulationPool = RecyclingPool<AccumulationSpec, AccumulationBuffer>;
+
+class GlEngine {
+ public:
+  static constexpr int kShadowMapSize = 2048;
+  static constexpr int kShadowMapLayers = 12;
+
+  // Leaves current the context that was current before.
+  GlEngine();
+  // Makes its own context current for the releases and leaves none current.
+  // Everything taken from the pools must have been released before.
+  virtual ~GlEngine();
+  GlEngine(const GlEngine&) = delete;
+  GlEngine& operator=(const GlEngine&) = delete;
+
+  // Remembers the calling thread's current context and makes the engine's
+  // own current; restore_current() brings the remembered one back.
+  void make_current();
+  void restore_current();
+
+  // Bound, viewport set, colour and depth cleared, depth test on.
+  std::shared_ptr<RenderBuffer> acquire_render_buffer(std::uint64_t width, std::uint64_t height,
+                                                      int sample_count, int bit_depth);
+  std::shared_ptr<PBO> acquire_buffer(const BufferSpec& spec);
+  std::shared_ptr<AccumulationBuffer> acquire_accumulation_buffer(std::uint64_t width,
+                                                                  std::uint64_t height);
+  // Four-channel textures of the bit depth; bound with the viewport set,
+  // cleared to transparent black when asked.
+  std::shared_ptr<RenderTarget> acquire_render_target(int width, int height, int texture_count,
+                                                      int bit_depth, bool clear,
+                                                      int filter_mode, int wrap_mode);
+  std::shared_ptr<DualPeelingRenderBuffers> acquire_dual_peeling_buffers(
+      std::uint64_t width, std::uint64_t height, int bit_depth);
+
+  // Streams the pixels through a pooled unpack buffer into a pooled texture
+  // left bound on the unit. Target index 0 makes a 2D texture, 1 a cube map
+  // cut from a horizontal cross.
+  std::shared_ptr<ITextureObject> upload_texture(std::shared_ptr<I2dArrayAccessor> source,
+                                                 GLenum unit, int filter_mode, int wrap_mode,
+                                                 int target_index);
+
+  // The bit-depth index must be 0, 1 or 2. The programs stay the engine's.
+  CopyProgram* get_copy_program(int bit_depth) const { return copy_programs_[bit_depth].get(); }
+  DepthOnlyProgram* get_depth_only_program(int bit_depth) const {
+    return depth_only_programs_[bit_depth].get();
+  }
+  ExtrudeProgram* get_extrude_program() const { return extrude_program_.get(); }
+  ReverseVertexOrderProgram* get_reverse_vertex_order_program() const {
+    return reverse_vertex_order_program_.get();
+  }
+  CopyTopologyProgram* get_copy_topology_program() const { return copy_topology_program_.get(); }
+  std::shared_ptr<ShadowMapArray> get_shadow_map_array() const { return shadow_map_array_; }
+
+  TexturePool& get_texture_pool() { return *texture_pool_; }
+  BufferPool& get_buffer_pool() { return *buffer_pool_; }
+  RenderTargetPool& get_render_target_pool() { return *render_target_pool_; }
+
+ private:
+  // Declaration order is construction order; the releases run in reverse,
+  // all before the context goes.
+  GlContextGuard context_;
+  std::unique_ptr<TexturePool> texture_pool_;
+  std::unique_ptr<RenderBufferPool> render_buffer_pool_;
+  std::unique_ptr<RenderTargetPool> render_target_pool_;
+  std::unique_ptr<BufferPool> buffer_pool_;
+  std::unique_ptr<DualPeelingPool> dual_peeling_pool_;
+  std::unique_ptr<AccumulationPool> accumulation_pool_;
+  std::array<std::shared_ptr<CopyProgram>, 3> copy_programs_;
+  std::unique_ptr<ExtrudeProgram> extrude_program_;
+  std::unique_ptr<ReverseVertexOrderProgram> reverse_vertex_order_program_;
+  std::unique_ptr<CopyTopologyProgram> copy_topology_program_;
+  std::array<std::unique_ptr<DepthOnlyProgram>, 3> depth_only_programs_;
+  std::shared_ptr<ShadowMapArray> shadow_map_array_;
+};
+
+}  // namespace tolvek
