@@ -29,9 +29,11 @@ struct ControlPointGrid {
   GridCells cells{};
   std::int32_t cols = 0;  // patch columns (intervals along u)
   std::int32_t rows = 0;  // patch rows (intervals along v)
+  std::int32_t reserved_before_settings = 0;
   AutoTangentSettings auto_tangents{};
   // Carried for the caller; nothing here reads it.
   std::array<float, 3> aspect{1.0f, 1.0f, 1.0f};
+  std::int32_t reserved_at_end = 0;
 
   // Each of these first resets the whole value (fresh cells, default
   // settings, aspect 1), then builds as named.
@@ -74,3 +76,5 @@ struct ControlPointGrid {
 
 static_assert(std::is_trivially_copyable_v<ControlPointGrid>,
               "grids are copied byte for byte inside host handles");
+static_assert(sizeof(ControlPointGrid) == sizeof(GridCells) + 12 + sizeof(AutoTangentSettings) + 16,
+              "no hidden padding");

@@ -1,6 +1,7 @@
 #pragma once
 // One grid cell: a control point with its four tangent handles.
 #include <array>
+#include <cstdint>
 
 #include "surface/cp_handle.h"
 
@@ -20,6 +21,7 @@ struct OD_Cp {
   bool locked = false;
   // Some handle is selected, as of the last set_handle_selected.
   bool any_selected = false;
+  std::uint8_t reserved[2]{};
   std::array<CpHandle, kCpSlotCount> handles{};
 
   // Read access, unchecked: slot must be 0 to 4.
@@ -35,3 +37,4 @@ struct OD_Cp {
   // Flags from the first cell, every coordinate a + (b - a) * t.
   void init_interpolated(const OD_Cp& first, const OD_Cp& second, float t);
 };
+static_assert(sizeof(OD_Cp) == 4 + kCpSlotCount * sizeof(CpHandle), "no hidden padding");
