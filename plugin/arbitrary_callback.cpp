@@ -7,12 +7,12 @@
 #include "plugin/host_handle_callbacks.h"
 #include "sdk/pf_arb.h"
 
-const char* const kOldGridVersionMessage =
-    "Quenbridge Ondrafel:\n\nVersion 1.0 grid not supported.\n\nUsing default grid.";
-
 namespace {
-// Buffer sizes of the stored grid of the effect's first version.
+// Buffer sizes of the stored grid of the effect's first version, which is
+// not read: the value starts over from the default grid.
 constexpr A_u_long kOldGridSizes[] = {37064, 37072};
+const char kOldGridVersionMessage[] =
+    "Quenbridge Ondrafel:\n\nVersion 1.0 grid not supported.\n\nUsing default grid.";
 
 const char kPrintedGrid[] = "A";
 

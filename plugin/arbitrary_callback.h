@@ -9,10 +9,6 @@
 // any other are refused.
 constexpr std::uintptr_t kGridArbRefcon = 0xdeadbeef;
 
-// The text shown when a project holds a grid in the form of the effect's
-// first version, which is not read.
-extern const char* const kOldGridVersionMessage;
-
 // The extra record is a PF_ArbParamsExtra. Throws tolvek::PFErrException
 // and std::runtime_error for the error guard to answer.
 PF_Err handle_arbitrary_callback(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],

@@ -131,6 +131,17 @@ TEST(AutoTangents, InteriorAnglesLeaveTheBorderLinesAlone) {
                    c.handles[0].y, -su * std::sin(M_PI / 6));
 }
 
+TEST(AutoTangents, LockedCellKeepsItsHandles) {
+  ControlPointGrid grid = make_lattice(2, 2);
+  grid.get_cell(4).locked = true;
+  const ControlPointGrid before = grid;
+  AutoTangentSettings s = enabled_settings();
+  s.size = 2.0;
+  ControlPointGrid::apply_auto_tangents(grid.cells, grid.cols, grid.rows, s);
+  EXPECT_TRUE(same_cell(grid.get_cell_const(4), before.get_cell_const(4)));
+  EXPECT_FALSE(same_cell(grid.get_cell_const(3), before.get_cell_const(3)));
+}
+
 TEST(AutoTangents, DisabledChangesNothing) {
   ControlPointGrid grid = make_lattice(3, 2);
   grid.get_cell(4).handles[kCpPlusU].x = 7.0f;
