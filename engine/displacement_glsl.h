@@ -1,6 +1,8 @@
 #pragma once
 // GLSL pieces for displacement that the lighting, transparency and
-// tessellation shaders insert into their sources.
+// tessellation shaders insert into their sources. The fragment pieces sample
+// at an explicit level, which the fragment stage allows under the extensions
+// of the shader header.
 
 #include <string>
 

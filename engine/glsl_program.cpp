@@ -75,7 +75,9 @@ GLSLProgram::GLSLProgram(const std::string& vertex_source,
 }
 
 GLSLProgram::~GLSLProgram() {
-  if (!glIsProgram(program_)) return;
+  const bool exists = glIsProgram(program_) == GL_TRUE;
+  TOLVEK_CHECK_GL_NOTHROW();
+  if (!exists) return;
   GLint current = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
   TOLVEK_CHECK_GL_NOTHROW();

@@ -59,7 +59,12 @@ A_long ansi_strcpy(char* dst, std::size_t size, const char* src) {
 }  // namespace
 
 Host::Host(const std::string& plugin_path)
-    : handles_(log_), suites_(log_, faults_), strings_(log_, faults_), library_(plugin_path) {
+    : handles_(log_),
+      suites_(log_, faults_),
+      strings_(log_, faults_),
+      aegp_(suites_, faults_, log_),
+      preferences_(suites_, faults_),
+      library_(plugin_path) {
   Host* expected = nullptr;
   if (!live_host.compare_exchange_strong(expected, this))
     throw HostError("another host is already running in this process");

@@ -7,9 +7,11 @@
 #include <mutex>
 #include <string>
 
+#include "host/aegp_registry.h"
 #include "host/fault_injector.h"
 #include "host/handle_table.h"
 #include "host/plugin_library.h"
+#include "host/preferences.h"
 #include "host/rule_log.h"
 #include "host/string_writer.h"
 #include "host/suite_broker.h"
@@ -49,6 +51,8 @@ class Host {
   FaultInjector& faults() { return faults_; }
   RuleLog& log() { return log_; }
   StringWriter& strings() { return strings_; }
+  AegpRegistry& aegp() { return aegp_; }
+  Preferences& preferences() { return preferences_; }
 
  private:
   void serve_suites();
@@ -58,6 +62,8 @@ class Host {
   HandleTable handles_;
   SuiteBroker suites_;
   StringWriter strings_;
+  AegpRegistry aegp_;
+  Preferences preferences_;
   PluginLibrary library_;
 
   PF_UtilCallbacks utils_{};

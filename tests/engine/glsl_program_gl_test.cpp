@@ -149,6 +149,30 @@ TEST_F(GlslProgram, SettersReachTheShaderAndLeaveTheProgramCurrent) {
   EXPECT_EQ(capture.values, (std::vector<float>{1013.0f, 24.75f, 9305.0f}));
 }
 
+TEST_F(GlslProgram, ArraySettersUploadEveryElement) {
+  GLSLProgram program(
+      "uniform vec3 a3[2];\nuniform vec4 a4[2];\nuniform mat4 m[2];\n"
+      "varying vec3 out_texcoord;\n"
+      "void main() {\n"
+      "  out_texcoord = a3[0] + a3[1] + a4[0].xyz * a4[1].w\n"
+      "      + (vec4(0.0, 0.0, 0.0, 1.0) * m[1]).xyz;\n"
+      "  gl_Position = gl_Vertex;\n}\n",
+      kWhite, make_transform_feedback(0));
+  program.get_uniform("a3")->set_vec3_array({{1, 2, 3}, {10, 20, 30}});
+  program.get_uniform("a4")->set_vec4_array({{100, 200, 300, 0}, {0, 0, 0, 2}});
+  // Row-major matrices, so uploaded transposed: translations in 12 to 14.
+  double matrices[32] = {};
+  matrices[12 + 16] = 1000;
+  matrices[13 + 16] = 2000;
+  matrices[14 + 16] = 3000;
+  matrices[15 + 16] = 1;
+  program.get_uniform("m")->set_matrix4d_array(2, true, matrices);
+  const test::Capture capture = test::capture_feedback(GL_POINTS, 3, [] {
+    test::draw_vertices(GL_POINTS, {0.0f, 0.0f, 0.0f});
+  });
+  EXPECT_EQ(capture.values, (std::vector<float>{1211.0f, 2422.0f, 3633.0f}));
+}
+
 TEST_F(GlslProgram, ViewUniformsTakeViewAndCameraPosition) {
   GLSLProgram program(
       "uniform mat4 ViewTransform;\nuniform vec3 CameraPosition;\n"
