@@ -7,5 +7,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)"
+# The render thread and the pools under ThreadSanitizer.
+"$here/scripts/tsan.sh"
 # The stored-grid reader is fed arbitrary bytes for a bounded time.
 "$here/scripts/fuzz.sh" 30
