@@ -1,0 +1,47 @@
+#pragma once
+// A float target that sums weighted views: each accumulate adds
+// weight x source in all four channels, unclamped.
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+
+#include "engine/copy_program.h"
+#include "engine/render_target.h"
+
+struct AccumulationSpec {
+  std::uint64_t width;
+  std::uint64_t height;
+};
+
+inline bool operator<(const AccumulationSpec& a, const AccumulationSpec& b) {
+  return std::tie(a.width, a.height) < std::tie(b.width, b.height);
+}
+
+inline bool operator==(const AccumulationSpec& a, const AccumulationSpec& b) {
+  return std::tie(a.width, a.height) == std::tie(b.width, b.height);
+}
+
+namespace tolvek {
+
+class AccumulationBuffer {
+ public:
+  // Made cleared.
+  explicit AccumulationBuffer(const AccumulationSpec& spec);
+  AccumulationBuffer(const AccumulationBuffer&) = delete;
+  AccumulationBuffer& operator=(const AccumulationBuffer&) = delete;
+
+  void clear();
+  // Draws over the current viewport, which should cover the target; leaves
+  // the source target bound.
+  void accumulate(RenderTarget& source, double weight);
+
+  const std::shared_ptr<RenderTarget>& get_target() const { return target_; }
+
+ private:
+  AccumulationSpec spec_;
+  std::shared_ptr<RenderTarget> target_;
+  std::shared_ptr<CopyProgram> program_;
+};
+
+}  // namespace tolvek

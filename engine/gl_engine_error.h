@@ -1,0 +1,27 @@
+#pragma once
+// The exceptions of the GL engine. A GL or window-system failure travels out
+// of a render job as GlEngineError and reaches the host as its text.
+
+#include <stdexcept>
+#include <string>
+
+namespace tolvek {
+
+class GlEngineError : public std::runtime_error {
+ public:
+  explicit GlEngineError(const std::string& message)
+      : std::runtime_error(message) {}
+};
+
+class GlUnknownShaderParameter : public GlEngineError {
+ public:
+  explicit GlUnknownShaderParameter(const std::string& name)
+      : GlEngineError("unknown parameter: " + name) {}
+};
+
+// An index or enum a component does not support, named with the caller's
+// source position: "Gl error (<file>:<line>): <text>".
+GlEngineError make_gl_format_error(const char* file, int line,
+                                   const std::string& text);
+
+}  // namespace tolvek

@@ -1,0 +1,41 @@
+#pragma once
+// The engine's one GL buffer-object class: unpack buffers for uploads, pack
+// buffers for read-back, vertex, index and transform-feedback data.
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/array_accessor.h"
+#include "engine/buffer_spec.h"
+#include "engine/gl_object_name.h"
+
+namespace tolvek {
+
+class PBOOutOfMemoryException : public std::runtime_error {
+ public:
+  PBOOutOfMemoryException() : std::runtime_error("glMapBuffer() returned GL_OUT_OF_MEMORY") {}
+};
+
+class PBO {
+ public:
+  explicit PBO(const BufferSpec& spec);
+  virtual ~PBO() = default;
+  PBO(const PBO&) = delete;
+  PBO& operator=(const PBO&) = delete;
+
+  void bind();
+
+  // A view of the whole buffer typed by the bit-depth index. The buffer
+  // stays mapped exactly as long as the view (or a copy of its data) lives;
+  // let go of it on the render thread, before the buffer itself.
+  std::shared_ptr<I1dArrayAccessor> map(int bit_depth);
+
+  const BufferSpec& get_spec() const { return spec_; }
+  GLuint get_name() const { return name_.get(); }
+
+ private:
+  BufferSpec spec_;
+  GlBufferName name_;
+};
+
+}  // namespace tolvek

@@ -1,0 +1,56 @@
+#include "engine/render_buffer.h"
+
+#include "engine/check_gl.h"
+#include "engine/framebuffer_status.h"
+#include "engine/gl_engine_error.h"
+#include "engine/pixel_format.h"
+
+namespace tolvek {
+namespace {
+
+GLenum colour_format(int bit_depth) {
+  switch (bit_depth) {
+    case 0: return GL_RGBA;
+    case 1: return GL_RGBA16F;
+    case 2: return GL_RGBA32F;
+    default: throw make_gl_format_error("render_buffer", 21, "Unsupported format");
+  }
+}
+
+void make_storage(GLuint renderbuffer, GLenum format, GLenum attachment,
+                  const RenderBufferSpec& spec) {
+  glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
+  TOLVEK_CHECK_GL();
+  glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, spec.sample_count, format,
+                                      static_cast<GLsizei>(spec.width),
+                                      static_cast<GLsizei>(spec.height));
+  TOLVEK_CHECK_GL();
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, attachment, GL_RENDERBUFFER_EXT,
+                               renderbuffer);
+  TOLVEK_CHECK_GL();
+}
+
+}  // namespace
+
+RenderBuffer::RenderBuffer(const RenderBufferSpec& spec) : spec_(spec) {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_.get());
+  TOLVEK_CHECK_GL();
+  make_storage(depth_.get(), GL_DEPTH_COMPONENT32F, GL_DEPTH_ATTACHMENT_EXT, spec_);
+  make_storage(colour_.get(), colour_format(spec_.bit_depth), GL_COLOR_ATTACHMENT0_EXT, spec_);
+  if (GLEW_NV_multisample_filter_hint) {
+    glHint(GL_MULTISAMPLE_FILTER_HINT_NV, GL_NICEST);
+    TOLVEK_CHECK_GL();
+  }
+  check_framebuffer_complete();
+}
+
+int RenderBuffer::get_bytes_per_pixel() const { return tolvek::get_bytes_per_pixel(spec_.bit_depth); }
+
+void RenderBuffer::bind() {
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_.get());
+  TOLVEK_CHECK_GL();
+  glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+  TOLVEK_CHECK_GL();
+}
+
+}  // namespace tolvek

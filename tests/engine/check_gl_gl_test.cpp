@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/check_gl.h"
+#include "engine/framebuffer_status.h"
+#include "engine/gl_engine_error.h"
+#include "gl_test_fixture.h"
+
+namespace tolvek {
+namespace {
+
+using CheckGl = test::GlTest;
+
+TEST_F(CheckGl, DoesNothingWithoutPendingError) {
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(check_gl("a.cpp", 1));
+  check_gl_nothrow("a.cpp", 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(CheckGl, ThrowsWithFileLineAndDescription) {
+  glEnable(0xFFFF);
+  try {
+    check_gl("mesh.cpp", 17);
+    FAIL() << "no throw";
+  } catch (const GlEngineError& error) {
+    EXPECT_EQ(std::string(error.what()), "mesh.cpp: 17 invalid enumerant");
+  }
+}
+
+TEST_F(CheckGl, ReadsOneErrorFlagPerCheck) {
+  glEnable(0xFFFF);                 // invalid enum
+  glClear(0xFFFFFFFF);              // invalid value
+  EXPECT_THROW(check_gl("a.cpp", 1), GlEngineError);
+  glGetError();                     // whatever the driver still holds
+  EXPECT_NO_THROW(check_gl("a.cpp", 2));
+}
+
+TEST_F(CheckGl, NothrowPrintsWithoutLineEnd) {
+  glEnable(0xFFFF);
+  testing::internal::CaptureStderr();
+  check_gl_nothrow("node.cpp", 9);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "node.cpp: 9 invalid enumerant");
+}
+
+TEST_F(CheckGl, FramebufferWithoutAttachmentsIsIncomplete) {
+  EXPECT_EQ(framebuffer_status_text(), "OK");
+  EXPECT_NO_THROW(check_framebuffer_complete());
+  GLuint framebuffer = 0;
+  glGenFramebuffersEXT(1, &framebuffer);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+  EXPECT_EQ(framebuffer_status_text(),
+            "Framebuffer incomplete, missing attachment!");
+  try {
+    check_framebuffer_complete();
+    ADD_FAILURE() << "no throw";
+  } catch (const GlEngineError& error) {
+    EXPECT_STREQ(error.what(), "Framebuffer incomplete, missing attachment!");
+  }
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glDeleteFramebuffersEXT(1, &framebuffer);
+}
+
+}  // namespace
+}  // namespace tolvek
