@@ -6,6 +6,7 @@
 #include "plugin/about.h"
 #include "plugin/arbitrary_callback.h"
 #include "plugin/command_table.h"
+#include "plugin/global_setup.h"
 
 namespace {
 // Handlers that take only the in-data and out-data.
@@ -18,6 +19,8 @@ PF_Err in_out_only(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_
 CommandTable make_command_table() {
   CommandTable table;
   table.add(PF_Cmd_ABOUT, in_out_only<handle_about>);
+  table.add(PF_Cmd_GLOBAL_SETUP, in_out_only<handle_global_setup>);
+  table.add(PF_Cmd_GLOBAL_SETDOWN, in_out_only<handle_global_setdown>);
   table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
   table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
   return table;

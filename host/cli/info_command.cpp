@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/cli/commands.h"
+#include "host/cli/gl_info.h"
 #include "host/host.h"
 #include "host/host_error.h"
 
@@ -42,6 +43,29 @@ int info(const Args& args) {
   std::printf("about: %s\n", visible(about.message).c_str());
   int status = about.err == PF_Err_NONE ? 0 : 1;
   if (about.err != PF_Err_NONE) std::fprintf(stderr, "fxhost: about returned %d\n", about.err);
+
+  const GlInfo gl = query_gl_info();
+  std::printf("gl renderer: %s\n", gl.renderer.empty() ? "(none)" : gl.renderer.c_str());
+  std::printf("gl version: %s\n", gl.version.empty() ? "(none)" : gl.version.c_str());
+
+  // Global set-up starts the effect's render thread and GL engine; a failed
+  // start arrives as success with the effect's text, and no global data.
+  const CallResult setup = host.call(PF_Cmd_GLOBAL_SETUP);
+  const PF_OutData out = host.out_data();
+  if (setup.err != PF_Err_NONE || !out.global_data) {
+    std::fprintf(stderr, "fxhost: global set-up failed (%d): %s\n", setup.err, visible(setup.message).c_str());
+    status = 1;
+  } else {
+    std::printf("global set-up: version 0x%08x, out flags 0x%08x, out flags 2 0x%08x\n", out.my_version,
+                static_cast<unsigned>(out.out_flags), static_cast<unsigned>(out.out_flags2));
+    std::printf("preferences:\n%s", host.preferences().describe().c_str());
+    const CallResult setdown = host.call(PF_Cmd_GLOBAL_SETDOWN);
+    if (setdown.err != PF_Err_NONE) status = 1;
+  }
+  if (host.handles().live_count() != 0) {
+    std::fprintf(stderr, "fxhost: %zu handles left after global tear-down\n", host.handles().live_count());
+    status = 1;
+  }
   for (const std::string& v : host.log().violations()) {
     std::fprintf(stderr, "fxhost: host rule broken: %s\n", v.c_str());
     status = 1;

@@ -1,0 +1,24 @@
+#pragma once
+// The effect's one global record, built in place inside the host's global
+// handle at global set-up.
+#include <cstdint>
+#include <memory>
+
+namespace tolvek {
+class RenderThread;
+}
+
+struct EffectGlobalData {
+  // Starts the render thread; throws when the GL engine cannot be made.
+  EffectGlobalData(std::int32_t plugin_id, std::int32_t param_count);
+
+  std::int32_t param_count;
+  std::int32_t aegp_plugin_id;
+  // Set once the too-many-shadow-sources warning has been shown.
+  bool shadow_warning_given;
+  std::shared_ptr<tolvek::RenderThread> render_thread;
+};
+
+// Lets the record's render thread go: it stops and is joined once no other
+// holder remains.
+void release_render_thread(EffectGlobalData& record);
