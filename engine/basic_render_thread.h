@@ -5,6 +5,8 @@
 // is a parameter only so that the thread can be exercised without GL; the
 // product uses RenderThread (render_thread.h).
 
+#include <pthread.h>
+
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -142,6 +144,9 @@ template <class Engine>
 void RenderCommandRunner<Engine>::operator()() const {
   Queue& queue = Queue::instance();
   std::shared_ptr<Engine> engine = create_gl_engine();
+  // Named so that debuggers and process listings can tell it; named after the
+  // engine exists, so the driver's own threads do not inherit the name.
+  pthread_setname_np(pthread_self(), "tolvek-render");
   {
     std::lock_guard<std::mutex> lock(queue.ready_mutex);
     queue.ready = true;

@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace tolvek {
-class RenderThread;
-}
+#include "engine/render_thread.h"
 
 struct EffectGlobalData {
   // Starts the render thread; throws when the GL engine cannot be made.
