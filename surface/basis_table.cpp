@@ -55,7 +55,8 @@ std::vector<float> build_basis_table(int n, const std::vector<double>& knots, in
   for (int k = 0; k <= samples; ++k) {
     const double x = std::min(step * k, kLastParameter);
     for (int i = 0; i < n; ++i)
-      table[static_cast<std::size_t>(k) * n + i] = static_cast<float>(compute_basis_row(knots, i, x));
+      table[static_cast<std::size_t>(k) * n + i] =
+          static_cast<float>(compute_basis_row(knots, i, x));
   }
   return table;
 }
@@ -79,8 +80,7 @@ std::vector<float> build_derivative_table(int n, const std::vector<float>& basis
         case Difference::kBackward:
           value = (11.0f * B(c) - 18.0f * B(c - 1) + 9.0f * B(c - 2) - 2.0f * B(c - 3)) * sixth;
           break;
-        case Difference::kNone:
-          break;
+        case Difference::kNone: break;
       }
       table[static_cast<std::size_t>(c) * n + column] = value;
     }

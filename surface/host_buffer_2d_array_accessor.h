@@ -46,8 +46,9 @@ class HostBuffer2dArrayAccessor final : public I2dArrayAccessor {
 // Throws std::invalid_argument when the vector cannot hold the rows the view
 // describes (an empty vector never can), so an upload never reads past it.
 // The vector must not be resized while the view lives.
-std::shared_ptr<HostBuffer2dArrayAccessor<float>> make_float_accessor(
-    std::vector<float>& values, std::uint64_t width, std::uint64_t height,
-    std::uint64_t row_pitch);
+std::shared_ptr<HostBuffer2dArrayAccessor<float>> make_float_accessor(std::vector<float>& values,
+                                                                      std::uint64_t width,
+                                                                      std::uint64_t height,
+                                                                      std::uint64_t row_pitch);
 
 }  // namespace tolvek

@@ -71,19 +71,16 @@ TEST_P(BasisTable, EqualsTheBernsteinPolynomialsOfEachSpan) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BasisTable,
-                         ::testing::Values(TableCase{"one_span_12", 1, 12},
-                                           TableCase{"two_spans_12", 2, 12},
-                                           TableCase{"three_spans_7", 3, 7},
-                                           TableCase{"ten_spans_30", 10, 30},
-                                           TableCase{"twenty_spans_13", 20, 13},
-                                           TableCase{"one_span_1", 1, 1}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BasisTable,
+    ::testing::Values(TableCase{"one_span_12", 1, 12}, TableCase{"two_spans_12", 2, 12},
+                      TableCase{"three_spans_7", 3, 7}, TableCase{"ten_spans_30", 10, 30},
+                      TableCase{"twenty_spans_13", 20, 13}, TableCase{"one_span_1", 1, 1}),
+    CaseName());
 
 TEST(BasisTable, SingleSpanRowsAtTheEnds) {
   const std::vector<float> table = build_basis_table(4, make_clamped_knots(1), 12);
-  EXPECT_EQ(std::vector<float>(table.begin(), table.begin() + 4),
-            (std::vector<float>{1, 0, 0, 0}));
+  EXPECT_EQ(std::vector<float>(table.begin(), table.begin() + 4), (std::vector<float>{1, 0, 0, 0}));
   EXPECT_NEAR(table[48], 0.0f, 1e-6);
   EXPECT_NEAR(table[49], 0.0f, 1e-6);
   EXPECT_NEAR(table[50], 0.0f, 1e-6);
@@ -100,13 +97,14 @@ struct DifferenceCase {
 float reference_difference(char kind, const std::vector<float>& B, int c) {
   switch (kind) {
     case 'F':
-      return static_cast<float>((-11.0 * B[c] + 18.0 * B[c + 1] - 9.0 * B[c + 2] + 2.0 * B[c + 3]) / 6.0);
+      return static_cast<float>((-11.0 * B[c] + 18.0 * B[c + 1] - 9.0 * B[c + 2] + 2.0 * B[c + 3]) /
+                                6.0);
     case 'C':
       return static_cast<float>((B[c - 2] - 8.0 * B[c - 1] + 8.0 * B[c + 1] - B[c + 2]) / 12.0);
     case 'B':
-      return static_cast<float>((11.0 * B[c] - 18.0 * B[c - 1] + 9.0 * B[c - 2] - 2.0 * B[c - 3]) / 6.0);
-    default:
-      return 0.0f;
+      return static_cast<float>((11.0 * B[c] - 18.0 * B[c - 1] + 9.0 * B[c - 2] - 2.0 * B[c - 3]) /
+                                6.0);
+    default: return 0.0f;
   }
 }
 
@@ -137,14 +135,11 @@ TEST_P(DerivativeTableRows, UseTheDifferenceThatFitsInTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DerivativeTableRows,
     ::testing::Values(DifferenceCase{"thirteen_rows", "FFCCCCCCCCBBB"},
-                      DifferenceCase{"seven_rows", "FFCCBBB"},
-                      DifferenceCase{"six_rows", "FFCBBB"},
+                      DifferenceCase{"seven_rows", "FFCCBBB"}, DifferenceCase{"six_rows", "FFCBBB"},
                       // The backward formula would read row -1 from row 2 of
                       // tables of three to five rows.
-                      DifferenceCase{"five_rows", "FFCBB"},
-                      DifferenceCase{"four_rows", "F00B"},
-                      DifferenceCase{"three_rows", "000"},
-                      DifferenceCase{"two_rows", "00"},
+                      DifferenceCase{"five_rows", "FFCBB"}, DifferenceCase{"four_rows", "F00B"},
+                      DifferenceCase{"three_rows", "000"}, DifferenceCase{"two_rows", "00"},
                       DifferenceCase{"one_row", "0"}),
     CaseName());
 

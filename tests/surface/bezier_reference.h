@@ -17,7 +17,9 @@ inline Vec3d lerp(const Vec3d& a, const Vec3d& b, double t) {
   return Vec3d{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-inline Vec3d minus(const Vec3d& a, const Vec3d& b) { return Vec3d{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3d minus(const Vec3d& a, const Vec3d& b) {
+  return Vec3d{a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 inline Vec3d times(const Vec3d& a, double s) { return Vec3d{a.x * s, a.y * s, a.z * s}; }
 

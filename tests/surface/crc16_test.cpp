@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Crc16,
 TEST(Crc16, FedInPiecesEqualsTheWhole) {
   const std::string head = "12345", tail = "6789";
   const std::uint16_t crc = crc_of(head);
-  EXPECT_EQ(tolvek::crc16_update(crc, reinterpret_cast<const unsigned char*>(tail.data()),
-                                 tail.size()),
-            0x29B1);
+  EXPECT_EQ(
+      tolvek::crc16_update(crc, reinterpret_cast<const unsigned char*>(tail.data()), tail.size()),
+      0x29B1);
 }
 
 }  // namespace

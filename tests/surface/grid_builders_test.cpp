@@ -39,14 +39,8 @@ TEST_P(GridTriangleIndices, TwoTrianglesPerQuadRowByRow) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridTriangleIndices,
     ::testing::Values(TriangleCase{"one_quad", 2, 2, {0, 1, 2, 1, 3, 2}},
-                      TriangleCase{"three_by_two",
-                                   3,
-                                   2,
-                                   {0, 1, 3, 1, 4, 3, 1, 2, 4, 2, 5, 4}},
-                      TriangleCase{"two_by_three",
-                                   2,
-                                   3,
-                                   {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}}),
+                      TriangleCase{"three_by_two", 3, 2, {0, 1, 3, 1, 4, 3, 1, 2, 4, 2, 5, 4}},
+                      TriangleCase{"two_by_three", 2, 3, {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}}),
     CaseName());
 
 TEST(JitteredParameterGrid, TwoByTwoIsTheExactCorners) {
@@ -64,10 +58,13 @@ TEST(JitteredParameterGrid, ThreeByThreeJittersOnlyTheMiddleVertexTheSameEveryCa
   const auto jitter = tolvek::make_mesh_jitter_generator();
   const double du = jitter->draw();
   const double dv = jitter->draw();
-  const std::vector<float> expected{0,   0,   0.5f, 0,   1,   0,
-                                    0,   0.5f, static_cast<float>(0.5 + du * amplitude),
-                                    static_cast<float>(0.5 + dv * amplitude),
-                                    1,   0.5f, 0,   1,   0.5f, 1,   1,   1};
+  const float mid_u = static_cast<float>(0.5 + du * amplitude);
+  const float mid_v = static_cast<float>(0.5 + dv * amplitude);
+  const std::vector<float> expected{
+      0, 0,    0.5f,  0,     1, 0,     // first row
+      0, 0.5f, mid_u, mid_v, 1, 0.5f,  // middle row
+      0, 1,    0.5f,  1,     1, 1,     // last row
+  };
   EXPECT_EQ(grid, expected);
   EXPECT_LE(std::fabs(grid[8] - 0.5f), amplitude);
   EXPECT_LE(std::fabs(grid[9] - 0.5f), amplitude);
@@ -75,8 +72,8 @@ TEST(JitteredParameterGrid, ThreeByThreeJittersOnlyTheMiddleVertexTheSameEveryCa
   EXPECT_EQ(parameter_grid(3, 3), grid);
 }
 
-// Interior u draws before interior v of the same vertex; border coordinates
-// draw nothing, so in a 4 × 3 grid the draws go (u, v) of vertex 5, then of
+// An interior vertex draws u before v; border vertices draw nothing, so in a
+// 4 × 3 grid the draws go (u, v) of vertex 5, then of
 // vertex 6, and the rest stay on the lattice. The amplitude follows the
 // larger side.
 TEST(JitteredParameterGrid, DrawsInVertexOrderOnlyForInteriorCoordinates) {

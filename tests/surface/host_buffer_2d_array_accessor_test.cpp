@@ -22,7 +22,8 @@ TEST(HostBuffer2dArrayAccessor, ViewsATableOfThirteenRowsAndSevenColumns) {
 
 TEST(HostBuffer2dArrayAccessor, SharesTheMemoryWithoutCopying) {
   std::vector<float> table(4, 0.0f);
-  const std::shared_ptr<tolvek::I2dArrayAccessor> view = tolvek::make_float_accessor(table, 2, 2, 8);
+  const std::shared_ptr<tolvek::I2dArrayAccessor> view =
+      tolvek::make_float_accessor(table, 2, 2, 8);
   table[3] = 7.0f;
   EXPECT_EQ(std::get<float*>(view->get_data())[3], 7.0f);
 }
@@ -42,13 +43,12 @@ TEST_P(FloatAccessorRefuses, AViewLargerThanItsVector) {
                std::invalid_argument);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FloatAccessorRefuses,
-    ::testing::Values(TooSmallCase{"empty", 0, 0, 0, 0},
-                      TooSmallCase{"one_row_short", 6, 3, 3, 12},
-                      TooSmallCase{"row_wider_than_vector", 2, 3, 1, 12},
-                      TooSmallCase{"pitch_overflows", 4, 1, 3, ~0ull}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FloatAccessorRefuses,
+                         ::testing::Values(TooSmallCase{"empty", 0, 0, 0, 0},
+                                           TooSmallCase{"one_row_short", 6, 3, 3, 12},
+                                           TooSmallCase{"row_wider_than_vector", 2, 3, 1, 12},
+                                           TooSmallCase{"pitch_overflows", 4, 1, 3, ~0ull}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FloatAccessor, AcceptsALastRowShorterThanThePitch) {
   std::vector<float> values(7);  // rows of 4 floats' pitch, last row 3 wide

@@ -45,8 +45,8 @@ struct SplineSurface {
     const int j = std::min(static_cast<int>(std::floor(x * cols)), cols - 1);
     const int i = std::min(static_cast<int>(std::floor(y * rows)), rows - 1);
     PatchPoint p = de_casteljau_patch(
-        [&](int r, int c) { return to_double(net[(3 * i + r) * nS + 3 * j + c]); },
-        x * cols - j, y * rows - i);
+        [&](int r, int c) { return to_double(net[(3 * i + r) * nS + 3 * j + c]); }, x * cols - j,
+        y * rows - i);
     p.du = times(p.du, cols);
     p.dv = times(p.dv, rows);
     return p;
@@ -82,14 +82,12 @@ TEST_P(EvaluateSurface, MatchesDeCasteljauOnTheNet) {
   const SplineSurface surface(c.cols, c.rows, c.samples);
   for (int b = 0; b <= c.samples; ++b) {
     for (int a = 0; a <= c.samples; ++a) {
-      const SurfaceSample s = surface.evaluate(static_cast<double>(a) / c.samples,
-                                               static_cast<double>(b) / c.samples);
+      const SurfaceSample s =
+          surface.evaluate(static_cast<double>(a) / c.samples, static_cast<double>(b) / c.samples);
       const PatchPoint expected = surface.reference(a, b);
       expect_near(s.position, expected.position, 2e-3, "position", a, b);
-      if (!straddles_border(a, c.samples, c.cols))
-        expect_near(s.du, expected.du, 2e-2, "du", a, b);
-      if (!straddles_border(b, c.samples, c.rows))
-        expect_near(s.dv, expected.dv, 2e-2, "dv", a, b);
+      if (!straddles_border(a, c.samples, c.cols)) expect_near(s.du, expected.du, 2e-2, "du", a, b);
+      if (!straddles_border(b, c.samples, c.rows)) expect_near(s.dv, expected.dv, 2e-2, "dv", a, b);
     }
   }
 }
@@ -114,8 +112,8 @@ TEST(EvaluateSurface, RoundsTheParameterToTheNearestSampleRow) {
 TEST(EvaluateSurface, ParametersOutsideTheRangeTakeTheEndRows) {
   const SplineSurface surface(2, 2, 12);
   const SurfaceSample corner = surface.evaluate(1.0, 0.0);
-  for (const auto& uv : {std::pair{1.7, -0.4}, std::pair{1e300, -1e300},
-                         std::pair{1.0, std::nan("")}}) {
+  for (const auto& uv :
+       {std::pair{1.7, -0.4}, std::pair{1e300, -1e300}, std::pair{1.0, std::nan("")}}) {
     const SurfaceSample s = surface.evaluate(uv.first, uv.second);
     EXPECT_EQ(s.position.x, corner.position.x);
     EXPECT_EQ(s.position.y, corner.position.y);
