@@ -166,6 +166,11 @@ SurfaceSample OndrafelMeshKnots::evaluate(double u, double v) const {
   return evaluate_surface(nS, basis_s, dbasis_s, nT, basis_t, dbasis_t, control_points, u, v);
 }
 
+SurfaceFrame OndrafelMeshKnots::frame_at(double u, double v) const {
+  const SurfaceSample s = evaluate(u, v);
+  return compute_surface_frame(u, v, s.position, s.du, s.dv);
+}
+
 void OndrafelMeshKnots::sample_bounding_points(const DisplacementSettings& displacement,
                                                std::vector<Point3d>& points) const {
   // Keep off the exact ends of the parameter range.
@@ -177,8 +182,7 @@ void OndrafelMeshKnots::sample_bounding_points(const DisplacementSettings& displ
     const float v = parameter(i);
     for (int j = 0; j < 10; ++j) {
       const float u = parameter(j);
-      const SurfaceSample s = evaluate(u, v);
-      const SurfaceFrame frame = compute_surface_frame(u, v, s.position, s.du, s.dv);
+      const SurfaceFrame frame = frame_at(u, v);
       Vec3f unit;
       frame.normal.normalize(unit);
       const Vec3f& p = frame.position;

@@ -49,6 +49,8 @@ class OndrafelMeshKnots {
 
   // The pixel surface at (u, v) in [0, 1], derivatives per unit parameter.
   SurfaceSample evaluate(double u, double v) const;
+  // Its mesh vertex there: position, (u, v), normal, tangent and binormal.
+  SurfaceFrame frame_at(double u, double v) const;
 
   // Appends 200 points bounding the displaced surface: 10 × 10 surface
   // points, each followed by itself moved along the unit normal by the

@@ -73,9 +73,8 @@ TEST(JitteredParameterGrid, ThreeByThreeJittersOnlyTheMiddleVertexTheSameEveryCa
 }
 
 // An interior vertex draws u before v; border vertices draw nothing, so in a
-// 4 × 3 grid the draws go (u, v) of vertex 5, then of
-// vertex 6, and the rest stay on the lattice. The amplitude follows the
-// larger side.
+// 4 × 3 grid the draws go (u, v) of vertex 5, then (u, v) of vertex 6, and
+// the rest stay on the lattice. The amplitude follows the larger side.
 TEST(JitteredParameterGrid, DrawsInVertexOrderOnlyForInteriorCoordinates) {
   const std::vector<float> grid = parameter_grid(4, 3);
   const float amplitude = 0.05f / 4.0f;

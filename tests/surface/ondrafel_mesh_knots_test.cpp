@@ -183,7 +183,8 @@ struct FlatCase {
 class FlatLattice : public ::testing::TestWithParam<FlatCase> {};
 
 // The default lattice is the layer's own plane, linear in (u, v); its normal
-// dv × du points toward -z.
+// dv × du points toward -z, the tangent runs along +x and the binormal along
+// +y.
 TEST_P(FlatLattice, EvaluatesToTheLayerPlaneWithNormalsTowardMinusZ) {
   const FlatCase& c = GetParam();
   OndrafelMeshKnots knots(*lattice(c.cols, c.rows), c.samples);
@@ -196,10 +197,15 @@ TEST_P(FlatLattice, EvaluatesToTheLayerPlaneWithNormalsTowardMinusZ) {
       expect_near(s.position, Vec3d{(u - 0.5) * w, (v - 0.5) * h, 0.0}, tolerance);
       expect_near(s.du, Vec3d{w, 0, 0}, 1e-3 * w);
       expect_near(s.dv, Vec3d{0, h, 0}, 1e-3 * h);
-      const SurfaceFrame frame = tolvek::compute_surface_frame(u, v, s.position, s.du, s.dv);
+      const SurfaceFrame frame = knots.frame_at(u, v);
+      EXPECT_EQ(frame.u, static_cast<float>(u));
+      EXPECT_EQ(frame.v, static_cast<float>(v));
+      expect_near(frame.position, Vec3d{s.position.x, s.position.y, s.position.z}, 0.0);
       Vec3f unit;
       frame.normal.normalize(unit);
       expect_near(unit, Vec3d{0, 0, -1}, 1e-5);
+      expect_near(frame.tangent, Vec3d{h, 0, 0}, 1e-3 * h);
+      expect_near(frame.binormal, Vec3d{0, w, 0}, 1e-3 * w);
     }
   }
 }
