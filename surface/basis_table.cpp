@@ -15,10 +15,11 @@ const double kLastParameter = std::nextafter(1.0, 0.0);
 // a / b × value, or 0 where the knot difference b is 0.
 double weighted(double a, double b, double value) { return b == 0.0 ? 0.0 : a / b * value; }
 
-// Which four-point formula a row of R rows uses. The backward formula reaches
-// three rows back, so it starts at row 3; in a table of five rows row 2 takes
-// the central formula instead, which then reaches exactly the first and the
-// last row.
+// Which difference row c of a table of row_count rows uses: forward near the
+// start, central inside, backward near the end. The backward difference
+// reaches three rows back, so it starts at row 3; row 2 of a five-row table
+// takes the central difference, which reaches exactly its first and last
+// rows. Rows that no difference fits get none.
 enum class Difference { kForward, kCentral, kBackward, kNone };
 
 Difference difference_for_row(int c, int row_count) {
