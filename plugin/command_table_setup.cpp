@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "plugin/about.h"
+#include "plugin/arbitrary_callback.h"
 #include "plugin/command_table.h"
 
 namespace {
@@ -18,6 +19,7 @@ CommandTable make_command_table() {
   CommandTable table;
   table.add(PF_Cmd_ABOUT, in_out_only<handle_about>);
   table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
+  table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
   return table;
 }
 

@@ -1,0 +1,110 @@
+// Feeds arbitrary bytes to the grid parameter's unflatten request, as a host
+// loading a damaged project would. Besides the sanitizers' findings, a
+// handle left locked, leaked or misused, or a grid that does not survive
+// being stored again, aborts.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plugin/arbitrary_callback.h"
+#include "plugin/command_table.h"
+#include "sdk/pf_arb.h"
+#include "surface/control_point_grid.h"
+#include "tests/plugin/fake_handle_host.h"
+
+namespace {
+
+PF_ArbParamsExtra request(PF_FunctionSelector selector) {
+  PF_ArbParamsExtra extra;
+  std::memset(&extra, 0, sizeof extra);
+  extra.which_function = selector;
+  extra.refconPV = reinterpret_cast<void*>(kGridArbRefcon);
+  return extra;
+}
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "finding: %s\n", why.c_str());
+  std::abort();
+}
+
+struct Session {
+  FakeHandleHost host;
+  CommandTable table;
+  PF_OutData out_data{};
+  std::set<PF_Handle> held;  // handles the host was given and still owns
+
+  Session() { table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback); }
+
+  PF_Err call(PF_ArbParamsExtra& extra) {
+    const PF_Err err = dispatch_command_guarded(table, PF_Cmd_ARBITRARY_CALLBACK, host.in_data(),
+                                                &out_data, nullptr, nullptr, &extra);
+    for (const std::string& fault : host.misuse(held)) fail(fault);
+    return err;
+  }
+
+  PF_Handle unflatten(const std::uint8_t* data, std::size_t size, PF_Err& err) {
+    PF_Handle handle = nullptr;
+    PF_ArbParamsExtra extra = request(PF_Arbitrary_UNFLATTEN_FUNC);
+    extra.u.unflatten_func_params.buf_sizeLu = static_cast<A_u_long>(size);
+    extra.u.unflatten_func_params.flat_dataPV = data;
+    extra.u.unflatten_func_params.arbPH = &handle;
+    out_data.return_msg[0] = '\0';
+    // The handle is the host's once given, whatever the result.
+    err = dispatch_command_guarded(table, PF_Cmd_ARBITRARY_CALLBACK, host.in_data(), &out_data,
+                                   nullptr, nullptr, &extra);
+    if (!handle) fail("unflatten gave no handle");
+    held.insert(handle);
+    for (const std::string& fault : host.misuse(held)) fail(fault);
+    return handle;
+  }
+
+  std::vector<std::uint8_t> flatten(PF_Handle handle) {
+    A_u_long size = 0;
+    PF_ArbParamsExtra sizing = request(PF_Arbitrary_FLAT_SIZE_FUNC);
+    sizing.u.flat_size_func_params.arbH = handle;
+    sizing.u.flat_size_func_params.flat_data_sizePLu = &size;
+    if (call(sizing) != PF_Err_NONE) fail("a grid read back has no stored size");
+    std::vector<std::uint8_t> bytes(size);
+    PF_ArbParamsExtra writing = request(PF_Arbitrary_FLATTEN_FUNC);
+    writing.u.flatten_func_params = {handle, size, bytes.data()};
+    if (call(writing) != PF_Err_NONE) fail("a grid read back cannot be stored");
+    return bytes;
+  }
+
+  void dispose(PF_Handle handle) {
+    PF_ArbParamsExtra extra = request(PF_Arbitrary_DISPOSE_FUNC);
+    extra.u.dispose_func_params.arbH = handle;
+    held.erase(handle);
+    call(extra);
+  }
+
+  const ControlPointGrid& grid(PF_Handle handle) {
+    return *static_cast<const ControlPointGrid*>(host.data(handle));
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Session session;
+  PF_Err err = PF_Err_NONE;
+  PF_Handle first = session.unflatten(data, size, err);
+  const bool accepted = err == PF_Err_NONE && session.out_data.return_msg[0] == '\0';
+  if (accepted) {
+    // What was read must store and read back to the same grid.
+    const std::vector<std::uint8_t> stored = session.flatten(first);
+    PF_Handle second = session.unflatten(stored.data(), stored.size(), err);
+    if (err != PF_Err_NONE || session.out_data.return_msg[0] != '\0')
+      fail("a stored grid does not read back");
+    // Bit for bit: stored coordinates may be NaN, which no tolerance matches.
+    if (std::memcmp(&session.grid(first), &session.grid(second), sizeof(ControlPointGrid)) != 0)
+      fail("a grid changed on the way");
+    session.dispose(second);
+  }
+  session.dispose(first);
+  return 0;
+}
