@@ -6,6 +6,8 @@
 #include "plugin/about.h"
 #include "plugin/arbitrary_callback.h"
 #include "plugin/command_table.h"
+#include "plugin/params/effect_param_index.h"
+#include "plugin/params/parameter_group.h"
 
 namespace {
 // Handlers that take only the in-data and out-data.
@@ -18,6 +20,8 @@ PF_Err in_out_only(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_
 CommandTable make_command_table() {
   CommandTable table;
   table.add(PF_Cmd_ABOUT, in_out_only<handle_about>);
+  table.add(PF_Cmd_PARAMS_SETUP,
+            make_params_setup_handler(make_parameter_groups(), EffectParamIndex::kCount));
   table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
   table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
   return table;

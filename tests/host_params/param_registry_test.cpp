@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ struct RuleCase {
   A_long index;
   PF_Err expected;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.what; }
 
 class RegistryRule : public ::testing::TestWithParam<RuleCase> {};
 
@@ -125,7 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                  PF_Err_BAD_CALLBACK_PARAM},
         RuleCase{"index of the end", {}, make_def(PF_Param_NO_DATA, 7), 1, PF_Err_NONE},
         RuleCase{"index inside the list", {kValued74}, make_def(PF_Param_NO_DATA, 7), 1,
-                 PF_Err_INVALID_INDEX}));
+                 PF_Err_INVALID_INDEX}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 TEST(ParamRegistry, HoldsTheInputLayerAtIndexZero) {
   ParamRegistry registry;
