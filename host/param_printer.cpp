@@ -3,13 +3,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace tolvek {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The shortest decimal that reads back as the same float, so that 0.05f
 // prints as 0.05 and not as the double nearest to it.
@@ -31,8 +32,12 @@ void add_ranges(json& out, double valid_min, double valid_max, double slider_min
 
 json param_to_json(std::size_t index, const RegisteredParam& param) {
   const PF_ParamDef& def = param.def();
-  json out = {{"index", index},        {"name", param.name()}, {"type", param_type_name(def.param_type)},
-              {"id", def.uu.id},       {"flags", def.flags},   {"ui_flags", def.ui_flags}};
+  json out = {{"index", index},
+              {"name", param.name()},
+              {"type", param_type_name(def.param_type)},
+              {"id", def.uu.id},
+              {"flags", def.flags},
+              {"ui_flags", def.ui_flags}};
   switch (def.param_type) {
     case PF_Param_SLIDER: {
       const PF_SliderDef& s = def.u.sd;
@@ -97,17 +102,15 @@ std::string hex(long value) {
   return text;
 }
 
-// The type's own fields of one JSON object, as "key value" pairs.
+// The type's own fields of one JSON object, as "key value" pairs in order.
 std::string details(const json& param) {
-  static const char* const kKeys[] = {"valid_min",   "valid_max",     "slider_min",
-                                      "slider_max",  "default",       "precision",
-                                      "display_flags", "choices",     "checkbox_label",
-                                      "ui_width",    "ui_height"};
+  static const std::set<std::string> kColumns = {"index", "name",  "type",
+                                                 "id",    "flags", "ui_flags"};
   std::string text;
-  for (const char* key : kKeys) {
-    if (!param.contains(key)) continue;
+  for (const auto& field : param.items()) {
+    if (kColumns.count(field.key())) continue;
     if (!text.empty()) text += "  ";
-    text += std::string(key) + " " + param[key].dump();
+    text += field.key() + " " + field.value().dump();
   }
   return text;
 }
@@ -116,7 +119,8 @@ std::string details(const json& param) {
 
 json params_to_json(const ParamRegistry& registry) {
   json list = json::array();
-  for (std::size_t i = 0; i < registry.size(); ++i) list.push_back(param_to_json(i, registry.at(i)));
+  for (std::size_t i = 0; i < registry.size(); ++i)
+    list.push_back(param_to_json(i, registry.at(i)));
   return list;
 }
 
@@ -138,7 +142,9 @@ void print_param_table(std::ostream& out, const ParamRegistry& registry) {
                   param["id"].get<int>(), hex(param["flags"].get<long>()).c_str(),
                   hex(param["ui_flags"].get<long>()).c_str(),
                   param["name"].get<std::string>().c_str());
-    out << line << details(param) << '\n';
+    std::string row = line + details(param);
+    row.erase(row.find_last_not_of(' ') + 1);
+    out << row << '\n';
   }
   for (const CustomUIRegistration& r : registry.ui_registrations())
     out << "custom interface: events " << hex(r.info.events) << ", registered after "

@@ -9,14 +9,14 @@
 
 namespace tolvek {
 
-// One object per parameter: index, name, type, id, flags, ui_flags and the
+// One object per parameter, keys in this order: index, name, type, id, flags, ui_flags and the
 // type's own fields (ranges, default, precision, display_flags, choices,
 // checkbox_label, ui_width, ui_height).
-nlohmann::json params_to_json(const ParamRegistry& registry);
+nlohmann::ordered_json params_to_json(const ParamRegistry& registry);
 
 // One object per custom-interface registration: events, and the parameter
 // count at the time it was made.
-nlohmann::json custom_ui_to_json(const ParamRegistry& registry);
+nlohmann::ordered_json custom_ui_to_json(const ParamRegistry& registry);
 
 // A text table of the parameters, then the custom-interface registrations.
 void print_param_table(std::ostream& out, const ParamRegistry& registry);

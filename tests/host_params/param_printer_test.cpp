@@ -8,7 +8,7 @@
 namespace tolvek {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 class ParamPrinter : public ::testing::Test {
  protected:

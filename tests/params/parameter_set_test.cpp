@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/param_printer.h"
 #include "plugin/command_table.h"
 #include "plugin/grid_handle_ops.h"
 #include "plugin/params/control_point_params.h"
@@ -56,6 +57,24 @@ TEST(ParameterSet, EverySetUpDeclaresTheSameSet) {
   ASSERT_EQ(params_setup(host, table), PF_Err_NONE);
   expect_params_match_golden(host.registry());
   EXPECT_EQ(host.registry().ui_registrations().size(), 1u);
+}
+
+TEST(ParameterSet, PrintsInUserUnits) {
+  TestHost host;
+  ASSERT_EQ(params_setup(host), PF_Err_NONE);
+  const nlohmann::ordered_json list = tolvek::params_to_json(host.registry());
+  ASSERT_EQ(list.size(), 214u);
+  EXPECT_EQ(list[I::kRows].dump(),
+            R"({"index":3,"name":"Rows","type":"FIX_SLIDER","id":3,"flags":102,"ui_flags":0,)"
+            R"("valid_min":1.0,"valid_max":20.0,"slider_min":1.0,"slider_max":20.0,)"
+            R"("default":2.0,"precision":0,"display_flags":0})");
+  EXPECT_EQ(list[I::kTolerance]["default"].dump(), "0.05");
+  EXPECT_EQ(list[I::control_point(0, 0, 0)]["default"].dump(), "0.000143");
+  EXPECT_EQ(list[I::kGridColor]["default"].dump(), "[255,255,0,255]");
+  EXPECT_EQ(list[I::kUseLayers]["choices"].dump(),
+            R"j(["RGB(Luma)","Red","Green","Blue","Alpha"])j");
+  EXPECT_EQ(tolvek::custom_ui_to_json(host.registry()).dump(),
+            R"([{"events":7,"after_param_count":214}])");
 }
 
 TEST(ParameterSet, GroupKeysInListOrder) {
