@@ -1,6 +1,5 @@
-#include <cstdint>
-
 #include "plugin/about_image.h"
+#include "plugin/arbitrary_callback.h"
 #include "plugin/grid_handle_ops.h"
 #include "plugin/params/param_appender.h"
 #include "plugin/params/param_builders.h"
@@ -11,7 +10,6 @@ using namespace tolvek::param_flags;
 
 namespace {
 constexpr A_short kGridArbitraryDataId = 1234;
-void* const kGridRefcon = reinterpret_cast<void*>(std::uintptr_t{0xdeadbeef});
 
 // The grid value: its default is a fresh handle that the host owns once it
 // accepts the parameter; a refused parameter leaves it with us to dispose.
@@ -22,7 +20,7 @@ void add_mesh_distortion_param(PF_InData* in_data) {
   def.flags = kSupervise | kCollapsed;
   def.uu.id = 4;
   def.u.arb_d.id = kGridArbitraryDataId;
-  def.u.arb_d.refconPV = kGridRefcon;
+  def.u.arb_d.refconPV = reinterpret_cast<void*>(kGridArbRefcon);
   new_default_grid_handle(in_data, &def.u.arb_d.dephault);
   const PF_Err err = tolvek::append_param(in_data, "Mesh Distortion", def);
   if (err != PF_Err_NONE) {
