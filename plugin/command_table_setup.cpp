@@ -7,6 +7,8 @@
 #include "plugin/arbitrary_callback.h"
 #include "plugin/command_table.h"
 #include "plugin/global_setup.h"
+#include "plugin/params/effect_param_index.h"
+#include "plugin/params/parameter_group.h"
 
 namespace {
 // Handlers that take only the in-data and out-data.
@@ -21,6 +23,8 @@ CommandTable make_command_table() {
   table.add(PF_Cmd_ABOUT, in_out_only<handle_about>);
   table.add(PF_Cmd_GLOBAL_SETUP, in_out_only<handle_global_setup>);
   table.add(PF_Cmd_GLOBAL_SETDOWN, in_out_only<handle_global_setdown>);
+  table.add(PF_Cmd_PARAMS_SETUP,
+            make_params_setup_handler(make_parameter_groups(), EffectParamIndex::kCount));
   table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
   table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
   return table;

@@ -18,9 +18,6 @@ constexpr std::uint32_t kGlobalOutFlags = 0x03088003;
 // time input.
 constexpr std::uint32_t kGlobalOutFlags2 = 0x00021406;
 
-// Parameters the effect declares, the host's input layer included.
-constexpr std::int32_t kParamCount = kBuildVariant == BuildVariant::Kalivrant ? 225 : 214;
-
 template <std::size_t N>
 constexpr void copy_text(char (&dst)[N], const char* src) {
   std::size_t i = 0;

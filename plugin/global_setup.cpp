@@ -5,6 +5,7 @@
 #include "engine/render_thread.h"
 #include "plugin/effect_identity.h"
 #include "plugin/global_data.h"
+#include "plugin/params/effect_param_index.h"
 #include "plugin/suite_handler.h"
 #include "sdk/aegp_persistent_data_suite.h"
 #include "sdk/aegp_utility_suite.h"
@@ -71,7 +72,7 @@ PF_Err handle_global_setup(PF_InData* in_data, PF_OutData* out_data) {
   }
   try {
     const std::int32_t id = register_with_aegp(in_data, kEffectName);
-    new (memory) EffectGlobalData(id, kParamCount);
+    new (memory) EffectGlobalData(id, EffectParamIndex::kCount);
   } catch (...) {
     in_data->utils->host_unlock_handle(handle);
     in_data->utils->host_dispose_handle(handle);
