@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "engine/check_gl.h"
 
 namespace tolvek {
 namespace {
@@ -298,7 +297,6 @@ void draw_solid_teapot(double size) {
     glVertex3fv(vertex.position);
   }
   glEnd();
-  TOLVEK_CHECK_GL();
 }
 
 }  // namespace tolvek

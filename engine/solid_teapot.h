@@ -19,7 +19,8 @@ struct TeapotVertex {
 // Three vertices per triangle.
 std::vector<TeapotVertex> make_solid_teapot_triangles(double size);
 
-// Immediate-mode triangles with normals and texture coordinates.
+// Immediate-mode triangles with normals and texture coordinates. Leaves any
+// GL error pending, so that the caller can restore its face winding first.
 void draw_solid_teapot(double size);
 
 }  // namespace tolvek
