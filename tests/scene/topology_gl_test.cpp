@@ -1,0 +1,205 @@
+// What the topology passes make of the grid: the back side and the side
+// walls appear exactly when asked, with their tags, and the alpha clip puts
+// its contour points on the alpha edge without leaving holes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "tessellation_rig.h"
+
+namespace tolvek {
+namespace {
+
+using test::MeshVertex;
+using test::PassLog;
+using test::TessellationTest;
+using test::TopologyVertex;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kSubdivisions = 12;
+constexpr int kGridTriangles = 2 * kSubdivisions * kSubdivisions;
+constexpr float kBias = 5.0f;
+
+class TopologyTest : public TessellationTest {
+ protected:
+  void SetUp() override {
+    TessellationTest::SetUp();
+    surface_ = test::evaluate_on_gpu(engine(), test::make_lattice(2, 2), kSubdivisions, kWidth,
+                                     kHeight);
+    tessellator_ = std::make_unique<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
+    tessellator_->set_observer(&log_);
+  }
+  void TearDown() override {
+    tessellator_.reset();
+    surface_ = {};
+    TessellationTest::TearDown();
+  }
+
+  std::shared_ptr<PBO> tessellate(const std::shared_ptr<RenderTarget>& height_map,
+                                  const DisplacementSettings& displacement, bool side_walls) {
+    NeverAbort abort;
+    int iterations = 0;
+    return tessellator_->compute(engine(), abort, height_map, *surface_.textures, displacement,
+                                 false, 8, 0.05f, side_walls, triangles_, iterations);
+  }
+
+  std::vector<TopologyVertex> topology(TessellationPass pass) const {
+    const TessellationPassResult* result = log_.last(pass);
+    if (result == nullptr) return {};
+    return test::read_buffer<TopologyVertex>(*result->buffer, 3 * result->written);
+  }
+
+  test::EvaluatedSurface surface_;
+  std::unique_ptr<ComputeTriangleMeshGPU> tessellator_;
+  PassLog log_;
+  int triangles_ = 0;
+};
+
+TEST_F(TopologyTest, WithoutSideWallsOnlyTheFrontIsMade) {
+  DisplacementSettings displacement;
+  displacement.bias = kBias;
+  std::shared_ptr<PBO> buffer = tessellate(nullptr, displacement, false);
+  EXPECT_EQ(triangles_, kGridTriangles);
+  EXPECT_EQ(log_.count(TessellationPass::kBackSide), 0u);
+  EXPECT_EQ(log_.count(TessellationPass::kSideWalls), 0u);
+  for (const MeshVertex& v : test::read_buffer<MeshVertex>(*buffer, 3 * triangles_)) {
+    // The flat lattice's normal points toward -z; the front moves along it.
+    ASSERT_FLOAT_EQ(v.position[2], -kBias);
+    ASSERT_LT(v.normal[2], 0.0f);
+  }
+}
+
+TEST_F(TopologyTest, SideWallsAddTheBackSideAndTaggedBorderWalls) {
+  DisplacementSettings displacement;
+  displacement.bias = kBias;
+  std::shared_ptr<PBO> buffer = tessellate(nullptr, displacement, true);
+  constexpr int kWallTriangles = 8 * kSubdivisions;
+  ASSERT_EQ(triangles_, 2 * kGridTriangles + kWallTriangles);
+
+  // Back side: each front triangle reversed, tags negated.
+  const std::vector<TopologyVertex> front = topology(TessellationPass::kGridCopy);
+  const std::vector<TopologyVertex> back = topology(TessellationPass::kBackSide);
+  ASSERT_EQ(back.size(), front.size());
+  for (std::size_t i = 0; i < front.size(); i += 3) {
+    const int order[3] = {0, 2, 1};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(back[i + k].s, front[i + order[k]].s);
+      EXPECT_EQ(back[i + k].t, front[i + order[k]].t);
+      EXPECT_EQ(back[i + k].tag, -front[i + order[k]].tag);
+    }
+  }
+
+  // Walls: each border edge of the grid once, tagged by its border, front
+  // rim positive and back rim negative.
+  const std::vector<TopologyVertex> walls = topology(TessellationPass::kSideWalls);
+  ASSERT_EQ(walls.size(), 3u * kWallTriangles);
+  std::map<float, int> triangles_per_tag;
+  for (std::size_t i = 0; i < walls.size(); i += 3) {
+    const float code = std::abs(walls[i].tag);
+    ++triangles_per_tag[code];
+    for (int k = 0; k < 3; ++k) {
+      const TopologyVertex& v = walls[i + k];
+      EXPECT_EQ(std::abs(v.tag), code);
+      if (code == 3.0f) {
+        EXPECT_EQ(v.s, 0.0f);
+      }
+      if (code == 4.0f) {
+        EXPECT_EQ(v.s, 1.0f);
+      }
+      if (code == 5.0f) {
+        EXPECT_EQ(v.t, 0.0f);
+      }
+      if (code == 6.0f) {
+        EXPECT_EQ(v.t, 1.0f);
+      }
+    }
+  }
+  const std::map<float, int> expected_tags = {{3.0f, 2 * kSubdivisions},
+                                              {4.0f, 2 * kSubdivisions},
+                                              {5.0f, 2 * kSubdivisions},
+                                              {6.0f, 2 * kSubdivisions}};
+  EXPECT_EQ(triangles_per_tag, expected_tags);
+
+  // The mesh: front at -bias with the surface normal, back at +bias with it
+  // reversed, walls spanning both without a tangent frame.
+  const std::vector<MeshVertex> mesh = test::read_buffer<MeshVertex>(*buffer, 3 * triangles_);
+  for (int i = 0; i < 3 * triangles_; ++i) {
+    const MeshVertex& v = mesh[i];
+    if (i < 3 * kGridTriangles) {
+      ASSERT_FLOAT_EQ(v.position[2], -kBias) << i;
+      ASSERT_LT(v.normal[2], 0.0f) << i;
+    } else if (i < 6 * kGridTriangles) {
+      ASSERT_FLOAT_EQ(v.position[2], kBias) << i;
+      ASSERT_GT(v.normal[2], 0.0f) << i;
+    } else {
+      ASSERT_FLOAT_EQ(std::abs(v.position[2]), kBias) << i;
+      for (int axis = 0; axis < 3; ++axis) {
+        ASSERT_EQ(v.tangent[axis], 0.0f) << i;
+        ASSERT_EQ(v.binormal[axis], 0.0f) << i;
+      }
+    }
+  }
+}
+
+// Opaque where s ≥ 0.5: the layer's alpha runs linearly from 0 to 1 in s,
+// and linear filtering of texel centres reproduces it exactly.
+std::array<float, 4> alpha_ramp(double s, double) {
+  return {0.0f, 0.0f, 0.0f, static_cast<float>(s)};
+}
+
+// The clip interpolates between float alphas read by linear filtering.
+constexpr double kContourTolerance = 1e-5;
+
+double area(const TopologyVertex& a, const TopologyVertex& b, const TopologyVertex& c) {
+  return 0.5 * std::abs((b.s - a.s) * (c.t - a.t) - (c.s - a.s) * (b.t - a.t));
+}
+
+TEST_F(TopologyTest, AlphaClipCutsAtTheContourWithoutHoles) {
+  std::shared_ptr<RenderTarget> height_map = test::make_height_map(engine(), 256, 16, alpha_ramp);
+  DisplacementSettings displacement;
+  displacement.polygonal_alpha_clip = true;
+  displacement.alpha_clip_level = 0.5f;
+  tessellate(height_map, displacement, false);
+
+  const std::vector<TopologyVertex> clipped = topology(TessellationPass::kAlphaClip);
+  ASSERT_EQ(clipped.size(), 3u * triangles_);
+  double covered = 0.0;
+  int contour_points = 0;
+  for (std::size_t i = 0; i < clipped.size(); i += 3) {
+    covered += area(clipped[i], clipped[i + 1], clipped[i + 2]);
+    for (int k = 0; k < 3; ++k) {
+      const TopologyVertex& v = clipped[i + k];
+      EXPECT_GE(v.s, 0.5 - kContourTolerance);
+      if (v.tag == 2.0f) {
+        ++contour_points;
+        EXPECT_NEAR(v.s, 0.5, kContourTolerance);
+      } else {
+        EXPECT_EQ(v.tag, 1.0f);
+      }
+    }
+  }
+  EXPECT_GT(contour_points, 2 * kSubdivisions);
+  EXPECT_NEAR(covered, 0.5, kContourTolerance);
+}
+
+TEST_F(TopologyTest, ContourEdgesGetPlainWallTags) {
+  std::shared_ptr<RenderTarget> height_map = test::make_height_map(engine(), 256, 16, alpha_ramp);
+  DisplacementSettings displacement;
+  displacement.polygonal_alpha_clip = true;
+  displacement.alpha_clip_level = 0.5f;
+  tessellate(height_map, displacement, true);
+  int contour_wall_vertices = 0;
+  for (const TopologyVertex& v : topology(TessellationPass::kSideWalls)) {
+    if (std::abs(v.tag) != 1.0f) continue;
+    ++contour_wall_vertices;
+    EXPECT_NEAR(v.s, 0.5, kContourTolerance);
+  }
+  EXPECT_GT(contour_wall_vertices, 0);
+  EXPECT_EQ(log_.dropped(), 0u);
+}
+
+}  // namespace
+}  // namespace tolvek
