@@ -1,0 +1,124 @@
+// Adaptive tessellation: how many refinement passes run, when they stop
+// early, and that the alpha clip after them never loses a triangle.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "scene/tessellation_capacity.h"
+#include "tessellation_rig.h"
+
+namespace tolvek {
+namespace {
+
+using test::PassLog;
+using test::TessellationTest;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+struct PassCountCase {
+  int max_iterations;
+  int completed;
+};
+
+void PrintTo(const PassCountCase& c, std::ostream* out) { *out << c.max_iterations; }
+
+class PassCountTest : public TessellationTest,
+                      public ::testing::WithParamInterface<PassCountCase> {};
+
+// Without a height map nothing is cut and every triangle is kept, so the
+// count never reaches the stop and only the pass limit ends refinement.
+TEST_P(PassCountTest, RefinementRunsUpToTheLimit) {
+  constexpr int kSubdivisions = 8;
+  const test::EvaluatedSurface surface =
+      test::evaluate_on_gpu(engine(), test::make_lattice(1, 1), kSubdivisions, kWidth, kHeight);
+  ComputeTriangleMeshGPU tessellator(engine(), programs(), kSubdivisions);
+  PassLog log;
+  tessellator.set_observer(&log);
+  NeverAbort abort;
+  int triangles = 0;
+  int completed = 0;
+  tessellator.compute(engine(), abort, nullptr, *surface.textures, DisplacementSettings{}, true,
+                      GetParam().max_iterations, 0.05f, false, triangles, completed);
+  EXPECT_EQ(completed, GetParam().completed);
+  EXPECT_EQ(log.count(TessellationPass::kSubdivision), 1u);
+  EXPECT_EQ(log.count(TessellationPass::kRefinement),
+            static_cast<std::size_t>(GetParam().completed - 1));
+  // Adaptive always ends with the alpha clip, polygonal clip or not.
+  EXPECT_EQ(log.count(TessellationPass::kAlphaClip), 1u);
+  EXPECT_EQ(triangles, 2 * kSubdivisions * kSubdivisions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PassCountTest,
+                         ::testing::Values(PassCountCase{0, 1}, PassCountCase{1, 1},
+                                           PassCountCase{2, 2}, PassCountCase{5, 5}));
+
+// A reproducible value in [0, 1) per texel.
+float texel_noise(int x, int y, std::uint32_t salt) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^
+                    static_cast<std::uint32_t>(y) * 19349663u ^ salt * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0x1000000);
+}
+
+constexpr int kNoiseSize = 1024;
+
+// Relief in red that cuts every edge, and an alpha noise that the clip
+// level 0.2 crosses in many triangles, turning each of them into two.
+std::array<float, 4> rough_and_holed(double s, double t) {
+  const int x = static_cast<int>(s * kNoiseSize);
+  const int y = static_cast<int>(t * kNoiseSize);
+  return {texel_noise(x, y, 1), 0.0f, 0.0f, texel_noise(x, y, 2)};
+}
+
+class CapacityTest : public TessellationTest {};
+
+// 2 × 111² triangles quadruple to 98568, 394272 (still under a quarter of
+// the capacity) and 1577088, just under the capacity; the clip then makes
+// more than the capacity.
+TEST_F(CapacityTest, RefinementStopsAtAQuarterAndTheClipDropsNothing) {
+  constexpr int kSubdivisions = 111;
+  constexpr int kMaxIterations = 8;
+  const test::EvaluatedSurface surface =
+      test::evaluate_on_gpu(engine(), test::make_lattice(1, 1), kSubdivisions, kWidth, kHeight);
+  std::shared_ptr<RenderTarget> height_map =
+      test::make_height_map(engine(), kNoiseSize, kNoiseSize, rough_and_holed);
+  ComputeTriangleMeshGPU tessellator(engine(), programs(), kSubdivisions);
+  PassLog log;
+  tessellator.set_observer(&log);
+  DisplacementSettings displacement;
+  displacement.channel = 1;
+  displacement.premultiply = false;
+  displacement.scale = 100.0f;
+  displacement.alpha_clip_level = 0.2f;
+  NeverAbort abort;
+  int triangles = 0;
+  int completed = 0;
+  tessellator.compute(engine(), abort, height_map, *surface.textures, displacement, true,
+                      kMaxIterations, 0.001f, false, triangles, completed);
+
+  const std::uint32_t capacity = triangle_capacity(kSubdivisions, false);
+  std::vector<GLuint> topology_counts;
+  for (const auto& pass : log.passes) {
+    if (pass.pass == TessellationPass::kSubdivision || pass.pass == TessellationPass::kRefinement)
+      topology_counts.push_back(pass.written);
+  }
+  ASSERT_EQ(topology_counts.size(), 3u);
+  EXPECT_EQ(completed, 3);
+  // Each refinement ran on fewer than a quarter; the last result reached it.
+  EXPECT_LT(topology_counts[1], capacity / 4);
+  EXPECT_GE(topology_counts[2], capacity / 4);
+  EXPECT_GT(topology_counts[2], 3 * capacity / 4);
+
+  const TessellationPassResult* clip = log.last(TessellationPass::kAlphaClip);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_GT(clip->generated, capacity);
+  EXPECT_EQ(log.dropped(), 0u);
+  EXPECT_EQ(static_cast<GLuint>(triangles), clip->written);
+}
+
+}  // namespace
+}  // namespace tolvek
