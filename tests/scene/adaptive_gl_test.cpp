@@ -120,5 +120,40 @@ TEST_F(CapacityTest, RefinementStopsAtAQuarterAndTheClipDropsNothing) {
   EXPECT_EQ(static_cast<GLuint>(triangles), clip->written);
 }
 
+// Alpha noise finer than the grid: most triangles cross the contour, so the
+// contour walls outnumber what the side-wall capacity was made for.
+std::array<float, 4> holed(double s, double t) {
+  const int x = static_cast<int>(s * 2 * kNoiseSize);
+  const int y = static_cast<int>(t * 2 * kNoiseSize);
+  return {0.0f, 0.0f, 0.0f, texel_noise(x, y, 3)};
+}
+
+TEST_F(CapacityTest, ContourWallsBeyondTheCapacityAreKept) {
+  constexpr int kSubdivisions = 600;
+  const test::EvaluatedSurface surface =
+      test::evaluate_on_gpu(engine(), test::make_lattice(1, 1), kSubdivisions, kWidth, kHeight);
+  std::shared_ptr<RenderTarget> height_map =
+      test::make_height_map(engine(), 2 * kNoiseSize, 2 * kNoiseSize, holed);
+  ComputeTriangleMeshGPU tessellator(engine(), programs(), kSubdivisions);
+  PassLog log;
+  tessellator.set_observer(&log);
+  DisplacementSettings displacement;
+  displacement.polygonal_alpha_clip = true;
+  displacement.bias = 3.0f;
+  NeverAbort abort;
+  int triangles = 0;
+  int completed = 0;
+  tessellator.compute(engine(), abort, height_map, *surface.textures, displacement, false, 8,
+                      0.05f, true, triangles, completed);
+
+  const TessellationPassResult* walls = log.last(TessellationPass::kSideWalls);
+  ASSERT_NE(walls, nullptr);
+  EXPECT_GT(walls->written, triangle_capacity(kSubdivisions, true));
+  EXPECT_EQ(log.count(TessellationPass::kSideWalls), 2u);
+  EXPECT_EQ(log.dropped(), 0u);
+  const GLuint front = log.last(TessellationPass::kAlphaClip)->written;
+  EXPECT_EQ(static_cast<GLuint>(triangles), 2 * front + walls->written);
+}
+
 }  // namespace
 }  // namespace tolvek

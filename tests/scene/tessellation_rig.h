@@ -128,8 +128,8 @@ inline SurfaceFrame reference_frame(const OndrafelMeshKnots& knots, double s, do
 // Straight red, green, blue, alpha at a texel centre (s, t).
 using TexelFunction = std::function<std::array<float, 4>(double s, double t)>;
 
-// A float layer of host pixels (alpha, red, green, blue) uploaded as the
-// engine uploads layers.
+// A float layer of host pixels (alpha, red, green, blue) uploaded as a
+// frame uploads its layers.
 inline std::shared_ptr<ITextureObject> upload_float_layer(GlEngine& engine, int width,
                                                           int height,
                                                           const TexelFunction& texel) {
@@ -189,9 +189,16 @@ class PassLog : public ITessellationObserver {
       if (p->pass == pass) return &*p;
     return nullptr;
   }
+  // Triangles generated but not kept. A side-wall pass that overflowed is
+  // run again into a larger buffer, so only the last one counts.
   GLuint dropped() const {
     GLuint total = 0;
-    for (const auto& p : passes) total += p.generated - p.written;
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+      const bool retried = passes[i].pass == TessellationPass::kSideWalls &&
+                           i + 1 < passes.size() &&
+                           passes[i + 1].pass == TessellationPass::kSideWalls;
+      if (!retried) total += passes[i].generated - passes[i].written;
+    }
     return total;
   }
 
