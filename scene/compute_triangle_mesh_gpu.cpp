@@ -16,6 +16,7 @@
 #include "scene/tessellation_capacity.h"
 #include "scene/tessellation_programs.h"
 #include "scene/tessellation_uniforms.h"
+#include "scene/vertex_stage_sampling_guard.h"
 #include "surface/grid_triangle_indices.h"
 #include "surface/jittered_parameter_grid.h"
 
@@ -105,6 +106,7 @@ std::shared_ptr<PBO> ComputeTriangleMeshGPU::compute(
   const int set =
       height_map_name != 0 ? height_map->get_bit_depth() : TessellationPrograms::kNoHeightMapSet;
   GlProgramGuard restore_program(programs_->get(set, TessellationProgram::kSurface));
+  VertexStageSamplingGuard height_map_sampling(height_map_name);
   auto bind = [&](TessellationProgram which) -> TexturingProgram& {
     TexturingProgram& program = programs_->get(set, which);
     program.bind();

@@ -150,9 +150,7 @@ inline std::shared_ptr<ITextureObject> upload_float_layer(GlEngine& engine, int 
 }
 
 // A float height map holding the texels exactly: straight red, green,
-// blue and alpha at each texel centre. Anisotropic filtering is turned off:
-// llvmpipe applies it in the vertex stage too, where it blurs the samples
-// by about a fifth of a texel.
+// blue and alpha at each texel centre, filtered as a frame's height map.
 inline std::shared_ptr<RenderTarget> make_height_map(GlEngine& engine, int width, int height,
                                                      const TexelFunction& texel) {
   std::vector<float> texels(4 * static_cast<std::size_t>(width) * height);
@@ -169,7 +167,6 @@ inline std::shared_ptr<RenderTarget> make_height_map(GlEngine& engine, int width
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
   glBindTexture(GL_TEXTURE_2D, 0);
   return target;
 }

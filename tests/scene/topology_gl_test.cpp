@@ -185,6 +185,26 @@ TEST_F(TopologyTest, AlphaClipCutsAtTheContourWithoutHoles) {
   EXPECT_NEAR(covered, 0.5, kContourTolerance);
 }
 
+GLfloat max_anisotropy(RenderTarget& target) {
+  GLfloat value = 0.0f;
+  glBindTexture(GL_TEXTURE_2D, target.get_textures().at(0)->get_gl_name());
+  glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return value;
+}
+
+// The clip samples the height map without anisotropy (above) and leaves the
+// frame's filtering as it found it.
+TEST_F(TopologyTest, HeightMapFilteringIsRestored) {
+  std::shared_ptr<RenderTarget> height_map = test::make_height_map(engine(), 256, 16, alpha_ramp);
+  const GLfloat before = max_anisotropy(*height_map);
+  ASSERT_GT(before, 1.0f);
+  DisplacementSettings displacement;
+  displacement.polygonal_alpha_clip = true;
+  tessellate(height_map, displacement, false);
+  EXPECT_EQ(max_anisotropy(*height_map), before);
+}
+
 TEST_F(TopologyTest, ContourEdgesGetPlainWallTags) {
   std::shared_ptr<RenderTarget> height_map = test::make_height_map(engine(), 256, 16, alpha_ramp);
   DisplacementSettings displacement;
