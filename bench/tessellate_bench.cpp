@@ -1,0 +1,289 @@
+// GPU tessellation of a 20 × 20-patch grid on a full-HD layer: the plain
+// grid, and adaptive refinement with the alpha clip, at 100 and 512
+// subdivisions. Reports mesh vertices per second with the time of each
+// pass, against a trivial pass capturing as many 56-byte vertices in the
+// same run.
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/abort.h"
+#include "engine/gl_engine.h"
+#include "engine/glsl_program.h"
+#include "engine/render_target.h"
+#include "engine/single_pass_feedback_triangles.h"
+#include "engine/win/transform_feedback.h"
+#include "scene/compute_nurbs_mesh_gpu.h"
+#include "scene/compute_triangle_mesh_gpu.h"
+#include "scene/tessellation_capacity.h"
+#include "scene/tessellation_programs.h"
+#include "surface/control_point_grid.h"
+#include "surface/ondrafel_mesh_knots.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kPatches = 20;
+constexpr int kSubdivisions[] = {100, 512};
+
+tolvek::GlEngine* engine = nullptr;
+std::shared_ptr<tolvek::TessellationPrograms> programs;
+std::shared_ptr<tolvek::RenderTarget> height_map;
+
+const char* pass_name(tolvek::TessellationPass pass) {
+  switch (pass) {
+    case tolvek::TessellationPass::kSubdivision: return "subdivision";
+    case tolvek::TessellationPass::kRefinement: return "refinement";
+    case tolvek::TessellationPass::kAlphaClip: return "alpha-clip";
+    case tolvek::TessellationPass::kGridCopy: return "grid-copy";
+    case tolvek::TessellationPass::kBackSide: return "back-side";
+    case tolvek::TessellationPass::kSideWalls: return "side-walls";
+    case tolvek::TessellationPass::kFrontSurface: return "surface";
+    case tolvek::TessellationPass::kBackSurface: return "back-surface";
+    case tolvek::TessellationPass::kSideWallSurface: return "side-wall-surface";
+  }
+  return "?";
+}
+
+// Time and triangles of each kind of pass, summed over the iterations.
+class PassTimes : public tolvek::ITessellationObserver {
+ public:
+  void pass_started(tolvek::TessellationPass) override { start_ = Clock::now(); }
+  void pass_finished(const tolvek::TessellationPassResult& result) override {
+    Entry& entry = entries[pass_name(result.pass)];
+    entry.seconds += std::chrono::duration<double>(Clock::now() - start_).count();
+    entry.triangles += result.written;
+    ++entry.runs;
+  }
+  struct Entry {
+    double seconds = 0.0;
+    double triangles = 0.0;
+    int runs = 0;
+  };
+  std::map<std::string, Entry> entries;
+
+ private:
+  Clock::time_point start_;
+};
+
+// Rolling relief everywhere, opaque inside an ellipse with a soft rim, so
+// the refinement follows the relief and the clip follows the rim.
+std::shared_ptr<tolvek::RenderTarget> make_height_map() {
+  std::vector<float> texels(4 * static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double s = (x + 0.5) / kWidth;
+      const double t = (y + 0.5) / kHeight;
+      const double relief = 0.5 + 0.25 * std::sin(40.0 * s) * std::cos(30.0 * t) +
+                            0.25 * std::sin(90.0 * (s + t));
+      const double r = std::hypot((s - 0.5) / 0.45, (t - 0.5) / 0.4);
+      float* texel = &texels[4 * (static_cast<std::size_t>(y) * kWidth + x)];
+      texel[0] = static_cast<float>(relief);
+      texel[1] = texel[0];
+      texel[2] = texel[0];
+      texel[3] = static_cast<float>(std::clamp(10.0 * (1.0 - r) + 0.5, 0.0, 1.0));
+    }
+  }
+  std::shared_ptr<tolvek::RenderTarget> target =
+      engine->acquire_render_target(kWidth, kHeight, 1, 2, false, 1, 1);
+  glBindTexture(GL_TEXTURE_2D, target->get_textures().at(0)->get_gl_name());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_FLOAT, texels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return target;
+}
+
+// The surface of a gently bent 20 × 20-patch grid, evaluated once.
+struct Surface {
+  std::shared_ptr<tolvek::OndrafelMeshKnots> knots;
+  std::shared_ptr<tolvek::RenderTarget> textures;
+};
+
+Surface evaluate_surface(int n) {
+  ControlPointGrid grid;
+  grid.init_lattice(kPatches, kPatches);
+  for (int i = 0; i < grid.get_cell_count(); ++i)
+    grid.get_cell(i).handles[kCpPosition].z = 0.05f * static_cast<float>(std::sin(0.7 * i));
+  Surface surface;
+  surface.knots = std::make_shared<tolvek::OndrafelMeshKnots>(grid, n);
+  surface.knots->scale_to_layer(kWidth, kHeight);
+  auto upload = [](auto accessor) { return engine->upload_texture(accessor, GL_TEXTURE0, 0, 1, 0); };
+  tolvek::ComputeNURBSMeshGPU nurbs(
+      n, surface.knots->get_ns(), surface.knots->get_nt(),
+      upload(surface.knots->get_s_basis_accessor()), upload(surface.knots->get_t_basis_accessor()),
+      upload(surface.knots->get_ds_basis_accessor()),
+      upload(surface.knots->get_dt_basis_accessor()));
+  auto control_points = upload(surface.knots->get_control_points_accessor());
+  surface.textures = nurbs.compute(*engine, *control_points);
+  glFinish();
+  return surface;
+}
+
+std::map<int, Surface>& surfaces() {
+  static std::map<int, Surface> evaluated;
+  return evaluated;
+}
+
+const Surface& surface_for(int n) {
+  auto found = surfaces().find(n);
+  if (found == surfaces().end()) found = surfaces().emplace(n, evaluate_surface(n)).first;
+  return found->second;
+}
+
+struct CaseResult {
+  double vertices_per_s = 0.0;
+  double raw_vertices_per_s = 0.0;
+  double triangles = 0.0;
+  PassTimes passes;
+  int iterations = 0;
+};
+std::map<std::string, CaseResult> results;
+
+std::string case_name(bool adaptive, int n) {
+  return std::string(adaptive ? "adaptive-clip-" : "plain-") + std::to_string(n);
+}
+
+void tessellate(benchmark::State& state) {
+  const bool adaptive = state.range(0) != 0;
+  const int n = static_cast<int>(state.range(1));
+  const Surface& surface = surface_for(n);
+  tolvek::ComputeTriangleMeshGPU tessellator(*engine, programs, n);
+  CaseResult& result = results[case_name(adaptive, n)];
+  tessellator.set_observer(&result.passes);
+  DisplacementSettings displacement;
+  displacement.channel = 5;
+  displacement.scale = 40.0f;
+  displacement.polygonal_alpha_clip = adaptive;
+  tolvek::NeverAbort abort;
+  int triangles = 0;
+  int completed = 0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    std::shared_ptr<tolvek::PBO> mesh =
+        tessellator.compute(*engine, abort, height_map, *surface.textures, displacement,
+                            adaptive, 8, 2.0f, false, triangles, completed);
+    glFinish();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  result.vertices_per_s = 3.0 * triangles * static_cast<double>(state.iterations()) / seconds;
+  result.triangles = triangles;
+  result.iterations = static_cast<int>(state.iterations());
+  state.counters["triangles"] = triangles;
+  state.counters["passes"] = completed;
+  state.counters["vertices_per_s"] = result.vertices_per_s;
+}
+
+// The same number of vertices through a vertex stage that only copies its
+// input into the five captured varyings.
+const char* const kTrivialVertex = R"(#version 120
+varying vec3 out_position;
+varying vec2 out_texcoord;
+varying vec3 out_normal;
+varying vec3 out_tangent;
+varying vec3 out_binormal;
+void main()
+{
+    out_position = gl_Vertex.xyz;
+    out_texcoord = gl_Vertex.xy;
+    out_normal = gl_Vertex.zyx;
+    out_tangent = gl_Vertex.yzx;
+    out_binormal = gl_Vertex.xzy;
+    gl_Position = gl_Vertex;
+}
+)";
+const char* const kWhite = R"(#version 120
+void main() { gl_FragColor = vec4(1.0); }
+)";
+
+void raw_feedback(benchmark::State& state) {
+  const bool adaptive = state.range(0) != 0;
+  const int n = static_cast<int>(state.range(1));
+  CaseResult& result = results[case_name(adaptive, n)];
+  const auto triangles = static_cast<std::uint32_t>(result.triangles);
+  tolvek::GLSLProgram program(kTrivialVertex, kWhite, tolvek::make_transform_feedback(1));
+  std::shared_ptr<tolvek::PBO> source = engine->acquire_buffer(
+      {GL_ARRAY_BUFFER, GL_STREAM_COPY, GL_READ_ONLY,
+       std::uint64_t{triangles} * tolvek::kTopologyTriangleBytes});
+  tolvek::SinglePassFeedbackTriangles capture(*engine, tolvek::final_buffer_bytes(triangles));
+  program.bind();
+  GLuint written = 0;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    capture.run_arrays(*source, triangles, written, 3, 0);
+    glFinish();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  glUseProgram(0);
+  result.raw_vertices_per_s = 3.0 * written * static_cast<double>(state.iterations()) / seconds;
+  state.counters["vertices_per_s"] = result.raw_vertices_per_s;
+}
+
+void register_cases() {
+  for (int adaptive = 0; adaptive < 2; ++adaptive) {
+    for (int n : kSubdivisions) {
+      const std::string name = case_name(adaptive != 0, n);
+      benchmark::RegisterBenchmark(("tessellate/" + name).c_str(), tessellate)
+          ->Args({adaptive, n})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark(("raw_feedback/" + name).c_str(), raw_feedback)
+          ->Args({adaptive, n})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+}
+
+void print_passes() {
+  for (const auto& [name, result] : results) {
+    if (result.iterations == 0) continue;
+    std::printf("passes of %s (%.0f triangles):\n", name.c_str(), result.triangles);
+    for (const auto& [pass, entry] : result.passes.entries) {
+      const double per_run = entry.seconds / entry.runs;
+      std::printf("  %-18s %8.2f ms %10.0f triangles %12.0f vertices/s\n", pass.c_str(),
+                  1e3 * entry.seconds / result.iterations, entry.triangles / entry.runs,
+                  3.0 * entry.triangles / entry.runs / per_run);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  tolvek::GlEngine gl_engine;
+  gl_engine.make_current();
+  engine = &gl_engine;
+  {
+    tolvek::NeverAbort abort;
+    programs = std::make_shared<tolvek::TessellationPrograms>(abort);
+    height_map = make_height_map();
+    register_cases();
+    benchmark::RunSpecifiedBenchmarks();
+    print_passes();
+    for (const auto& [name, result] : results) {
+      if (result.vertices_per_s == 0.0 || result.raw_vertices_per_s == 0.0) continue;
+      std::printf("tessellate-%s %.0f %.0f %.3f\n", name.c_str(), result.vertices_per_s,
+                  result.raw_vertices_per_s, result.vertices_per_s / result.raw_vertices_per_s);
+    }
+    surfaces().clear();
+    height_map.reset();
+    programs.reset();
+  }
+  gl_engine.restore_current();
+  benchmark::Shutdown();
+  return 0;
+}
