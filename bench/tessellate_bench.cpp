@@ -179,7 +179,8 @@ void tessellate(benchmark::State& state) {
   }
   result.vertices_per_s = 3.0 * triangles * static_cast<double>(state.iterations()) / seconds;
   result.triangles = triangles;
-  result.iterations = static_cast<int>(state.iterations());
+  // The pass times add up over every run of the case.
+  result.iterations += static_cast<int>(state.iterations());
   state.counters["triangles"] = triangles;
   state.counters["passes"] = completed;
   state.counters["vertices_per_s"] = result.vertices_per_s;
@@ -253,7 +254,7 @@ void print_passes() {
     std::printf("passes of %s (%.0f triangles):\n", name.c_str(), result.triangles);
     for (const auto& [pass, entry] : result.passes.entries) {
       const double per_run = entry.seconds / entry.runs;
-      std::printf("  %-18s %8.2f ms %10.0f triangles %12.0f vertices/s\n", pass.c_str(),
+      std::printf("  %-18s %8.2f ms/frame %10.0f triangles/run %12.0f vertices/s\n", pass.c_str(),
                   1e3 * entry.seconds / result.iterations, entry.triangles / entry.runs,
                   3.0 * entry.triangles / entry.runs / per_run);
     }
