@@ -2,21 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/abort.h"
 #include "engine/check_gl.h"
 #include "engine/geometry_buffers.h"
 #include "engine/gl_engine.h"
-#include "engine/guards.h"
 #include "engine/recursive_topology_feedback_triangles.h"
 #include "engine/render_target.h"
 #include "engine/single_pass_feedback_triangles.h"
-#include "scene/primitives_generated_query.h"
 #include "scene/tessellation_capacity.h"
 #include "scene/tessellation_programs.h"
-#include "scene/tessellation_uniforms.h"
-#include "scene/vertex_stage_sampling_guard.h"
 #include "surface/grid_triangle_indices.h"
 #include "surface/jittered_parameter_grid.h"
 
@@ -46,6 +43,41 @@ void use_linear_filtering(const RenderTarget& surface) {
   }
 }
 
+using Output = TessellationRun::Output;
+
+// A pass of the recursive runner; its newest buffer is the output.
+Output recursive_pass(TessellationRun& run, RecursiveTopologyFeedbackTriangles& recursive,
+                      TessellationPass pass, const std::function<void()>& capture) {
+  return run.run(pass, [&] {
+    capture();
+    Output output;
+    output.buffer = recursive.get_result(output.written);
+    return output;
+  });
+}
+
+// The tagged triangles of `source` through the bound program, appended at
+// the byte offset.
+Output capture_arrays(TessellationRun& run, SinglePassFeedbackTriangles& target,
+                      TessellationPass pass, const Output& source,
+                      std::ptrdiff_t byte_offset = 0) {
+  return run.run(pass, [&] {
+    Output output;
+    output.byte_offset = byte_offset;
+    output.buffer = target.run_arrays(*source.buffer, source.written, output.written,
+                                      kTaggedFloats, byte_offset);
+    return output;
+  });
+}
+
+// A mesh pass: the surface program of the run's set over tagged triangles.
+Output surface_pass(TessellationRun& run, SinglePassFeedbackTriangles& mesh,
+                    TessellationPass pass, TessellationProgram program, const Output& source,
+                    std::ptrdiff_t byte_offset) {
+  run.bind(program);
+  return capture_arrays(run, mesh, pass, source, byte_offset);
+}
+
 }  // namespace
 
 ComputeTriangleMeshGPU::ComputeTriangleMeshGPU(GlEngine& engine,
@@ -67,25 +99,6 @@ ComputeTriangleMeshGPU::ComputeTriangleMeshGPU(GlEngine& engine,
 
 ComputeTriangleMeshGPU::~ComputeTriangleMeshGPU() = default;
 
-ComputeTriangleMeshGPU::PassOutput ComputeTriangleMeshGPU::run_pass(
-    TessellationPass pass, PrimitivesGeneratedQuery& generated, GLuint& generated_count,
-    const std::function<PassOutput()>& run) {
-  if (observer_ != nullptr) observer_->pass_started(pass);
-  generated.begin();
-  PassOutput output;
-  try {
-    output = run();
-  } catch (...) {
-    generated.end();
-    throw;
-  }
-  generated_count = generated.end();
-  if (observer_ != nullptr)
-    observer_->pass_finished(
-        {pass, output.written, generated_count, output.buffer, output.byte_offset});
-  return output;
-}
-
 std::shared_ptr<PBO> ComputeTriangleMeshGPU::compute(
     GlEngine& engine, IAbort& abort, const std::shared_ptr<RenderTarget>& height_map,
     const RenderTarget& surface, const DisplacementSettings& displacement, bool adaptive,
@@ -94,163 +107,127 @@ std::shared_ptr<PBO> ComputeTriangleMeshGPU::compute(
   const std::uint32_t capacity = triangle_capacity(subdivisions_, side_walls);
   use_linear_filtering(surface);
   completed_iterations = 1;
-
-  GLuint height_map_name = 0;
-  int height_map_width = 0;
-  int height_map_height = 0;
-  if (height_map) {
-    height_map_name = height_map->get_textures().at(0)->get_gl_name();
-    height_map_width = static_cast<int>(height_map->get_width());
-    height_map_height = static_cast<int>(height_map->get_height());
-  }
-  const int set =
-      height_map_name != 0 ? height_map->get_bit_depth() : TessellationPrograms::kNoHeightMapSet;
-  GlProgramGuard restore_program(programs_->get(set, TessellationProgram::kSurface));
-  VertexStageSamplingGuard height_map_sampling(height_map_name);
-  auto bind = [&](TessellationProgram which) -> TexturingProgram& {
-    TexturingProgram& program = programs_->get(set, which);
-    program.bind();
-    set_tessellation_uniforms(program, height_map_name, surface, displacement, 0.0f,
-                              subdivisions_, height_map_width, height_map_height);
-    return program;
-  };
-  auto bind_subdivision = [&] {
-    TexturingProgram& program = bind(TessellationProgram::kSubdivision);
-    if (program.has_uniform("distance_threshold"))
-      program.get_uniform("distance_threshold")->set_float(tolerance);
-  };
-
-  PrimitivesGeneratedQuery generated;
-  GLuint generated_count = 0;
-  std::unique_ptr<RecursiveTopologyFeedbackTriangles> recursive;
-  auto recursive_pass = [&](TessellationPass pass, const std::function<void()>& run) {
-    return run_pass(pass, generated, generated_count, [&] {
-      run();
-      PassOutput output;
-      output.buffer = recursive->get_result(output.written);
-      return output;
-    });
-  };
-
-  PassOutput front;
+  TessellationRun run(engine, *programs_, height_map, surface, displacement, subdivisions_,
+                      tolerance, observer_);
+  Recursive recursive;
+  Output front;
   if (adaptive) {
-    recursive = std::make_unique<RecursiveTopologyFeedbackTriangles>(
-        engine, kTopologyTriangleBytes *
-                    adaptive_topology_triangles(subdivisions_, max_iterations, capacity));
-    bind_subdivision();
-    PassOutput last = recursive_pass(TessellationPass::kSubdivision, [&] {
-      recursive->run_first_pass(*grid_vertices_, *grid_indices_);
-    });
-    if (max_iterations > 1) {
-      int pass = 1;
-      while (last.written < capacity / 4) {
-        abort.poll();
-        bind_subdivision();
-        last = recursive_pass(TessellationPass::kRefinement,
-                              [&] { recursive->run_next_pass(kParameterFloats); });
-        ++pass;
-        completed_iterations = pass;
-        if (pass >= max_iterations) break;
-      }
-    }
-    bind(TessellationProgram::kAlphaClip);
-    front = recursive_pass(TessellationPass::kAlphaClip,
-                           [&] { recursive->run_next_pass(kParameterFloats); });
-  } else if (height_map_name != 0 && displacement.polygonal_alpha_clip) {
-    recursive = std::make_unique<RecursiveTopologyFeedbackTriangles>(
-        engine, kTopologyTriangleBytes * clipped_grid_triangles(subdivisions_, capacity));
-    bind(TessellationProgram::kAlphaClip);
-    front = recursive_pass(TessellationPass::kAlphaClip, [&] {
-      recursive->run_first_pass(*grid_vertices_, *grid_indices_);
-    });
+    front = refine_and_clip(run, abort, recursive, max_iterations, capacity,
+                            completed_iterations);
+  } else if (run.has_height_map() && displacement.polygonal_alpha_clip) {
+    front = clip_grid(run, recursive, capacity);
   } else {
-    if (!cached_copy_) {
-      const auto grid_triangles =
-          2 * static_cast<std::uint64_t>(subdivisions_) * subdivisions_;
-      SinglePassFeedbackTriangles copy(engine, grid_triangles * kTopologyTriangleBytes);
-      engine.get_copy_topology_program()->bind();
-      const PassOutput output = run_pass(TessellationPass::kGridCopy, generated,
-                                         generated_count, [&] {
-        PassOutput result;
-        result.buffer = copy.run_indexed(*grid_vertices_, *grid_indices_, result.written, 0);
-        return result;
-      });
-      cached_copy_ = output.buffer;
-      cached_copy_count_ = output.written;
+    front = copy_grid(run);
+  }
+  if (!side_walls) return surface_mesh(run, front, triangle_count);
+  return extruded_mesh(run, recursive.get(), front, capacity, triangle_count);
+}
+
+ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::refine_and_clip(
+    TessellationRun& run, IAbort& abort, Recursive& recursive, int max_iterations,
+    std::uint32_t capacity, int& completed_iterations) {
+  recursive = std::make_unique<RecursiveTopologyFeedbackTriangles>(
+      run.engine(), kTopologyTriangleBytes *
+                        adaptive_topology_triangles(subdivisions_, max_iterations, capacity));
+  run.bind(TessellationProgram::kSubdivision);
+  Output last = recursive_pass(run, *recursive, TessellationPass::kSubdivision, [&] {
+    recursive->run_first_pass(*grid_vertices_, *grid_indices_);
+  });
+  if (max_iterations > 1) {
+    int pass = 1;
+    // A pass at most quadruples its input: a quarter of the capacity is the
+    // most that can still be refined.
+    while (last.written < capacity / 4) {
+      abort.poll();
+      run.bind(TessellationProgram::kSubdivision);
+      last = recursive_pass(run, *recursive, TessellationPass::kRefinement,
+                            [&] { recursive->run_next_pass(kParameterFloats); });
+      ++pass;
+      completed_iterations = pass;
+      if (pass >= max_iterations) break;
     }
-    front.buffer = cached_copy_;
-    front.written = cached_copy_count_;
   }
-  const GLuint front_count = front.written;
+  run.bind(TessellationProgram::kAlphaClip);
+  return recursive_pass(run, *recursive, TessellationPass::kAlphaClip,
+                        [&] { recursive->run_next_pass(kParameterFloats); });
+}
 
-  auto surface_pass = [&](TessellationPass pass, SinglePassFeedbackTriangles& final_pass,
-                          TessellationProgram which, PBO& source, GLuint count,
-                          std::ptrdiff_t offset) {
-    bind(which);
-    return run_pass(pass, generated, generated_count, [&] {
-      PassOutput output;
-      output.byte_offset = offset;
-      output.buffer =
-          final_pass.run_arrays(source, count, output.written, kTaggedFloats, offset);
-      return output;
+ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::clip_grid(TessellationRun& run,
+                                                                 Recursive& recursive,
+                                                                 std::uint32_t capacity) {
+  recursive = std::make_unique<RecursiveTopologyFeedbackTriangles>(
+      run.engine(), kTopologyTriangleBytes * clipped_grid_triangles(subdivisions_, capacity));
+  run.bind(TessellationProgram::kAlphaClip);
+  return recursive_pass(run, *recursive, TessellationPass::kAlphaClip, [&] {
+    recursive->run_first_pass(*grid_vertices_, *grid_indices_);
+  });
+}
+
+ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::copy_grid(TessellationRun& run) {
+  if (!cached_copy_) {
+    const auto grid_triangles = 2 * static_cast<std::uint64_t>(subdivisions_) * subdivisions_;
+    SinglePassFeedbackTriangles copy(run.engine(), grid_triangles * kTopologyTriangleBytes);
+    run.engine().get_copy_topology_program()->bind();
+    const Output output = run.run(TessellationPass::kGridCopy, [&] {
+      Output result;
+      result.buffer = copy.run_indexed(*grid_vertices_, *grid_indices_, result.written, 0);
+      return result;
     });
-  };
-
-  if (!side_walls) {
-    SinglePassFeedbackTriangles final_pass(engine, final_buffer_bytes(front_count));
-    const PassOutput mesh = surface_pass(TessellationPass::kFrontSurface, final_pass,
-                                         TessellationProgram::kSurface, *front.buffer,
-                                         front_count, 0);
-    triangle_count = static_cast<int>(mesh.written);
-    return mesh.buffer;
+    cached_copy_ = output.buffer;
+    cached_copy_count_ = output.written;
   }
+  Output front;
+  front.buffer = cached_copy_;
+  front.written = cached_copy_count_;
+  return front;
+}
 
-  engine.get_reverse_vertex_order_program()->bind();
-  PassOutput back;
-  if (recursive) {
-    back = recursive_pass(TessellationPass::kBackSide,
+std::shared_ptr<PBO> ComputeTriangleMeshGPU::surface_mesh(TessellationRun& run,
+                                                          const Output& front,
+                                                          int& triangle_count) {
+  SinglePassFeedbackTriangles mesh(run.engine(), final_buffer_bytes(front.written));
+  const Output output = surface_pass(run, mesh, TessellationPass::kFrontSurface,
+                                     TessellationProgram::kSurface, front, 0);
+  triangle_count = static_cast<int>(output.written);
+  return output.buffer;
+}
+
+std::shared_ptr<PBO> ComputeTriangleMeshGPU::extruded_mesh(
+    TessellationRun& run, RecursiveTopologyFeedbackTriangles* recursive, const Output& front,
+    std::uint32_t capacity, int& triangle_count) {
+  run.engine().get_reverse_vertex_order_program()->bind();
+  Output back;
+  if (recursive != nullptr) {
+    back = recursive_pass(run, *recursive, TessellationPass::kBackSide,
                           [&] { recursive->run_next_pass(kTaggedFloats); });
   } else {
     SinglePassFeedbackTriangles reverse(
-        engine, kTopologyTriangleBytes * std::max<std::uint64_t>(capacity, front_count));
-    back = run_pass(TessellationPass::kBackSide, generated, generated_count, [&] {
-      PassOutput output;
-      output.buffer =
-          reverse.run_arrays(*front.buffer, front_count, output.written, kTaggedFloats, 0);
-      return output;
-    });
+        run.engine(), kTopologyTriangleBytes * std::max<std::uint64_t>(capacity, front.written));
+    back = capture_arrays(run, reverse, TessellationPass::kBackSide, front);
   }
 
   // How many wall strips the contour adds is known only once they are made:
   // a pass that generated more than its buffer held runs again into a buffer
   // of the generated size.
-  engine.get_extrude_program()->bind();
-  PassOutput walls;
+  run.engine().get_extrude_program()->bind();
+  Output walls;
   std::uint64_t wall_room = capacity;
   for (;;) {
-    SinglePassFeedbackTriangles extrude(engine, kTopologyTriangleBytes * wall_room);
-    walls = run_pass(TessellationPass::kSideWalls, generated, generated_count, [&] {
-      PassOutput output;
-      output.buffer =
-          extrude.run_arrays(*front.buffer, front_count, output.written, kTaggedFloats, 0);
-      return output;
-    });
-    if (generated_count <= walls.written) break;
-    wall_room = generated_count;
+    SinglePassFeedbackTriangles extrude(run.engine(), kTopologyTriangleBytes * wall_room);
+    walls = capture_arrays(run, extrude, TessellationPass::kSideWalls, front);
+    if (run.last_generated() <= walls.written) break;
+    wall_room = run.last_generated();
   }
 
-  const std::uint64_t total = 2 * std::uint64_t{front_count} + walls.written;
-  SinglePassFeedbackTriangles final_pass(engine, final_buffer_bytes(total));
-  const std::ptrdiff_t back_offset = static_cast<std::ptrdiff_t>(front_count * kMeshTriangleBytes);
-  const PassOutput front_mesh =
-      surface_pass(TessellationPass::kFrontSurface, final_pass, TessellationProgram::kSurface,
-                   *front.buffer, front_count, 0);
-  const PassOutput back_mesh =
-      surface_pass(TessellationPass::kBackSurface, final_pass, TessellationProgram::kSurface,
-                   *back.buffer, front_count, back_offset);
-  const PassOutput wall_mesh =
-      surface_pass(TessellationPass::kSideWallSurface, final_pass,
-                   TessellationProgram::kSideWall, *walls.buffer, walls.written, 2 * back_offset);
+  const std::uint64_t total = 2 * std::uint64_t{front.written} + walls.written;
+  SinglePassFeedbackTriangles mesh(run.engine(), final_buffer_bytes(total));
+  const auto back_offset = static_cast<std::ptrdiff_t>(front.written * kMeshTriangleBytes);
+  const Output front_mesh = surface_pass(run, mesh, TessellationPass::kFrontSurface,
+                                         TessellationProgram::kSurface, front, 0);
+  const Output back_mesh = surface_pass(run, mesh, TessellationPass::kBackSurface,
+                                        TessellationProgram::kSurface, back, back_offset);
+  const Output wall_mesh = surface_pass(run, mesh, TessellationPass::kSideWallSurface,
+                                        TessellationProgram::kSideWall, walls, 2 * back_offset);
   triangle_count = static_cast<int>(front_mesh.written + back_mesh.written + wall_mesh.written);
   return front_mesh.buffer;
 }

@@ -9,18 +9,18 @@
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "engine/pbo.h"
 #include "scene/tessellation_observer.h"
+#include "scene/tessellation_run.h"
 #include "surface/displacement_settings.h"
 
 namespace tolvek {
 
 class GlEngine;
 class IAbort;
-class PrimitivesGeneratedQuery;
+class RecursiveTopologyFeedbackTriangles;
 class RenderTarget;
 class TessellationPrograms;
 
@@ -50,14 +50,22 @@ class ComputeTriangleMeshGPU {
   void set_observer(ITessellationObserver* observer) { observer_ = observer; }
 
  private:
-  struct PassOutput {
-    std::shared_ptr<PBO> buffer;
-    GLuint written = 0;
-    std::ptrdiff_t byte_offset = 0;
-  };
-  // Runs one capture pass, counting what it generated, and reports it.
-  PassOutput run_pass(TessellationPass pass, PrimitivesGeneratedQuery& generated,
-                      GLuint& generated_count, const std::function<PassOutput()>& run);
+  using Output = TessellationRun::Output;
+  using Recursive = std::unique_ptr<RecursiveTopologyFeedbackTriangles>;
+
+  // The front topology of each road, tagged (s, t, code). The recursive
+  // runner is kept for the back side.
+  Output refine_and_clip(TessellationRun& run, IAbort& abort, Recursive& recursive,
+                         int max_iterations, std::uint32_t capacity, int& completed_iterations);
+  Output clip_grid(TessellationRun& run, Recursive& recursive, std::uint32_t capacity);
+  Output copy_grid(TessellationRun& run);
+  // The mesh vertices of the front alone, or of the extruded sheet.
+  std::shared_ptr<PBO> surface_mesh(TessellationRun& run, const Output& front,
+                                    int& triangle_count);
+  std::shared_ptr<PBO> extruded_mesh(TessellationRun& run,
+                                     RecursiveTopologyFeedbackTriangles* recursive,
+                                     const Output& front, std::uint32_t capacity,
+                                     int& triangle_count);
 
   std::shared_ptr<TessellationPrograms> programs_;
   int subdivisions_;
