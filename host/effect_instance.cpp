@@ -14,6 +14,22 @@ A_u_char mix_channel(A_u_char a, A_u_char b, double t) {
 
 // The host's interpolation of plain values between two keyframes. Popups,
 // checkboxes and parameters that cannot interpolate hold the left value.
+bool same_plain_value(PF_ParamType type, const PF_ParamDefUnion& a, const PF_ParamDefUnion& b) {
+  switch (type) {
+    case PF_Param_SLIDER: return a.sd.value == b.sd.value;
+    case PF_Param_FIX_SLIDER: return a.fd.value == b.fd.value;
+    case PF_Param_ANGLE: return a.ad.value == b.ad.value;
+    case PF_Param_CHECKBOX: return a.bd.value == b.bd.value;
+    case PF_Param_POPUP: return a.pd.value == b.pd.value;
+    case PF_Param_FLOAT_SLIDER: return a.fs_d.value == b.fs_d.value;
+    case PF_Param_COLOR:
+      return a.cd.value.alpha == b.cd.value.alpha && a.cd.value.red == b.cd.value.red &&
+             a.cd.value.green == b.cd.value.green && a.cd.value.blue == b.cd.value.blue;
+    case PF_Param_POINT: return a.td.x_value == b.td.x_value && a.td.y_value == b.td.y_value;
+    default: return true;
+  }
+}
+
 PF_ParamDefUnion interpolate_plain(const PF_ParamDef& def, const PF_ParamDefUnion& a,
                                    const PF_ParamDefUnion& b, double t) {
   PF_ParamDefUnion r = a;
@@ -77,12 +93,21 @@ void EffectInstance::release(std::size_t index, const PF_ParamDefUnion& value) {
 
 const PF_ParamDef& EffectInstance::definition(std::size_t index) const { return streams_.at(index).def; }
 
-void EffectInstance::set_value(std::size_t index, const PF_ParamDefUnion& value) {
+bool EffectInstance::set_value(std::size_t index, const PF_ParamDefUnion& value) {
   Stream& s = streams_.at(index);
+  bool changed = !s.keys.empty();
+  if (!changed) {
+    if (is_arbitrary(index))
+      changed = s.def.u.arb_d.value != value.arb_d.value &&
+                !arbitrary_.equal(static_cast<int>(index), s.def.u.arb_d.value, value.arb_d.value);
+    else
+      changed = !same_plain_value(s.def.param_type, s.def.u, value);
+  }
   for (const auto& [time, key] : s.keys) release(index, key);
   s.keys.clear();
   if (is_arbitrary(index) && s.def.u.arb_d.value != value.arb_d.value) release(index, s.def.u);
   s.def.u = value;
+  return changed;
 }
 
 void EffectInstance::set_keyframe(std::size_t index, A_long time, const PF_ParamDefUnion& value) {

@@ -28,8 +28,10 @@ class EffectInstance {
   const PF_ParamDef& definition(std::size_t index) const;
 
   // Replaces the static value (and drops the keyframes). An arbitrary-data
-  // handle in `value.arb_d.value` is taken over.
-  void set_value(std::size_t index, const PF_ParamDefUnion& value);
+  // handle in `value.arb_d.value` is taken over. Answers whether the value
+  // changed: arbitrary data is compared by the effect's own COMPARE, as the
+  // host decides whether to tell the effect of a change.
+  bool set_value(std::size_t index, const PF_ParamDefUnion& value);
   // Adds or replaces the keyframe at `time`, taking over a handle as above.
   void set_keyframe(std::size_t index, A_long time, const PF_ParamDefUnion& value);
   // The static value, or the first keyframe's.

@@ -53,6 +53,19 @@ TEST_F(ArbitraryDataTest, CopiesCompareEqualUntilAPointMoves) {
   host.arbitrary().dispose(kGrid, moved);
 }
 
+TEST_F(ArbitraryDataTest, SettingAValueTellsWhetherItChanged) {
+  auto instance = host.make_instance();
+  PF_ParamDefUnion grid = instance->definition(kGrid).u;
+  grid.arb_d.value = host.arbitrary().copy(kGrid, instance->value(kGrid).arb_d.value);
+  EXPECT_FALSE(instance->set_value(kGrid, grid));  // an equal copy is no change
+  grid.arb_d.value = grid_with_centre_at(0.2f);
+  EXPECT_TRUE(instance->set_value(kGrid, grid));
+  PF_ParamDefUnion columns = instance->definition(kColumns).u;
+  EXPECT_FALSE(instance->set_value(kColumns, columns));
+  columns.fd.value = to_fixed(3);
+  EXPECT_TRUE(instance->set_value(kColumns, columns));
+}
+
 TEST_F(ArbitraryDataTest, KeyframesInterpolateAtTheFractionOfTheTime) {
   auto instance = host.make_instance();
   PF_ParamDefUnion key = instance->definition(kGrid).u;
