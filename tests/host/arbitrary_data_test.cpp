@@ -7,6 +7,7 @@
 #include "host/flat_grid.h"
 #include "host/host.h"
 #include "host/project_file.h"
+#include "sdk/pf_arb.h"
 
 namespace {
 
@@ -41,6 +42,45 @@ class ArbitraryDataTest : public ::testing::Test {
   fxhost::Host host{ONDRAFEL_PLUGIN};
   std::size_t registry_handles = 0;
 };
+
+TEST_F(ArbitraryDataTest, PrintScanAndForeignReferenceConstants) {
+  void* const refcon = host.params().at(kGrid).def().u.arb_d.refconPV;
+  auto instance = host.make_instance();
+  PF_ArbParamsExtra extra{};
+  extra.id = kGrid;
+
+  A_u_long print_size = 0;
+  extra.which_function = PF_Arbitrary_PRINT_SIZE_FUNC;
+  extra.refconPV = nullptr;  // printing does not look at the reference constant
+  extra.u.print_size_func_params.arbH = instance->value(kGrid).arb_d.value;
+  extra.u.print_size_func_params.print_sizePLu = &print_size;
+  EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 0);
+  EXPECT_EQ(print_size, 2u);
+
+  char text[2] = {'x', 'x'};
+  extra.which_function = PF_Arbitrary_PRINT_FUNC;
+  extra.u.print_func_params.arbH = instance->value(kGrid).arb_d.value;
+  extra.u.print_func_params.print_sizeLu = sizeof text;
+  extra.u.print_func_params.print_bufferPC = text;
+  EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 0);
+  EXPECT_STREQ(text, "A");
+
+  for (PF_FunctionSelector selector : {PF_Arbitrary_SCAN_FUNC, static_cast<PF_FunctionSelector>(42)}) {
+    extra = PF_ArbParamsExtra{};
+    extra.which_function = selector;
+    extra.refconPV = refcon;
+    EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 0) << selector;
+  }
+
+  PF_Handle made = nullptr;
+  extra = PF_ArbParamsExtra{};
+  extra.which_function = PF_Arbitrary_NEW_FUNC;
+  extra.refconPV = &made;  // not the constant the effect gave its parameter
+  extra.u.new_func_params.arbPH = &made;
+  EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 512);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(host.handles().live_count(), registry_handles + 1);  // the instance's value only
+}
 
 TEST_F(ArbitraryDataTest, CopiesCompareEqualUntilAPointMoves) {
   auto instance = host.make_instance();
