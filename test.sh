@@ -6,6 +6,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp
+# llvmpipe rasterises on the calling thread: the test images are small, and
+# without the driver's idle worker threads LeakSanitizer's stop-the-world at
+# exit has fewer threads to suspend (it has crashed suspending them on a
+# loaded two-core machine).
+export LP_NUM_THREADS=0
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)"
 # The render thread and the pools under ThreadSanitizer.
 "$here/scripts/tsan.sh"

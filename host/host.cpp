@@ -45,6 +45,16 @@ A_long util_sprintf(char* buffer, std::size_t size, const char* format, ...) {
 A_long util_strcpy(char* dst, std::size_t size, const char* src) {
   return Host::current().strings().copy("strcpy", dst, size, src);
 }
+PF_Err inter_add_param(PF_ProgPtr, A_long index, PF_ParamDefPtr def) {
+  Host& h = Host::current();
+  if (auto code = h.faults().take("add_param")) return *code;
+  return h.params().add_param(index, def);
+}
+PF_Err inter_register_ui(PF_ProgPtr, PF_CustomUIInfo* info) {
+  Host& h = Host::current();
+  if (auto code = h.faults().take("register_ui")) return *code;
+  return h.params().register_ui(info);
+}
 A_long ansi_sprintf(char* buffer, std::size_t size, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
@@ -64,7 +74,9 @@ Host::Host(const std::string& plugin_path)
       strings_(log_, faults_),
       aegp_(suites_, faults_, log_),
       preferences_(suites_, faults_),
-      library_(plugin_path) {
+      library_(plugin_path),
+      arbitrary_(*this),
+      params_([this](std::size_t index, PF_Handle h) { arbitrary_.dispose(static_cast<int>(index), h); }) {
   Host* expected = nullptr;
   if (!live_host.compare_exchange_strong(expected, this))
     throw HostError("another host is already running in this process");
@@ -78,6 +90,8 @@ Host::Host(const std::string& plugin_path)
   utils_.strcpy = util_strcpy;
   serve_suites();
 
+  in_.inter.add_param = inter_add_param;
+  in_.inter.register_ui = inter_register_ui;
   in_.utils = &utils_;
   in_.pica_basicP = suites_.basic();
   in_.version = {13, 0};
@@ -144,6 +158,26 @@ CallResult Host::call(PF_Cmd command, PF_ParamDef* params[], PF_LayerDef* output
   out_ = out.data;
   in_.global_data = out.data.global_data;
   return result;
+}
+
+CallResult Host::setup_params() {
+  params_.begin_setup();
+  {
+    std::lock_guard<std::mutex> lock(state_mutex_);
+    out_.num_params = 0;
+  }
+  CallResult result = call(PF_Cmd_PARAMS_SETUP);
+  if (result.err != PF_Err_NONE) return result;
+  if (const PF_Err err = params_.verify_setup(out_data().num_params); err != PF_Err_NONE) {
+    result.err = err;
+    result.message = params_.error();
+    log_.message("parameter set-up refused: " + params_.error());
+  }
+  return result;
+}
+
+std::unique_ptr<EffectInstance> Host::make_instance() {
+  return std::make_unique<EffectInstance>(params_, arbitrary_);
 }
 
 PF_OutData Host::out_data() const {

@@ -8,8 +8,12 @@
 #include <string>
 
 #include "host/aegp_registry.h"
+#include "host/call_result.h"
+#include "host/effect_instance.h"
 #include "host/fault_injector.h"
 #include "host/handle_table.h"
+#include "host/param_registry.h"
+#include "host/plugin_arbitrary_data.h"
 #include "host/plugin_library.h"
 #include "host/preferences.h"
 #include "host/rule_log.h"
@@ -19,11 +23,6 @@
 #include "sdk/pf_effect.h"
 
 namespace fxhost {
-
-struct CallResult {
-  PF_Err err;
-  std::string message;  // the return message, empty when none
-};
 
 class Host {
  public:
@@ -42,6 +41,13 @@ class Host {
   CallResult call(PF_Cmd command, PF_ParamDef* params[] = nullptr, PF_LayerDef* output = nullptr,
                   void* extra = nullptr);
 
+  // Parameter set-up: the effect declares its parameters into the host's
+  // registry. A declaration the host refuses, or a count that does not match
+  // the list, fails the set-up with the registry's reason as the message.
+  CallResult setup_params();
+  // A new instance with every parameter at its default.
+  std::unique_ptr<EffectInstance> make_instance();
+
   // The out-data as the last finished call left it.
   PF_OutData out_data() const;
   PF_InData in_data() const;
@@ -52,6 +58,8 @@ class Host {
   RuleLog& log() { return log_; }
   StringWriter& strings() { return strings_; }
   AegpRegistry& aegp() { return aegp_; }
+  ParamRegistry& params() { return params_; }
+  PluginArbitraryData& arbitrary() { return arbitrary_; }
   Preferences& preferences() { return preferences_; }
 
  private:
@@ -65,6 +73,10 @@ class Host {
   AegpRegistry aegp_;
   Preferences preferences_;
   PluginLibrary library_;
+  // After the library: their handles go back through the effect, which must
+  // still be loaded.
+  PluginArbitraryData arbitrary_;
+  ParamRegistry params_;
 
   PF_UtilCallbacks utils_{};
   PF_ANSICallbacksSuite1 ansi_{};

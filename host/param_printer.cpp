@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace tolvek {
+namespace fxhost {
 
 namespace {
 
@@ -151,4 +151,4 @@ void print_param_table(std::ostream& out, const ParamRegistry& registry) {
         << r.param_count << " parameters\n";
 }
 
-}  // namespace tolvek
+}  // namespace fxhost

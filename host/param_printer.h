@@ -7,7 +7,7 @@
 
 #include "host/param_registry.h"
 
-namespace tolvek {
+namespace fxhost {
 
 // One object per parameter, keys in this order: index, name, type, id, flags, ui_flags and the
 // type's own fields (ranges, default, precision, display_flags, choices,
@@ -21,4 +21,4 @@ nlohmann::ordered_json custom_ui_to_json(const ParamRegistry& registry);
 // A text table of the parameters, then the custom-interface registrations.
 void print_param_table(std::ostream& out, const ParamRegistry& registry);
 
-}  // namespace tolvek
+}  // namespace fxhost

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace tolvek {
+namespace fxhost {
 
 namespace {
 
@@ -96,10 +96,10 @@ ParamRegistry::~ParamRegistry() { release_handles(); }
 
 void ParamRegistry::release_handles() {
   if (!dispose_handle_) return;
-  for (const RegisteredParam& param : params_) {
-    const PF_ParamDef& def = param.def();
+  for (std::size_t i = 0; i < params_.size(); ++i) {
+    const PF_ParamDef& def = params_[i].def();
     if (def.param_type == PF_Param_ARBITRARY_DATA && def.u.arb_d.dephault)
-      dispose_handle_(def.u.arb_d.dephault);
+      dispose_handle_(i, def.u.arb_d.dephault);
   }
 }
 
@@ -205,4 +205,4 @@ PF_Err ParamRegistry::verify_setup(A_long num_params) {
   return PF_Err_NONE;
 }
 
-}  // namespace tolvek
+}  // namespace fxhost

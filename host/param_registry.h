@@ -14,7 +14,7 @@
 #include "sdk/pf_custom_ui.h"
 #include "sdk/pf_effect.h"
 
-namespace tolvek {
+namespace fxhost {
 
 // "FIX_SLIDER" for PF_Param_FIX_SLIDER; an empty text for an unknown type.
 const char* param_type_name(PF_ParamType type);
@@ -48,7 +48,8 @@ class ParamRegistry {
  public:
   // Disposes the default handles of accepted arbitrary-data parameters, which
   // the host owns from acceptance on.
-  using HandleDisposer = std::function<void(PF_Handle)>;
+  // Called with the parameter's index and its default handle.
+  using HandleDisposer = std::function<void(std::size_t, PF_Handle)>;
 
   explicit ParamRegistry(HandleDisposer dispose_handle = {});
   ~ParamRegistry();
@@ -91,4 +92,4 @@ class ParamRegistry {
   std::string error_;
 };
 
-}  // namespace tolvek
+}  // namespace fxhost

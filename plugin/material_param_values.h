@@ -5,9 +5,6 @@
 
 namespace tolvek {
 
-// The "Ambient" slider, the first of the six material sliders in a row.
-constexpr int kFirstMaterialParamIndex = 130;
-
 // Fractions 0 to 1 except the shininess, which stays as the user set it.
 struct MaterialParams {
   double ambient;

@@ -306,7 +306,7 @@ std::string joined(const std::vector<std::string>& choices) {
   return text;
 }
 
-void expect_matches(const tolvek::RegisteredParam& actual, const GoldenParam& g) {
+void expect_matches(const fxhost::RegisteredParam& actual, const GoldenParam& g) {
   SCOPED_TRACE("index " + std::to_string(g.index) + " \"" + g.label + "\"");
   const PF_ParamDef& d = actual.def();
   EXPECT_EQ(actual.name(), g.label);
@@ -412,7 +412,7 @@ void expect_matches(const tolvek::RegisteredParam& actual, const GoldenParam& g)
 
 const std::vector<GoldenParam>& golden_param_table() { return kGolden; }
 
-void expect_params_match_golden(const tolvek::ParamRegistry& registry) {
+void expect_params_match_golden(const fxhost::ParamRegistry& registry) {
   ASSERT_EQ(kGolden.size(), 214u);
   ASSERT_EQ(registry.size(), kGolden.size());
   for (std::size_t i = 0; i < kGolden.size(); ++i) {

@@ -31,4 +31,4 @@ const std::vector<GoldenParam>& golden_param_table();
 
 // Field-by-field comparison of every parameter in `registry` with the table
 // (gtest expectations; the list must have exactly 214 entries).
-void expect_params_match_golden(const tolvek::ParamRegistry& registry);
+void expect_params_match_golden(const fxhost::ParamRegistry& registry);

@@ -62,7 +62,7 @@ TEST(ParameterSet, EverySetUpDeclaresTheSameSet) {
 TEST(ParameterSet, PrintsInUserUnits) {
   TestHost host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  const nlohmann::ordered_json list = tolvek::params_to_json(host.registry());
+  const nlohmann::ordered_json list = fxhost::params_to_json(host.registry());
   ASSERT_EQ(list.size(), 214u);
   EXPECT_EQ(list[I::kRows].dump(),
             R"({"index":3,"name":"Rows","type":"FIX_SLIDER","id":3,"flags":102,"ui_flags":0,)"
@@ -73,7 +73,7 @@ TEST(ParameterSet, PrintsInUserUnits) {
   EXPECT_EQ(list[I::kGridColor]["default"].dump(), "[255,255,0,255]");
   EXPECT_EQ(list[I::kUseLayers]["choices"].dump(),
             R"j(["RGB(Luma)","Red","Green","Blue","Alpha"])j");
-  EXPECT_EQ(tolvek::custom_ui_to_json(host.registry()).dump(),
+  EXPECT_EQ(fxhost::custom_ui_to_json(host.registry()).dump(),
             R"([{"events":7,"after_param_count":214}])");
 }
 
@@ -90,7 +90,7 @@ struct GroupStart {
   const char* label;
 };
 
-void expect_group_starts(const tolvek::ParamRegistry& registry,
+void expect_group_starts(const fxhost::ParamRegistry& registry,
                          const std::vector<GroupStart>& starts) {
   for (const GroupStart& start : starts) {
     EXPECT_EQ(registry.at(start.index).name(), start.label) << start.index;
@@ -239,7 +239,7 @@ TEST(EffectParamIndex, NamesTheParameterItSays) {
 TEST(EffectParamIndex, ControlPointBlockFollowsRowColumnAndAxis) {
   TestHost host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  const tolvek::ParamRegistry& registry = host.registry();
+  const fxhost::ParamRegistry& registry = host.registry();
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(I::control_point_row_start(row), 43 + 17 * row);
     EXPECT_EQ(I::control_point_row_end(row), 59 + 17 * row);

@@ -51,7 +51,7 @@ TestHost* host_of(PF_ProgPtr effect_ref) { return reinterpret_cast<TestHost*>(ef
 
 }  // namespace
 
-TestHost::TestHost() : registry_(dispose_handle) {
+TestHost::TestHost() : registry_([](std::size_t, PF_Handle h) { dispose_handle(h); }) {
   utils_.host_new_handle = new_handle;
   utils_.host_lock_handle = lock_handle;
   utils_.host_unlock_handle = unlock_handle;

@@ -13,7 +13,7 @@ class TestHost {
 
   PF_InData* in_data() { return &in_data_; }
   PF_OutData* out_data() { return &out_data_; }
-  tolvek::ParamRegistry& registry() { return registry_; }
+  fxhost::ParamRegistry& registry() { return registry_; }
 
   int add_param_calls() const { return add_param_calls_; }
   // Makes register_ui answer `code`.
@@ -26,7 +26,7 @@ class TestHost {
   static PF_Err add_param(PF_ProgPtr effect_ref, A_long index, PF_ParamDefPtr def);
   static PF_Err register_ui(PF_ProgPtr effect_ref, PF_CustomUIInfo* info);
 
-  tolvek::ParamRegistry registry_;
+  fxhost::ParamRegistry registry_;
   PF_UtilCallbacks utils_{};
   PF_InData in_data_{};
   PF_OutData out_data_{};

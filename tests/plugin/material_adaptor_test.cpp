@@ -3,6 +3,7 @@
 #include <array>
 
 #include "plugin/ae_material_adaptor.h"
+#include "plugin/params/effect_param_index.h"
 #include "plugin/material_param_values.h"
 
 namespace tolvek {
@@ -22,19 +23,19 @@ class ParameterArray {
       records_[i] = PF_ParamDef{};
       records_[i].param_type = PF_Param_FLOAT_SLIDER;
       records_[i].u.fs_d.value = values[i];
-      pointers_[kFirstMaterialParamIndex + i] = &records_[i];
+      pointers_[EffectParamIndex::kAmbient + i] = &records_[i];
     }
   }
   PF_ParamDef* const* get() const { return pointers_.data(); }
 
  private:
   std::array<PF_ParamDef, 6> records_{};
-  std::array<PF_ParamDef*, kFirstMaterialParamIndex + 6> pointers_{};
+  std::array<PF_ParamDef*, EffectParamIndex::kAmbient + 6> pointers_{};
 };
 
 TEST(MaterialParams, ReadsTheSixSlidersAsFractionsButTheShininess) {
   const ParameterArray params({80, 40, 20, 12.5, 60, 30});
-  const MaterialParams values = read_material_params(params.get(), kFirstMaterialParamIndex);
+  const MaterialParams values = read_material_params(params.get(), EffectParamIndex::kAmbient);
   EXPECT_DOUBLE_EQ(values.ambient, 0.8);
   EXPECT_DOUBLE_EQ(values.diffuse, 0.4);
   EXPECT_DOUBLE_EQ(values.specular, 0.2);
@@ -63,7 +64,7 @@ TEST(AEMaterialAdaptor, ColoursShininessAndMetalFromTheSliders) {
   for (const Case& c : cases) {
     const ParameterArray params(c.sliders);
     const AEMaterialAdaptor material(
-        read_material_params(params.get(), kFirstMaterialParamIndex));
+        read_material_params(params.get(), EffectParamIndex::kAmbient));
     EXPECT_EQ(material.get_ambient_color(), c.ambient) << c.name;
     EXPECT_EQ(material.get_diffuse_color(), c.diffuse) << c.name;
     EXPECT_EQ(material.get_specular_color(), c.specular) << c.name;

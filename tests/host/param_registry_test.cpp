@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvek {
+namespace fxhost {
 namespace {
 
 PF_ParamDef make_def(PF_ParamType type, A_long id, const char* name = "p") {
@@ -234,7 +234,7 @@ TEST(ParamRegistry, DisposesTheArbitraryDataDefaultsItOwns) {
   const PF_Handle a = &block_a;
   const PF_Handle b = &block_b;
   {
-    ParamRegistry registry([&](PF_Handle h) { disposed.push_back(h); });
+    ParamRegistry registry([&](std::size_t, PF_Handle h) { disposed.push_back(h); });
     PF_ParamDef arb = make_def(PF_Param_ARBITRARY_DATA, 4);
     arb.u.arb_d.dephault = a;
     ASSERT_EQ(registry.add_param(-1, &arb), PF_Err_NONE);
@@ -251,7 +251,7 @@ TEST(ParamRegistry, ARefusedArbitraryDataDefaultStaysWithTheEffect) {
   std::vector<PF_Handle> disposed;
   void* block = nullptr;
   {
-    ParamRegistry registry([&](PF_Handle h) { disposed.push_back(h); });
+    ParamRegistry registry([&](std::size_t, PF_Handle h) { disposed.push_back(h); });
     const PF_ParamDef valued = checkbox(4, "");
     ASSERT_EQ(registry.add_param(-1, &valued), PF_Err_NONE);
     PF_ParamDef arb = make_def(PF_Param_ARBITRARY_DATA, 4);  // id taken
@@ -262,4 +262,4 @@ TEST(ParamRegistry, ARefusedArbitraryDataDefaultStaysWithTheEffect) {
 }
 
 }  // namespace
-}  // namespace tolvek
+}  // namespace fxhost

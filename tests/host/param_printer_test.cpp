@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace tolvek {
+namespace fxhost {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -127,4 +127,4 @@ TEST_F(ParamPrinter, TableListsParametersThenTheCustomInterface) {
 }
 
 }  // namespace
-}  // namespace tolvek
+}  // namespace fxhost

@@ -1,0 +1,225 @@
+// The host keeps the effect's grid only through the effect's own selectors:
+// copies, comparisons, interpolation between keyframes, projects, disposal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/flat_grid.h"
+#include "host/host.h"
+#include "host/project_file.h"
+#include "sdk/pf_arb.h"
+
+namespace {
+
+constexpr int kGrid = 5;       // "Mesh Distortion"
+constexpr int kColumns = 4;    // "Columns", a fixed slider
+constexpr int kTension = 10;   // "Tangent Tension", a float slider
+
+class ArbitraryDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(host.setup_params().err, 0);
+    registry_handles = host.handles().live_count();
+  }
+  void TearDown() override { EXPECT_TRUE(host.log().violations().empty()); }
+
+  // A grid whose centre point moved by dx, made as the effect reads it.
+  PF_Handle grid_with_centre_at(float x) {
+    PF_Handle made = host.arbitrary().make_new(kGrid);
+    std::vector<std::uint8_t> bytes = host.arbitrary().flatten(kGrid, made);
+    host.arbitrary().dispose(kGrid, made);
+    const std::size_t centre_x = 20 + 71 * 4 + 1 + 2;  // cell 4, handle 0, x
+    std::memcpy(&bytes[centre_x], &x, sizeof x);
+    std::string message;
+    PF_Handle h = host.arbitrary().unflatten(kGrid, bytes, message);
+    EXPECT_EQ(message, "");
+    return h;
+  }
+  float centre_x(PF_Handle h) {
+    return fxhost::read_flat_grid(host.arbitrary().flatten(kGrid, h))->cells[4].handles[0].x;
+  }
+
+  fxhost::Host host{ONDRAFEL_PLUGIN};
+  std::size_t registry_handles = 0;
+};
+
+TEST_F(ArbitraryDataTest, PrintScanAndForeignReferenceConstants) {
+  void* const refcon = host.params().at(kGrid).def().u.arb_d.refconPV;
+  auto instance = host.make_instance();
+  PF_ArbParamsExtra extra{};
+  extra.id = kGrid;
+
+  A_u_long print_size = 0;
+  extra.which_function = PF_Arbitrary_PRINT_SIZE_FUNC;
+  extra.refconPV = nullptr;  // printing does not look at the reference constant
+  extra.u.print_size_func_params.arbH = instance->value(kGrid).arb_d.value;
+  extra.u.print_size_func_params.print_sizePLu = &print_size;
+  EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 0);
+  EXPECT_EQ(print_size, 2u);
+
+  char text[2] = {'x', 'x'};
+  extra.which_function = PF_Arbitrary_PRINT_FUNC;
+  extra.u.print_func_params.arbH = instance->value(kGrid).arb_d.value;
+  extra.u.print_func_params.print_sizeLu = sizeof text;
+  extra.u.print_func_params.print_bufferPC = text;
+  EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 0);
+  EXPECT_STREQ(text, "A");
+
+  for (PF_FunctionSelector selector : {PF_Arbitrary_SCAN_FUNC, static_cast<PF_FunctionSelector>(42)}) {
+    extra = PF_ArbParamsExtra{};
+    extra.which_function = selector;
+    extra.refconPV = refcon;
+    EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 0) << selector;
+  }
+
+  PF_Handle made = nullptr;
+  extra = PF_ArbParamsExtra{};
+  extra.which_function = PF_Arbitrary_NEW_FUNC;
+  extra.refconPV = &made;  // not the constant the effect gave its parameter
+  extra.u.new_func_params.arbPH = &made;
+  EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 512);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(host.handles().live_count(), registry_handles + 1);  // the instance's value only
+}
+
+TEST_F(ArbitraryDataTest, CopiesCompareEqualUntilAPointMoves) {
+  auto instance = host.make_instance();
+  const PF_Handle value = instance->value(kGrid).arb_d.value;
+  PF_Handle copy = host.arbitrary().copy(kGrid, value);
+  EXPECT_TRUE(host.arbitrary().equal(kGrid, value, copy));
+  PF_Handle moved = grid_with_centre_at(0.25f);
+  EXPECT_FALSE(host.arbitrary().equal(kGrid, value, moved));
+  host.arbitrary().dispose(kGrid, copy);
+  host.arbitrary().dispose(kGrid, moved);
+}
+
+TEST_F(ArbitraryDataTest, SettingAValueTellsWhetherItChanged) {
+  auto instance = host.make_instance();
+  PF_ParamDefUnion grid = instance->definition(kGrid).u;
+  grid.arb_d.value = host.arbitrary().copy(kGrid, instance->value(kGrid).arb_d.value);
+  EXPECT_FALSE(instance->set_value(kGrid, grid));  // an equal copy is no change
+  grid.arb_d.value = grid_with_centre_at(0.2f);
+  EXPECT_TRUE(instance->set_value(kGrid, grid));
+  PF_ParamDefUnion columns = instance->definition(kColumns).u;
+  EXPECT_FALSE(instance->set_value(kColumns, columns));
+  columns.fd.value = to_fixed(3);
+  EXPECT_TRUE(instance->set_value(kColumns, columns));
+}
+
+TEST_F(ArbitraryDataTest, KeyframesInterpolateAtTheFractionOfTheTime) {
+  auto instance = host.make_instance();
+  PF_ParamDefUnion key = instance->definition(kGrid).u;
+  key.arb_d.value = grid_with_centre_at(0.0f);
+  instance->set_keyframe(kGrid, 0, key);
+  key.arb_d.value = grid_with_centre_at(0.5f);
+  instance->set_keyframe(kGrid, 30, key);
+
+  const struct {
+    A_long time;
+    float x;
+    bool owned;
+  } cases[] = {{-5, 0.0f, false}, {0, 0.0f, false}, {15, 0.25f, true}, {24, 0.4f, true},
+               {30, 0.5f, false}, {90, 0.5f, false}};
+  for (const auto& c : cases) {
+    bool owned = false;
+    const PF_ParamDef at = instance->value_at(kGrid, c.time, owned);
+    EXPECT_EQ(owned, c.owned) << c.time;
+    EXPECT_NEAR(centre_x(at.u.arb_d.value), c.x, 1e-6) << c.time;
+    if (owned) host.arbitrary().dispose(kGrid, at.u.arb_d.value);
+  }
+}
+
+TEST_F(ArbitraryDataTest, DuplicatedInstanceOwnsItsOwnCopies) {
+  auto first = host.make_instance();
+  PF_ParamDefUnion key = first->definition(kGrid).u;
+  key.arb_d.value = grid_with_centre_at(0.1f);
+  first->set_keyframe(kGrid, 10, key);
+  fxhost::EffectInstance second(*first, host.arbitrary());
+  EXPECT_NE(second.keyframes(kGrid).at(10).arb_d.value, first->keyframes(kGrid).at(10).arb_d.value);
+  EXPECT_TRUE(host.arbitrary().equal(kGrid, second.keyframes(kGrid).at(10).arb_d.value,
+                                     first->keyframes(kGrid).at(10).arb_d.value));
+  first.reset();
+  EXPECT_NEAR(centre_x(second.keyframes(kGrid).at(10).arb_d.value), 0.1f, 0);
+}
+
+TEST_F(ArbitraryDataTest, EveryHandleGoesBackWithTheInstance) {
+  {
+    auto instance = host.make_instance();
+    PF_ParamDefUnion key = instance->definition(kGrid).u;
+    for (A_long t : {0, 10, 20}) {
+      key.arb_d.value = grid_with_centre_at(0.01f * float(t));
+      instance->set_keyframe(kGrid, t, key);
+    }
+    key.arb_d.value = grid_with_centre_at(0.3f);
+    instance->set_keyframe(kGrid, 10, key);  // replaces: the old handle goes back
+    EXPECT_EQ(host.handles().live_count(), registry_handles + 4);
+  }
+  EXPECT_EQ(host.handles().live_count(), registry_handles);
+}
+
+TEST_F(ArbitraryDataTest, ProjectRoundTripKeepsValuesAndKeyframes) {
+  auto saved = host.make_instance();
+  PF_ParamDefUnion columns = saved->definition(kColumns).u;
+  columns.fd.value = to_fixed(7);
+  saved->set_value(kColumns, columns);
+  PF_ParamDefUnion tension = saved->definition(kTension).u;
+  tension.fs_d.value = -12.5;
+  saved->set_keyframe(kTension, 0, tension);
+  tension.fs_d.value = 40.25;
+  saved->set_keyframe(kTension, 60, tension);
+  PF_ParamDefUnion grid = saved->definition(kGrid).u;
+  grid.arb_d.value = grid_with_centre_at(0.75f);
+  saved->set_value(kGrid, grid);
+
+  const nlohmann::json document = fxhost::save_project(*saved, host.arbitrary(), "Tolvek Ondrafel Pro");
+  auto loaded = host.make_instance();
+  std::vector<std::string> notes;
+  fxhost::load_project(nlohmann::json::parse(document.dump()), *loaded, host.arbitrary(), notes);
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(fxhost::save_project(*loaded, host.arbitrary(), "Tolvek Ondrafel Pro"), document);
+  EXPECT_EQ(loaded->value(kColumns).fd.value, to_fixed(7));
+  EXPECT_EQ(loaded->keyframes(kTension).at(60).fs_d.value, 40.25);
+  EXPECT_NEAR(centre_x(loaded->value(kGrid).arb_d.value), 0.75f, 0);
+}
+
+TEST_F(ArbitraryDataTest, RefusedGridKeepsTheEffectsAnswerAndEverythingElse) {
+  auto saved = host.make_instance();
+  PF_ParamDefUnion columns = saved->definition(kColumns).u;
+  columns.fd.value = to_fixed(5);
+  saved->set_value(kColumns, columns);
+  nlohmann::json document = fxhost::save_project(*saved, host.arbitrary(), "Tolvek Ondrafel Pro");
+
+  const struct {
+    std::string bytes;
+    std::string note;
+  } cases[] = {
+      {std::string(37064 * 2, '0'), "Version 1.0 grid not supported."},
+      {fxhost::to_hex(std::vector<std::uint8_t>(100, 0x51)), "refused the stored data with code 512"},
+      {fxhost::to_hex(std::vector<std::uint8_t>{'Q', 'R', 'V', 'N', 1, 0, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0}),
+       "Invalid parameter file."},
+  };
+  for (const auto& c : cases) {
+    for (auto& entry : document["params"])
+      if (entry["id"] == 4) entry["value"] = c.bytes;
+    auto loaded = host.make_instance();
+    std::vector<std::string> notes;
+    fxhost::load_project(document, *loaded, host.arbitrary(), notes);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+    EXPECT_EQ(loaded->value(kColumns).fd.value, to_fixed(5));
+    EXPECT_NEAR(centre_x(loaded->value(kGrid).arb_d.value), 0.0f, 0);  // the default grid
+  }
+}
+
+TEST_F(ArbitraryDataTest, UnknownAndMistypedEntriesAreSkippedWithANote) {
+  auto instance = host.make_instance();
+  nlohmann::json document = fxhost::save_project(*instance, host.arbitrary(), "Tolvek Ondrafel Pro");
+  document["params"].push_back({{"id", 99999}, {"type", "FIX_SLIDER"}, {"value", 1.0}});
+  for (auto& entry : document["params"])
+    if (entry["id"] == 2) entry["type"] = "POPUP";
+  std::vector<std::string> notes;
+  fxhost::load_project(document, *instance, host.arbitrary(), notes);
+  EXPECT_EQ(notes.size(), 2u);
+}
+
+}  // namespace
