@@ -1,6 +1,7 @@
 #include "engine/accumulation_buffer.h"
 
 #include "engine/check_gl.h"
+#include "engine/full_screen_quad.h"
 #include "engine/guards.h"
 
 namespace tolvek {
@@ -10,21 +11,6 @@ RenderTargetSpec float_target_spec(const AccumulationSpec& spec) {
   const TextureSpec texture{GL_TEXTURE_2D, 2, 2, static_cast<int>(spec.width),
                             static_cast<int>(spec.height), GL_RGBA, GL_FLOAT, 0, 1};
   return RenderTargetSpec{texture, 1};
-}
-
-void draw_textured_quad() {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(-1.0f, -1.0f);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(1.0f, -1.0f);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(1.0f, 1.0f);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(-1.0f, 1.0f);
-  glEnd();
-  // No error may be read between begin and end.
-  TOLVEK_CHECK_GL();
 }
 
 }  // namespace
@@ -69,7 +55,7 @@ void AccumulationBuffer::accumulate(RenderTarget& source, double weight) {
     TOLVEK_CHECK_GL();
     glDisable(GL_LIGHTING);
     TOLVEK_CHECK_GL();
-    draw_textured_quad();
+    draw_full_screen_quad();
   }
   source.bind();
 }

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "engine/check_gl.h"
+#include "engine/full_screen_quad.h"
 #include "engine/guards.h"
 #include "engine/render_target.h"
 #include "engine/shader_header.h"
@@ -33,20 +34,6 @@ void main()
     gl_FragColor = color;
 }
 )";
-
-void draw_full_quad() {
-  glBegin(GL_QUADS);
-  glTexCoord2f(0.0f, 0.0f);
-  glVertex2f(-1.0f, -1.0f);
-  glTexCoord2f(1.0f, 0.0f);
-  glVertex2f(1.0f, -1.0f);
-  glTexCoord2f(1.0f, 1.0f);
-  glVertex2f(1.0f, 1.0f);
-  glTexCoord2f(0.0f, 1.0f);
-  glVertex2f(-1.0f, 1.0f);
-  glEnd();
-  TOLVEK_CHECK_GL();
-}
 
 }  // namespace
 
@@ -85,7 +72,7 @@ void CombinePolyClippingAlpha::run(ITextureObject& source,
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
   TOLVEK_CHECK_GL();
-  draw_full_quad();
+  draw_full_screen_quad();
 }
 
 }  // namespace tolvek
