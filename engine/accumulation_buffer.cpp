@@ -7,17 +7,17 @@
 namespace tolvek {
 namespace {
 
-RenderTargetSpec float_target_spec(const AccumulationSpec& spec) {
-  const TextureSpec texture{GL_TEXTURE_2D, 2, 2, static_cast<int>(spec.width),
-                            static_cast<int>(spec.height), GL_RGBA, GL_FLOAT, 0, 1};
+RenderTargetSpec float_target_key(const AccumulationSpec& key) {
+  const TextureSpec texture{GL_TEXTURE_2D, 2, 2, static_cast<int>(key.width),
+                            static_cast<int>(key.height), GL_RGBA, GL_FLOAT, 0, 1};
   return RenderTargetSpec{texture, 1};
 }
 
 }  // namespace
 
-AccumulationBuffer::AccumulationBuffer(const AccumulationSpec& spec)
-    : spec_(spec),
-      target_(std::make_shared<RenderTarget>(float_target_spec(spec))),
+AccumulationBuffer::AccumulationBuffer(const AccumulationSpec& key)
+    : key_(key),
+      target_(std::make_shared<RenderTarget>(float_target_key(key))),
       program_(std::make_shared<CopyProgram>(false, 2)) {
   clear();
 }

@@ -27,7 +27,7 @@ namespace tolvek {
 class AccumulationBuffer {
  public:
   // Made cleared.
-  explicit AccumulationBuffer(const AccumulationSpec& spec);
+  explicit AccumulationBuffer(const AccumulationSpec& key);
   AccumulationBuffer(const AccumulationBuffer&) = delete;
   AccumulationBuffer& operator=(const AccumulationBuffer&) = delete;
 
@@ -39,7 +39,7 @@ class AccumulationBuffer {
   const std::shared_ptr<RenderTarget>& get_target() const { return target_; }
 
  private:
-  AccumulationSpec spec_;
+  AccumulationSpec key_;
   std::shared_ptr<RenderTarget> target_;
   std::shared_ptr<CopyProgram> program_;
 };

@@ -18,15 +18,15 @@ CubeFaceOrigin cube_face_origin(int face, int width, int height) {
   return origins[face];
 }
 
-CubeMapTextureObject::CubeMapTextureObject(const TextureSpec& spec)
-    : spec_(spec), face_size_(std::min(spec.height / 3, spec.width / 4)) {
+CubeMapTextureObject::CubeMapTextureObject(const TextureSpec& key)
+    : key_(key), face_size_(std::min(key.height / 3, key.width / 4)) {
   glBindTexture(GL_TEXTURE_CUBE_MAP, name_.get());
   TOLVEK_CHECK_GL();
   const GLenum internal_format =
-      get_texture_internal_format_for_bpc(spec_.bit_depth, spec_.channel_layout);
+      get_texture_internal_format_for_bpc(key_.bit_depth, key_.channel_layout);
   for (GLenum i = 0; i < 6; ++i) {
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, static_cast<GLint>(internal_format),
-                 face_size_, face_size_, 0, spec_.external_format, spec_.external_type,
+                 face_size_, face_size_, 0, key_.external_format, key_.external_type,
                  nullptr);
     TOLVEK_CHECK_GL();
   }
@@ -36,7 +36,7 @@ CubeMapTextureObject::CubeMapTextureObject(const TextureSpec& spec)
   TOLVEK_CHECK_GL();
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   TOLVEK_CHECK_GL();
-  glBindTexture(spec_.target, 0);
+  glBindTexture(key_.target, 0);
   TOLVEK_CHECK_GL();
 }
 
@@ -72,14 +72,14 @@ void CubeMapTextureObject::upload_sub_image(GLenum unit, int, int, int width, in
   // The pixel size of the image's own layout, so that one- and three-channel
   // crosses are cut at the right place too.
   const std::uintptr_t pixel_size =
-      static_cast<std::uintptr_t>(get_pixel_size(spec_.bit_depth, spec_.channel_layout));
+      static_cast<std::uintptr_t>(get_pixel_size(key_.bit_depth, key_.channel_layout));
   for (int i = 0; i < 6; ++i) {
     const CubeFaceOrigin origin = cube_face_origin(i, width, height);
     const std::uintptr_t offset =
         (static_cast<std::uintptr_t>(row_length) * static_cast<std::uintptr_t>(origin.y) +
          static_cast<std::uintptr_t>(origin.x)) * pixel_size;
     glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, 0, 0,
-                    face_size_, face_size_, spec_.external_format, spec_.external_type,
+                    face_size_, face_size_, key_.external_format, key_.external_type,
                     reinterpret_cast<const void*>(offset));
     TOLVEK_CHECK_GL();
   }

@@ -18,7 +18,7 @@ namespace tolvek {
 
 class CubeMapTextureObject final : public ITextureObject {
  public:
-  explicit CubeMapTextureObject(const TextureSpec& spec);
+  explicit CubeMapTextureObject(const TextureSpec& key);
 
   void bind(GLenum unit) override;
   void unbind() override;
@@ -29,14 +29,14 @@ class CubeMapTextureObject final : public ITextureObject {
   void upload_sub_image(GLenum unit, int x, int y, int width, int height, int row_length,
                         const void* pixels, int wrap_mode) override;
   GLuint get_gl_name() const override { return name_.get(); }
-  int get_bit_depth() const override { return spec_.bit_depth; }
-  int get_width() const override { return spec_.width; }
-  int get_height() const override { return spec_.height; }
+  int get_bit_depth() const override { return key_.bit_depth; }
+  int get_width() const override { return key_.width; }
+  int get_height() const override { return key_.height; }
 
   int get_face_size() const { return face_size_; }
 
  private:
-  TextureSpec spec_;
+  TextureSpec key_;
   int face_size_;
   GlTextureName name_;
   std::optional<GLenum> bound_unit_;

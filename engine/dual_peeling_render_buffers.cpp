@@ -8,7 +8,7 @@ namespace tolvek {
 namespace {
 
 void make_rectangle_texture(GLuint name, GLenum internal_format, GLenum external_format,
-                            const DualPeelingSpec& spec) {
+                            const DualPeelingSpec& key) {
   glBindTexture(GL_TEXTURE_RECTANGLE, name);
   TOLVEK_CHECK_GL();
   glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP);
@@ -20,7 +20,7 @@ void make_rectangle_texture(GLuint name, GLenum internal_format, GLenum external
   glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   TOLVEK_CHECK_GL();
   glTexImage2D(GL_TEXTURE_RECTANGLE, 0, static_cast<GLint>(internal_format),
-               static_cast<GLsizei>(spec.width), static_cast<GLsizei>(spec.height), 0,
+               static_cast<GLsizei>(key.width), static_cast<GLsizei>(key.height), 0,
                external_format, GL_FLOAT, nullptr);
   TOLVEK_CHECK_GL();
 }
@@ -37,14 +37,14 @@ GLenum dual_peeling_colour_format(int bit_depth) {
   return format == GL_RGBA16 ? GL_RGBA32F : format;
 }
 
-DualPeelingRenderBuffers::DualPeelingRenderBuffers(const DualPeelingSpec& spec) {
-  const GLenum colour = dual_peeling_colour_format(spec.bit_depth);
+DualPeelingRenderBuffers::DualPeelingRenderBuffers(const DualPeelingSpec& key) {
+  const GLenum colour = dual_peeling_colour_format(key.bit_depth);
   for (int i = 0; i < 2; ++i) {
-    make_rectangle_texture(depth_[i].get(), GL_RGB32F, GL_RGB, spec);
-    make_rectangle_texture(front_blender_[i].get(), colour, GL_RGBA, spec);
-    make_rectangle_texture(back_temp_[i].get(), colour, GL_RGBA, spec);
+    make_rectangle_texture(depth_[i].get(), GL_RGB32F, GL_RGB, key);
+    make_rectangle_texture(front_blender_[i].get(), colour, GL_RGBA, key);
+    make_rectangle_texture(back_temp_[i].get(), colour, GL_RGBA, key);
   }
-  make_rectangle_texture(back_blender_.get(), colour, GL_RGB, spec);
+  make_rectangle_texture(back_blender_.get(), colour, GL_RGB, key);
 
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, back_blender_framebuffer_.get());
   TOLVEK_CHECK_GL();

@@ -30,7 +30,7 @@ class DualPeelingRenderBuffers {
  public:
   static constexpr int kPeelingAttachmentCount = 7;
 
-  explicit DualPeelingRenderBuffers(const DualPeelingSpec& spec);
+  explicit DualPeelingRenderBuffers(const DualPeelingSpec& key);
   DualPeelingRenderBuffers(const DualPeelingRenderBuffers&) = delete;
   DualPeelingRenderBuffers& operator=(const DualPeelingRenderBuffers&) = delete;
 

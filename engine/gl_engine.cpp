@@ -53,8 +53,8 @@ std::shared_ptr<RenderBuffer> GlEngine::acquire_render_buffer(std::uint64_t widt
   return buffer;
 }
 
-std::shared_ptr<PBO> GlEngine::acquire_buffer(const BufferSpec& spec) {
-  return buffer_pool_->acquire(spec);
+std::shared_ptr<PBO> GlEngine::acquire_buffer(const BufferSpec& key) {
+  return buffer_pool_->acquire(key);
 }
 
 std::shared_ptr<AccumulationBuffer> GlEngine::acquire_accumulation_buffer(std::uint64_t width,

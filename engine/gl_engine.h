@@ -55,7 +55,7 @@ class GlEngine {
   // Bound, viewport set, colour and depth cleared, depth test on.
   std::shared_ptr<RenderBuffer> acquire_render_buffer(std::uint64_t width, std::uint64_t height,
                                                       int sample_count, int bit_depth);
-  std::shared_ptr<PBO> acquire_buffer(const BufferSpec& spec);
+  std::shared_ptr<PBO> acquire_buffer(const BufferSpec& key);
   std::shared_ptr<AccumulationBuffer> acquire_accumulation_buffer(std::uint64_t width,
                                                                   std::uint64_t height);
   // Four-channel textures of the bit depth; bound with the viewport set,

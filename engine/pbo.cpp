@@ -8,11 +8,11 @@ namespace tolvek {
 namespace {
 
 template <class Element>
-std::shared_ptr<I1dArrayAccessor> make_view(void* mapped, const BufferSpec& spec,
+std::shared_ptr<I1dArrayAccessor> make_view(void* mapped, const BufferSpec& key,
                                              GLuint name) {
   std::shared_ptr<Element> data(static_cast<Element*>(mapped),
-                                gl_unmap_deleter{name, spec.target});
-  return std::make_shared<mapped_pbo_array1d_accessor<Element>>(std::move(data), spec.size);
+                                gl_unmap_deleter{name, key.target});
+  return std::make_shared<mapped_pbo_array1d_accessor<Element>>(std::move(data), key.size);
 }
 
 }  // namespace
@@ -24,37 +24,37 @@ void gl_unmap_deleter::operator()(void*) const {
   TOLVEK_CHECK_GL_NOTHROW();
 }
 
-PBO::PBO(const BufferSpec& spec) : spec_(spec) {
-  glBindBuffer(spec_.target, name_.get());
+PBO::PBO(const BufferSpec& key) : key_(key) {
+  glBindBuffer(key_.target, name_.get());
   TOLVEK_CHECK_GL();
-  glBufferData(spec_.target, static_cast<GLsizeiptr>(spec_.size), nullptr, spec_.usage);
+  glBufferData(key_.target, static_cast<GLsizeiptr>(key_.size), nullptr, key_.usage);
   TOLVEK_CHECK_GL();
-  glBindBuffer(spec_.target, 0);
+  glBindBuffer(key_.target, 0);
   TOLVEK_CHECK_GL();
 }
 
 void PBO::bind() {
-  glBindBuffer(spec_.target, name_.get());
+  glBindBuffer(key_.target, name_.get());
   TOLVEK_CHECK_GL();
 }
 
 std::shared_ptr<I1dArrayAccessor> PBO::map(int bit_depth) {
   if (bit_depth < 0 || bit_depth > 2)
     throw make_gl_format_error("pbo", 140, "Unsupported PBO format");
-  glBindBuffer(spec_.target, name_.get());
+  glBindBuffer(key_.target, name_.get());
   TOLVEK_CHECK_GL();
-  void* mapped = glMapBuffer(spec_.target, spec_.access);
+  void* mapped = glMapBuffer(key_.target, key_.access);
   const GLenum error = glGetError();
   if (error == GL_OUT_OF_MEMORY || mapped == nullptr) {
-    if (mapped != nullptr) gl_unmap_deleter{name_.get(), spec_.target}(mapped);
+    if (mapped != nullptr) gl_unmap_deleter{name_.get(), key_.target}(mapped);
     throw PBOOutOfMemoryException();
   }
   // Wrapped before the check, so that a failing check unmaps again.
   std::shared_ptr<I1dArrayAccessor> view;
   switch (bit_depth) {
-    case 0: view = make_view<unsigned char>(mapped, spec_, name_.get()); break;
-    case 1: view = make_view<unsigned short>(mapped, spec_, name_.get()); break;
-    default: view = make_view<float>(mapped, spec_, name_.get()); break;
+    case 0: view = make_view<unsigned char>(mapped, key_, name_.get()); break;
+    case 1: view = make_view<unsigned short>(mapped, key_, name_.get()); break;
+    default: view = make_view<float>(mapped, key_, name_.get()); break;
   }
   TOLVEK_CHECK_GL();
   return view;

@@ -13,7 +13,7 @@ namespace tolvek {
 
 class PBO {
  public:
-  explicit PBO(const BufferSpec& spec);
+  explicit PBO(const BufferSpec& key);
   virtual ~PBO() = default;
   PBO(const PBO&) = delete;
   PBO& operator=(const PBO&) = delete;
@@ -25,11 +25,11 @@ class PBO {
   // let go of it on the render thread, before the buffer itself.
   std::shared_ptr<I1dArrayAccessor> map(int bit_depth);
 
-  const BufferSpec& get_spec() const { return spec_; }
+  const BufferSpec& get_spec() const { return key_; }
   GLuint get_name() const { return name_.get(); }
 
  private:
-  BufferSpec spec_;
+  BufferSpec key_;
   GlBufferName name_;
 };
 

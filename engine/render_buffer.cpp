@@ -18,12 +18,12 @@ GLenum colour_format(int bit_depth) {
 }
 
 void make_storage(GLuint renderbuffer, GLenum format, GLenum attachment,
-                  const RenderBufferSpec& spec) {
+                  const RenderBufferSpec& key) {
   glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
   TOLVEK_CHECK_GL();
-  glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, spec.sample_count, format,
-                                      static_cast<GLsizei>(spec.width),
-                                      static_cast<GLsizei>(spec.height));
+  glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, key.sample_count, format,
+                                      static_cast<GLsizei>(key.width),
+                                      static_cast<GLsizei>(key.height));
   TOLVEK_CHECK_GL();
   glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, attachment, GL_RENDERBUFFER_EXT,
                                renderbuffer);
@@ -32,11 +32,11 @@ void make_storage(GLuint renderbuffer, GLenum format, GLenum attachment,
 
 }  // namespace
 
-RenderBuffer::RenderBuffer(const RenderBufferSpec& spec) : spec_(spec) {
+RenderBuffer::RenderBuffer(const RenderBufferSpec& key) : key_(key) {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_.get());
   TOLVEK_CHECK_GL();
-  make_storage(depth_.get(), GL_DEPTH_COMPONENT32F, GL_DEPTH_ATTACHMENT_EXT, spec_);
-  make_storage(colour_.get(), colour_format(spec_.bit_depth), GL_COLOR_ATTACHMENT0_EXT, spec_);
+  make_storage(depth_.get(), GL_DEPTH_COMPONENT32F, GL_DEPTH_ATTACHMENT_EXT, key_);
+  make_storage(colour_.get(), colour_format(key_.bit_depth), GL_COLOR_ATTACHMENT0_EXT, key_);
   if (GLEW_NV_multisample_filter_hint) {
     glHint(GL_MULTISAMPLE_FILTER_HINT_NV, GL_NICEST);
     TOLVEK_CHECK_GL();
@@ -44,7 +44,7 @@ RenderBuffer::RenderBuffer(const RenderBufferSpec& spec) : spec_(spec) {
   check_framebuffer_complete();
 }
 
-int RenderBuffer::get_bytes_per_pixel() const { return tolvek::get_bytes_per_pixel(spec_.bit_depth); }
+int RenderBuffer::get_bytes_per_pixel() const { return tolvek::get_bytes_per_pixel(key_.bit_depth); }
 
 void RenderBuffer::bind() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_.get());

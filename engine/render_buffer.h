@@ -11,23 +11,23 @@ namespace tolvek {
 class RenderBuffer final : public IRenderTarget {
  public:
   // Leaves its framebuffer bound.
-  explicit RenderBuffer(const RenderBufferSpec& spec);
+  explicit RenderBuffer(const RenderBufferSpec& key);
 
-  std::uint64_t get_width() const override { return spec_.width; }
-  std::uint64_t get_height() const override { return spec_.height; }
+  std::uint64_t get_width() const override { return key_.width; }
+  std::uint64_t get_height() const override { return key_.height; }
   int get_bytes_per_pixel() const override;
-  int get_bit_depth() const override { return spec_.bit_depth; }
+  int get_bit_depth() const override { return key_.bit_depth; }
   GLuint get_fbo() const override { return framebuffer_.get(); }
   void bind() override;
   void accept(IRenderTargetVisitor& visitor) override { visitor.visit_render_buffer(*this); }
 
-  int get_sample_count() const { return spec_.sample_count; }
+  int get_sample_count() const { return key_.sample_count; }
 
  private:
   GlFramebufferName framebuffer_;
   GlRenderbufferName depth_;
   GlRenderbufferName colour_;
-  RenderBufferSpec spec_;
+  RenderBufferSpec key_;
 };
 
 }  // namespace tolvek

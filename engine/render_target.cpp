@@ -18,20 +18,20 @@ constexpr GLenum kDrawBuffers[RenderTarget::kMaxTextureCount] = {
 
 }  // namespace
 
-RenderTarget::RenderTarget(const RenderTargetSpec& spec) : spec_(spec) {
+RenderTarget::RenderTarget(const RenderTargetSpec& key) : key_(key) {
   // The draw-buffer list names nine attachments; more would be read past it.
-  if (spec_.texture_count < 0 || spec_.texture_count > kMaxTextureCount)
+  if (key_.texture_count < 0 || key_.texture_count > kMaxTextureCount)
     throw make_gl_format_error("render_target", 25,
                                "Unsupported colour texture count: " +
-                                   std::to_string(spec_.texture_count));
-  for (int i = 0; i < spec_.texture_count; ++i) {
-    textures_.push_back(std::make_shared<TextureObject>(spec_.texture));
+                                   std::to_string(key_.texture_count));
+  for (int i = 0; i < key_.texture_count; ++i) {
+    textures_.push_back(std::make_shared<TextureObject>(key_.texture));
     textures_.back()->bind(GL_TEXTURE3);
   }
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_.get());
   TOLVEK_CHECK_GL();
-  for (int i = 0; i < spec_.texture_count; ++i) {
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, kDrawBuffers[i], spec_.texture.target,
+  for (int i = 0; i < key_.texture_count; ++i) {
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, kDrawBuffers[i], key_.texture.target,
                               textures_[static_cast<std::size_t>(i)]->get_gl_name(), 0);
     TOLVEK_CHECK_GL();
   }
@@ -39,21 +39,21 @@ RenderTarget::RenderTarget(const RenderTargetSpec& spec) : spec_(spec) {
 }
 
 std::uint64_t RenderTarget::get_width() const {
-  return static_cast<std::uint64_t>(spec_.texture.width);
+  return static_cast<std::uint64_t>(key_.texture.width);
 }
 
 std::uint64_t RenderTarget::get_height() const {
-  return static_cast<std::uint64_t>(spec_.texture.height);
+  return static_cast<std::uint64_t>(key_.texture.height);
 }
 
 int RenderTarget::get_bytes_per_pixel() const {
-  return tolvek::get_bytes_per_pixel(spec_.texture.bit_depth);
+  return tolvek::get_bytes_per_pixel(key_.texture.bit_depth);
 }
 
 void RenderTarget::bind() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_.get());
   TOLVEK_CHECK_GL();
-  glDrawBuffers(spec_.texture_count, kDrawBuffers);
+  glDrawBuffers(key_.texture_count, kDrawBuffers);
   TOLVEK_CHECK_GL();
 }
 

@@ -6,14 +6,14 @@
 namespace tolvek {
 namespace {
 
-std::shared_ptr<ITextureObject> make_texture(const TextureSpec& spec) {
-  if (spec.target == GL_TEXTURE_CUBE_MAP) return std::make_shared<CubeMapTextureObject>(spec);
-  return std::make_shared<TextureObject>(spec);
+std::shared_ptr<ITextureObject> make_texture(const TextureSpec& key) {
+  if (key.target == GL_TEXTURE_CUBE_MAP) return std::make_shared<CubeMapTextureObject>(key);
+  return std::make_shared<TextureObject>(key);
 }
 
 }  // namespace
 
-TextureAllocationProxy::TextureAllocationProxy(const TextureSpec& spec)
-    : inner_(make_texture(spec)) {}
+TextureAllocationProxy::TextureAllocationProxy(const TextureSpec& key)
+    : inner_(make_texture(key)) {}
 
 }  // namespace tolvek

@@ -11,7 +11,7 @@ namespace tolvek {
 
 class TextureAllocationProxy final : public ITextureObject {
  public:
-  explicit TextureAllocationProxy(const TextureSpec& spec);
+  explicit TextureAllocationProxy(const TextureSpec& key);
 
   void bind(GLenum unit) override { inner_->bind(unit); }
   void unbind() override { inner_->unbind(); }

@@ -12,7 +12,7 @@ namespace tolvek {
 
 class TextureObject final : public ITextureObject {
  public:
-  explicit TextureObject(const TextureSpec& spec);
+  explicit TextureObject(const TextureSpec& key);
 
   void bind(GLenum unit) override;
   void unbind() override;
@@ -21,12 +21,12 @@ class TextureObject final : public ITextureObject {
   void upload_sub_image(GLenum unit, int x, int y, int width, int height, int row_length,
                         const void* pixels, int wrap_mode) override;
   GLuint get_gl_name() const override { return name_.get(); }
-  int get_bit_depth() const override { return spec_.bit_depth; }
-  int get_width() const override { return spec_.width; }
-  int get_height() const override { return spec_.height; }
+  int get_bit_depth() const override { return key_.bit_depth; }
+  int get_width() const override { return key_.width; }
+  int get_height() const override { return key_.height; }
 
  private:
-  TextureSpec spec_;
+  TextureSpec key_;
   GlTextureName name_;
   std::optional<GLenum> bound_unit_;
 };

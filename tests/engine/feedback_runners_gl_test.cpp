@@ -148,11 +148,11 @@ TEST_F(FeedbackRunnersTest, RecursivePassesAlternateBuffers) {
 }
 
 TEST_F(FeedbackRunnersTest, RunnersReturnTheirObjectsToThePools) {
-  const BufferSpec spec{GL_ARRAY_BUFFER, GL_STREAM_COPY, GL_READ_ONLY, 4 * kTriangleBytes};
-  { RecursiveTopologyFeedbackTriangles runner(engine(), spec.size); }
-  EXPECT_EQ(engine().get_buffer_pool().free_count(spec), 2u);
-  { SinglePassFeedbackTriangles runner(engine(), spec.size); }
-  EXPECT_EQ(engine().get_buffer_pool().free_count(spec), 2u);
+  const BufferSpec key{GL_ARRAY_BUFFER, GL_STREAM_COPY, GL_READ_ONLY, 4 * kTriangleBytes};
+  { RecursiveTopologyFeedbackTriangles runner(engine(), key.size); }
+  EXPECT_EQ(engine().get_buffer_pool().free_count(key), 2u);
+  { SinglePassFeedbackTriangles runner(engine(), key.size); }
+  EXPECT_EQ(engine().get_buffer_pool().free_count(key), 2u);
 }
 
 }  // namespace

@@ -77,18 +77,18 @@ TEST(GlEngineLife, LeavesTheCallersContextCurrent) {
 }
 
 TEST_F(GlEngineTest, KeepsSixFreeTexturesOfOneDescription) {
-  const TextureSpec spec{GL_TEXTURE_2D, 0, 2, 16, 16, GL_BGRA, GL_UNSIGNED_BYTE, 0, 1};
+  const TextureSpec key{GL_TEXTURE_2D, 0, 2, 16, 16, GL_BGRA, GL_UNSIGNED_BYTE, 0, 1};
   std::vector<GLuint> names;
   {
     std::vector<std::shared_ptr<TextureAllocationProxy>> held;
-    for (int i = 0; i < 7; ++i) held.push_back(engine().get_texture_pool().acquire(spec));
+    for (int i = 0; i < 7; ++i) held.push_back(engine().get_texture_pool().acquire(key));
     for (const auto& texture : held) names.push_back(texture->get_gl_name());
     for (auto& texture : held) texture.reset();
   }
-  EXPECT_EQ(engine().get_texture_pool().free_count(spec), 6u);
+  EXPECT_EQ(engine().get_texture_pool().free_count(key), 6u);
   // The seventh released was destroyed; the sixth is on top.
   EXPECT_FALSE(glIsTexture(names[6]));
-  EXPECT_EQ(engine().get_texture_pool().acquire(spec)->get_gl_name(), names[5]);
+  EXPECT_EQ(engine().get_texture_pool().acquire(key)->get_gl_name(), names[5]);
 }
 
 TEST_F(GlEngineTest, RenderTargetDescriptionsDifferingInCountAreDifferentKeys) {
@@ -118,13 +118,13 @@ TEST_F(GlEngineTest, RenderTargetsAreFourChannelTexturesOfTheirDepth) {
     SCOPED_TRACE(c.bit_depth);
     std::shared_ptr<RenderTarget> target =
         engine().acquire_render_target(24, 12, 1, c.bit_depth, false, 1, 2);
-    const TextureSpec& spec = target->get_spec().texture;
-    EXPECT_EQ(spec.target, GLenum{GL_TEXTURE_2D});
-    EXPECT_EQ(spec.channel_layout, 2);
-    EXPECT_EQ(spec.external_format, c.external_format);
-    EXPECT_EQ(spec.external_type, c.external_type);
-    EXPECT_EQ(spec.filter_mode, 1);
-    EXPECT_EQ(spec.wrap_mode, 2);
+    const TextureSpec& key = target->get_spec().texture;
+    EXPECT_EQ(key.target, GLenum{GL_TEXTURE_2D});
+    EXPECT_EQ(key.channel_layout, 2);
+    EXPECT_EQ(key.external_format, c.external_format);
+    EXPECT_EQ(key.external_type, c.external_type);
+    EXPECT_EQ(key.filter_mode, 1);
+    EXPECT_EQ(key.wrap_mode, 2);
     GLint internal_format = 0;
     glBindTexture(GL_TEXTURE_2D, target->get_textures()[0]->get_gl_name());
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);

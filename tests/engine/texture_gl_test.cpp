@@ -190,9 +190,9 @@ TEST_F(TextureTest, UnknownWrapModeOfAnUploadThrowsAfterTheFiltersWereSet) {
 }
 
 TEST_F(TextureTest, UnsupportedDepthFailsConstruction) {
-  TextureSpec spec = make_spec(GL_TEXTURE_2D, 0, 2, 4, 4);
-  spec.bit_depth = 3;
-  EXPECT_THROW(TextureObject texture(spec), GlEngineError);
+  TextureSpec key = make_spec(GL_TEXTURE_2D, 0, 2, 4, 4);
+  key.bit_depth = 3;
+  EXPECT_THROW(TextureObject texture(key), GlEngineError);
 }
 
 // Four-channel 8-bit image of 2 x 2 blocks, each block one grey value.

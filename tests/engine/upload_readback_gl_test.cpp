@@ -119,11 +119,11 @@ TEST_F(GlEngineTest, UploadKeepsTheSourceRowLengthAndEveryPixel) {
     auto source = std::make_shared<HostImage>(c.bit_depth, c.layout, c.width, c.height, c.pitch);
     const std::uint64_t pixel_size = get_pixel_size(c.bit_depth, c.layout);
     EXPECT_EQ(upload_row_length(c.pitch, pixel_size), c.row_length);
-    const BufferSpec spec = upload_buffer_spec(*source, c.bit_depth);
-    EXPECT_EQ(spec.size, c.buffer_size);
-    EXPECT_EQ(spec.target, GLenum{GL_PIXEL_UNPACK_BUFFER});
-    EXPECT_EQ(spec.usage, GLenum{GL_STREAM_DRAW});
-    EXPECT_EQ(spec.access, GLenum{GL_WRITE_ONLY});
+    const BufferSpec key = upload_buffer_spec(*source, c.bit_depth);
+    EXPECT_EQ(key.size, c.buffer_size);
+    EXPECT_EQ(key.target, GLenum{GL_PIXEL_UNPACK_BUFFER});
+    EXPECT_EQ(key.usage, GLenum{GL_STREAM_DRAW});
+    EXPECT_EQ(key.access, GLenum{GL_WRITE_ONLY});
 
     std::shared_ptr<ITextureObject> texture =
         engine().upload_texture(source, GL_TEXTURE0, 0, 1, 0);
@@ -131,7 +131,7 @@ TEST_F(GlEngineTest, UploadKeepsTheSourceRowLengthAndEveryPixel) {
     EXPECT_EQ(texture->get_height(), static_cast<int>(c.height));
     EXPECT_EQ(texture->get_bit_depth(), c.bit_depth);
     // The buffer went back to its pool, unmapped and unbound.
-    EXPECT_EQ(engine().get_buffer_pool().free_count(spec), 1u);
+    EXPECT_EQ(engine().get_buffer_pool().free_count(key), 1u);
     GLint unpack = -1;
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
     EXPECT_EQ(unpack, 0);
@@ -273,14 +273,14 @@ TEST(ReadBackResult, CleanUpReturnsTheBufferUnmappedToItsPool) {
   RenderThread render_thread;
   std::shared_ptr<I2dArrayAccessor> result;
   GLuint buffer_name = 0;
-  BufferSpec spec{};
+  BufferSpec key{};
   render_thread.execute([&](GlEngine& engine) {
     std::shared_ptr<RenderTarget> target = engine.acquire_render_target(3, 2, 1, 0, false, 0, 1);
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     std::shared_ptr<PBO> buffer = read_back_render_target(engine, *target);
     buffer_name = buffer->get_name();
-    spec = buffer->get_spec();
+    key = buffer->get_spec();
     result = wrap_readback_pbo(buffer, 3, 2, 0);
   });
 
@@ -295,10 +295,10 @@ TEST(ReadBackResult, CleanUpReturnsTheBufferUnmappedToItsPool) {
   GLint pack_binding = -1;
   GLuint reused = 0;
   render_thread.execute([&](GlEngine& engine) {
-    free_buffers = engine.get_buffer_pool().free_count(spec);
+    free_buffers = engine.get_buffer_pool().free_count(key);
     mapped = mapped_state(buffer_name);
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_binding);
-    reused = engine.acquire_buffer(spec)->get_name();
+    reused = engine.acquire_buffer(key)->get_name();
   });
   EXPECT_EQ(free_buffers, 1u);
   EXPECT_EQ(mapped, GL_FALSE);
