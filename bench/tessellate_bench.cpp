@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/abort.h"
+#include "core/abort.h"
 #include "engine/gl_engine.h"
 #include "engine/glsl_program.h"
 #include "engine/render_target.h"

@@ -13,11 +13,11 @@ function(tolvek_add_deliverable)
   # The exported symbols live in the module itself: an archive member that
   # nothing references would not be linked in.
   add_library(${D_NAME} MODULE
-    ${PROJECT_SOURCE_DIR}/plugin/entry_point.cpp
-    ${PROJECT_SOURCE_DIR}/plugin/plugin_resource.cpp)
+    ${PROJECT_SOURCE_DIR}/plugin/deliverable/entry_point.cpp
+    ${PROJECT_SOURCE_DIR}/plugin/deliverable/plugin_resource.cpp)
   set_target_properties(${D_NAME} PROPERTIES PREFIX "" OUTPUT_NAME ${D_NAME})
   target_link_libraries(${D_NAME} PRIVATE ${D_NAME}_code)
-  set(script ${PROJECT_SOURCE_DIR}/plugin/exports.map)
+  set(script ${PROJECT_SOURCE_DIR}/plugin/deliverable/exports.map)
   target_link_options(${D_NAME} PRIVATE
     -Wl,--version-script=${script} -Wl,--no-undefined -Wl,--exclude-libs,ALL)
   set_target_properties(${D_NAME} PROPERTIES LINK_DEPENDS ${script})

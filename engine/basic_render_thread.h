@@ -14,10 +14,10 @@
 #include <thread>
 #include <utility>
 
-#include "engine/abort.h"
+#include "core/abort.h"
 #include "engine/pbo_out_of_memory_exception.h"
 #include "engine/render_command_queue.h"
-#include "plugin/plugin_error.h"
+#include "core/plugin_error.h"
 
 namespace tolvek {
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/accumulation_buffer.h"
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 #include "engine/buffer_spec.h"
 #include "engine/copy_program.h"
 #include "engine/depth_only_program.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 
 namespace tolvek {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 #include "engine/pbo.h"
 
 namespace tolvek {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 #include "engine/buffer_spec.h"
 #include "engine/gl_object_name.h"
 #include "engine/pbo_out_of_memory_exception.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 
 namespace tolvek {
 

@@ -6,7 +6,7 @@
 #include "engine/gl_engine.h"
 #include "engine/mapped_pbo_array2d_accessor.h"
 #include "engine/pixel_format.h"
-#include "plugin/plugin_error.h"
+#include "core/plugin_error.h"
 
 namespace tolvek {
 

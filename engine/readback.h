@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 #include "engine/pbo.h"
 #include "engine/render_target_interface.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 #include "engine/buffer_spec.h"
 #include "engine/pbo.h"
 #include "engine/recycling_pool.h"

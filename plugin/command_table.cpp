@@ -3,9 +3,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/abort.h"
-#include "plugin/plugin_error.h"
-#include "scene/too_many_shadow_casters.h"
+#include "core/abort.h"
+#include "core/plugin_error.h"
+#include "core/return_message.h"
+#include "core/too_many_shadow_casters.h"
 
 PF_Err dispatch_command(const CommandTable& table, PF_Cmd command, PF_InData* in_data,
                         PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
@@ -13,13 +14,6 @@ PF_Err dispatch_command(const CommandTable& table, PF_Cmd command, PF_InData* in
   const CommandHandler* handler = table.find(command);
   if (!handler) return PF_Err_NONE;
   return (*handler)(in_data, out_data, params, output, extra);
-}
-
-void set_return_message(PF_OutData* out_data, const char* text) noexcept {
-  if (!out_data || !text) return;
-  const std::size_t n = strnlen(text, PF_MAX_RETURN_MSG - 1);
-  std::memcpy(out_data->return_msg, text, n);
-  out_data->return_msg[n] = '\0';
 }
 
 PF_Err dispatch_command_guarded(const CommandTable& table, PF_Cmd command, PF_InData* in_data,

@@ -31,9 +31,6 @@ PF_Err dispatch_command_guarded(const CommandTable& table, PF_Cmd command, PF_In
                                 PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
                                 void* extra) noexcept;
 
-// Copies a text into the return message as plain data, cut to 255 characters.
-void set_return_message(PF_OutData* out_data, const char* text) noexcept;
-
 // The deliverable's table (made per deliverable).
 CommandTable make_command_table();
 

@@ -4,7 +4,7 @@
 // which the error guard returns to the host as it is.
 #include <cstdint>
 
-#include "plugin/plugin_error.h"
+#include "core/plugin_error.h"
 #include "sdk/pf_effect.h"
 
 namespace tolvek {

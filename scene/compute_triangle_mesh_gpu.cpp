@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/abort.h"
+#include "core/abort.h"
 #include "engine/check_gl.h"
 #include "engine/geometry_buffers.h"
 #include "engine/gl_engine.h"

@@ -1,6 +1,6 @@
 #include "scene/ondrafel_triangle_mesh.h"
 
-#include "engine/abort.h"
+#include "core/abort.h"
 #include "engine/gl_engine.h"
 #include "engine/render_target.h"
 #include "scene/compute_nurbs_mesh_gpu.h"

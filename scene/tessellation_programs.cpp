@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "engine/abort.h"
+#include "core/abort.h"
 #include "engine/win/transform_feedback.h"
 #include "scene/tessellation_shaders.h"
 

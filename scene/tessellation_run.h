@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "engine/guards.h"
-#include "scene/primitives_generated_query.h"
+#include "engine/primitives_generated_query.h"
 #include "scene/tessellation_observer.h"
 #include "scene/tessellation_programs.h"
-#include "scene/vertex_stage_sampling_guard.h"
+#include "engine/vertex_stage_sampling_guard.h"
 #include "surface/displacement_settings.h"
 
 namespace tolvek {

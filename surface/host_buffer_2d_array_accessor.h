@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/array_accessor.h"
+#include "core/array_accessor.h"
 
 namespace tolvek {
 

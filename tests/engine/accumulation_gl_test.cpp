@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "gl_pixels.h"
-#include "gl_test_fixture.h"
+#include "support/gl_pixels.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

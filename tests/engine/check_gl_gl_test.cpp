@@ -5,7 +5,7 @@
 #include "engine/check_gl.h"
 #include "engine/framebuffer_status.h"
 #include "engine/gl_engine_error.h"
-#include "gl_test_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

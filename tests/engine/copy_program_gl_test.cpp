@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/copy_program.h"
-#include "gl_test_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

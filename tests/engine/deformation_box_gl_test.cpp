@@ -7,7 +7,7 @@
 #include "engine/deformation_collection.h"
 #include "engine/depth_only_program.h"
 #include "engine/vertex_color_flat_shading_program.h"
-#include "gl_test_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/deformation_uniforms.h"
 #include "engine/glsl_program.h"
 #include "engine/win/transform_feedback.h"
-#include "feedback_capture.h"
-#include "gl_test_fixture.h"
+#include "support/feedback_capture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

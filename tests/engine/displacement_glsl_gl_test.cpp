@@ -9,8 +9,8 @@
 #include "engine/glsl_program.h"
 #include "engine/shader_header.h"
 #include "engine/win/transform_feedback.h"
-#include "feedback_capture.h"
-#include "gl_test_fixture.h"
+#include "support/feedback_capture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

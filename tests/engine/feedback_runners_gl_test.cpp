@@ -13,7 +13,7 @@
 #include "engine/gl_engine.h"
 #include "engine/recursive_topology_feedback_triangles.h"
 #include "engine/single_pass_feedback_triangles.h"
-#include "gl_engine_fixture.h"
+#include "support/gl_engine_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/gl_engine.h"
 #include "engine/pixel_format.h"
 #include "engine/render_thread.h"
-#include "gl_engine_fixture.h"
+#include "support/gl_engine_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/program_uniforms.h"
 #include "engine/texturing_program.h"
 #include "engine/win/transform_feedback.h"
-#include "feedback_capture.h"
-#include "gl_test_fixture.h"
+#include "support/feedback_capture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

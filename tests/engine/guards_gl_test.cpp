@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/guards.h"
-#include "gl_test_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

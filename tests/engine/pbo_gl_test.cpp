@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/gl_engine_error.h"
-#include "gl_test_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

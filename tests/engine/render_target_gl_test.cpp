@@ -8,8 +8,8 @@
 #include "engine/pixel_format.h"
 #include "engine/render_buffer.h"
 #include "engine/render_target.h"
-#include "gl_pixels.h"
-#include "gl_test_fixture.h"
+#include "support/gl_pixels.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/dual_peeling_render_buffers.h"
 #include "engine/shadow_map_array.h"
-#include "gl_pixels.h"
-#include "gl_test_fixture.h"
+#include "support/gl_pixels.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

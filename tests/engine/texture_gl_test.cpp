@@ -10,8 +10,8 @@
 #include "engine/pixel_format.h"
 #include "engine/texture_allocation_proxy.h"
 #include "engine/texture_object.h"
-#include "gl_pixels.h"
-#include "gl_test_fixture.h"
+#include "support/gl_pixels.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/topology_programs.h"
-#include "feedback_capture.h"
-#include "gl_test_fixture.h"
+#include "support/feedback_capture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/readback.h"
 #include "engine/render_thread.h"
 #include "engine/upload_visitor.h"
-#include "gl_engine_fixture.h"
+#include "support/gl_engine_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "plugin/arbitrary_callback.h"
+#include "plugin/grid/arbitrary_callback.h"
 #include "plugin/command_table.h"
 #include "sdk/pf_arb.h"
 #include "surface/control_point_grid.h"
-#include "tests/plugin/fake_handle_host.h"
+#include "../plugin/fake_handle_host.h"
 
 namespace {
 

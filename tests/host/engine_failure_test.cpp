@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "host/host.h"
-#include "tests/host/thread_count.h"
+#include "support/thread_count.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
-#include "tests/host/thread_count.h"
+#include "support/thread_count.h"
 
 namespace {
 

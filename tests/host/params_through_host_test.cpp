@@ -3,7 +3,7 @@
 
 #include "host/flat_grid.h"
 #include "host/host.h"
-#include "tests/params/golden_param_table.h"
+#include "support/golden_param_table.h"
 
 namespace {
 

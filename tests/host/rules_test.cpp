@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "tests/host/plugins/test_plugin_commands.h"
+#include "plugins/test_plugin_commands.h"
 
 namespace {
 

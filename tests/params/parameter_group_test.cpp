@@ -8,8 +8,8 @@
 #include "plugin/params/custom_ui_registration.h"
 #include "plugin/params/fixed_slider_param.h"
 #include "plugin/params/param_appender.h"
-#include "plugin/plugin_error.h"
-#include "tests/params/test_host.h"
+#include "core/plugin_error.h"
+#include "test_host.h"
 
 namespace {
 

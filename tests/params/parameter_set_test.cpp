@@ -7,12 +7,12 @@
 
 #include "host/param_printer.h"
 #include "plugin/command_table.h"
-#include "plugin/grid_handle_ops.h"
-#include "plugin/params/control_point_params.h"
-#include "plugin/params/effect_param_index.h"
+#include "plugin/grid/grid_handle_ops.h"
+#include "plugin/deliverable/params/control_point_params.h"
+#include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/params/parameter_group.h"
-#include "tests/params/golden_param_table.h"
-#include "tests/params/test_host.h"
+#include "support/golden_param_table.h"
+#include "test_host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/params/test_host.h"
+#include "test_host.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "plugin/arbitrary_callback.h"
+#include "plugin/grid/arbitrary_callback.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "plugin/command_table.h"
 #include "sdk/pf_arb.h"
-#include "tests/plugin/fake_handle_host.h"
-#include "tests/plugin/flat_grid_bytes.h"
-#include "tests/surface/grid_test_support.h"
+#include "fake_handle_host.h"
+#include "support/flat_grid_bytes.h"
+#include "support/grid_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/cod_persist.h"
+#include "plugin/grid/cod_persist.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/plugin/flat_grid_bytes.h"
-#include "tests/surface/grid_test_support.h"
+#include "support/flat_grid_bytes.h"
+#include "support/grid_test_support.h"
 
 namespace {
 

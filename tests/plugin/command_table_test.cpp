@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/about_image.h"
+#include "plugin/deliverable/about_image.h"
 #include "plugin/command_table.h"
 #include "plugin/string_table.h"
 

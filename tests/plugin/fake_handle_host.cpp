@@ -1,4 +1,4 @@
-#include "tests/plugin/fake_handle_host.h"
+#include "fake_handle_host.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/abort.h"
+#include "core/abort.h"
 #include "plugin/command_table.h"
-#include "plugin/plugin_error.h"
-#include "scene/too_many_shadow_casters.h"
+#include "core/plugin_error.h"
+#include "core/too_many_shadow_casters.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "plugin/ae_material_adaptor.h"
-#include "plugin/params/effect_param_index.h"
+#include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/material_param_values.h"
 
 namespace tolvek {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "tests/engine/gl_test_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek::test {
 

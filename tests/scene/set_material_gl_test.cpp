@@ -5,7 +5,7 @@
 #include "scene/material.h"
 #include "scene/material_node.h"
 #include "scene/set_material.h"
-#include "tests/engine/gl_test_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/abort.h"
+#include "core/abort.h"
 #include "engine/gl_engine.h"
 #include "engine/pbo.h"
 #include "engine/render_target.h"
@@ -24,7 +24,7 @@
 #include "surface/host_buffer_2d_array_accessor.h"
 #include "surface/ondrafel_mesh_knots.h"
 #include "surface/surface_evaluation.h"
-#include "tests/engine/gl_engine_fixture.h"
+#include "support/gl_engine_fixture.h"
 
 namespace tolvek::test {
 

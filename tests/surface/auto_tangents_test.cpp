@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "surface/control_point_grid.h"
-#include "tests/surface/grid_test_support.h"
+#include "support/grid_test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "surface/float_tolerance.h"
-#include "tests/surface/grid_test_support.h"
+#include "support/grid_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "named_case.h"
+#include "support/named_case.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "named_case.h"
+#include "support/named_case.h"
 #include "surface/grid_triangle_indices.h"
 #include "surface/jittered_parameter_grid.h"
 #include "surface/mesh_jitter_generator.h"

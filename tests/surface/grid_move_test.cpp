@@ -3,7 +3,7 @@
 #include <boost/function.hpp>
 
 #include "surface/control_point_grid.h"
-#include "tests/surface/grid_test_support.h"
+#include "support/grid_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "named_case.h"
+#include "support/named_case.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "named_case.h"
+#include "support/named_case.h"
 
 namespace {
 

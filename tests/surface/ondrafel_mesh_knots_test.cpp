@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "bezier_reference.h"
-#include "named_case.h"
+#include "support/bezier_reference.h"
+#include "support/named_case.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "named_case.h"
+#include "support/named_case.h"
 
 namespace {
 

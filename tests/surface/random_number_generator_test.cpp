@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "named_case.h"
+#include "support/named_case.h"
 
 #include "surface/mesh_jitter_generator.h"
 

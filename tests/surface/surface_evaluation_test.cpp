@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bezier_reference.h"
-#include "named_case.h"
+#include "support/bezier_reference.h"
+#include "support/named_case.h"
 #include "surface/basis_table.h"
 #include "surface/knot_vector.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "named_case.h"
+#include "support/named_case.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "sdk/pf_ansi_suite.h"
 #include "sdk/pf_effect.h"
 #include "sdk/plugin_resource.h"
-#include "tests/host/plugins/test_plugin_commands.h"
+#include "test_plugin_commands.h"
 
 #ifndef TEST_PLUGIN_KIND
 #define TEST_PLUGIN_KIND "eFKT"

@@ -1,0 +1,50 @@
+// The deliverable's command table: one handler per host command it serves.
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "plugin/deliverable/about.h"
+#include "plugin/grid/arbitrary_callback.h"
+#include "plugin/command_table.h"
+#include "plugin/deliverable/global_setup.h"
+#include "plugin/deliverable/params/effect_param_index.h"
+#include "plugin/params/parameter_group.h"
+
+namespace {
+// Handlers that take only the in-data and out-data.
+template <PF_Err (*Handler)(PF_InData*, PF_OutData*)>
+PF_Err in_out_only(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*, void*) {
+  return Handler(in_data, out_data);
+}
+}  // namespace
+
+CommandTable make_command_table() {
+  CommandTable table;
+  table.add(PF_Cmd_ABOUT, in_out_only<handle_about>);
+  table.add(PF_Cmd_GLOBAL_SETUP, in_out_only<handle_global_setup>);
+  table.add(PF_Cmd_GLOBAL_SETDOWN, in_out_only<handle_global_setdown>);
+  table.add(PF_Cmd_PARAMS_SETUP,
+            make_params_setup_handler(make_parameter_groups(), EffectParamIndex::kCount));
+  table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
+  table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
+  return table;
+}
+
+namespace {
+std::mutex table_mutex;
+// Owns the table until the library is unloaded; `published` is what lookups
+// read, so that after the first call no lock is taken.
+std::unique_ptr<const CommandTable> table_owner;
+std::atomic<const CommandTable*> published{nullptr};
+}  // namespace
+
+const CommandTable& get_command_table() {
+  if (const CommandTable* table = published.load(std::memory_order_acquire)) return *table;
+  std::lock_guard<std::mutex> lock(table_mutex);
+  if (!table_owner) {
+    // A failed build throws before anything is kept: the next call retries.
+    table_owner = std::make_unique<const CommandTable>(make_command_table());
+    published.store(table_owner.get(), std::memory_order_release);
+  }
+  return *table_owner;
+}
