@@ -7,8 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-find sdk core surface engine scene plugin editor host -type f \
-    \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort | xargs awk '
+folders=()
+for folder in sdk core surface engine scene plugin editor host; do
+  [ -d "$folder" ] && folders+=("$folder")
+done
+find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort | xargs awk '
 function module_of(path) {
   if (path ~ /^plugin\/command_table\./) return "plugin/guard"
   if (path ~ /^plugin\/(grid|deliverable|variant)\//) { split(path, p, "/"); return p[1] "/" p[2] }
