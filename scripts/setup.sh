@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (only when one is missing),
-# then configures and builds one configuration.
-#   scripts/setup.sh release   optimised deliverables and fxhost  -> build/release
-#   scripts/setup.sh test      tests under ASan+UBSan              -> build/test
+# Installs the Debian packages the project needs (only when one is missing;
+# through sudo when not run as root), then configures and builds one
+# configuration.
+#   scripts/setup.sh release [DIR]  optimised deliverables, fxhost, benchmarks  (DIR: build/release)
+#   scripts/setup.sh test [DIR]     tests under ASan+UBSan                      (DIR: build/test)
+#   scripts/setup.sh clang [DIR]    everything with clang, warnings as errors   (DIR: build/clang)
+# JOBS sets the number of parallel compile jobs (default: the machine's cores).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
+build=${2:-$here/build/$config}
+jobs=${JOBS:-$(nproc)}
 
 missing=()
 while read -r pkg; do
@@ -20,18 +25,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
 
-jobs=$(nproc)
 case "$config" in
   release)
-    cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_BENCH=ON
-    cmake --build "$here/build/release" -j "$jobs"
-    ;;
+    options=(-DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_BENCH=ON) ;;
   test)
-    cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE=ON
-    cmake --build "$here/build/test" -j "$jobs"
-    ;;
+    options=(-DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE=ON) ;;
+  clang)
+    options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+             -DTOLVEK_WERROR=ON -DTOLVEK_BENCH=ON) ;;
   *)
-    echo "usage: $0 [release|test]" >&2
-    exit 2
-    ;;
+    echo "usage: $0 release|test|clang [build folder]" >&2
+    exit 2 ;;
 esac
+cmake -S "$here" -B "$build" "${options[@]}"
+cmake --build "$build" -j "$jobs"
