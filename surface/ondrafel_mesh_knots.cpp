@@ -66,8 +66,8 @@ OndrafelMeshKnots::OndrafelMeshKnots(const ControlPointGrid& grid, int samples)
   knots_t = make_clamped_knots(grid.get_rows());
   basis_s = build_basis_table(nS, knots_s, samples);
   basis_t = build_basis_table(nT, knots_t, samples);
-  dbasis_s = build_derivative_table(nS, basis_s);
-  dbasis_t = build_derivative_table(nT, basis_t);
+  dbasis_s = build_derivative_table(nS, knots_s, samples);
+  dbasis_t = build_derivative_table(nT, knots_t, samples);
   update_control_net(grid);
 }
 
