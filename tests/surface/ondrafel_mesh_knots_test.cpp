@@ -202,9 +202,7 @@ TEST_P(FlatLattice, EvaluatesToTheLayerPlaneWithNormalsTowardMinusZ) {
       EXPECT_EQ(frame.u, static_cast<float>(u));
       EXPECT_EQ(frame.v, static_cast<float>(v));
       expect_near(frame.position, Vec3d{s.position.x, s.position.y, s.position.z}, 0.0);
-      Vec3f unit;
-      frame.normal.normalize(unit);
-      expect_near(unit, Vec3d{0, 0, -1}, 1e-5);
+      expect_near(unit(frame.normal), Vec3d{0, 0, -1}, 1e-5);
       expect_near(frame.tangent, Vec3d{h, 0, 0}, 1e-3 * h);
       expect_near(frame.binormal, Vec3d{0, w, 0}, 1e-3 * w);
     }
