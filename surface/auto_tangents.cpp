@@ -13,30 +13,6 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 // A quarter turn as the single-precision value it has always been.
 constexpr double kQuarterTurn = static_cast<double>(static_cast<float>(1.5707963267948966));
 
-Vec3f make_vec(float x, float y, float z) {
-  Vec3f v;
-  v.x = x;
-  v.y = y;
-  v.z = z;
-  return v;
-}
-
-Vec3f sub(const Vec3f& a, const Vec3f& b) { return make_vec(a.x - b.x, a.y - b.y, a.z - b.z); }
-Vec3f add(const Vec3f& a, const Vec3f& b) { return make_vec(a.x + b.x, a.y + b.y, a.z + b.z); }
-
-Vec3f cross(const Vec3f& a, const Vec3f& b) {
-  return make_vec(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float squared_length(const Vec3f& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-
-// A zero vector stays zero.
-Vec3f unit(const Vec3f& v) {
-  Vec3f out;
-  v.normalize(out);
-  return out;
-}
-
 // Right-handed rotation about the normalised axis, applied in double to the
 // row vector (w, 1) and rounded back to single precision.
 Vec3f rotate_about_axis(const Vec3f& w, const Vec3f& axis, double radians) {
@@ -48,15 +24,9 @@ Vec3f rotate_about_axis(const Vec3f& w, const Vec3f& axis, double radians) {
   return out;
 }
 
-Vec3f scaled(const Vec3f& v, float s) {
-  const double factor = s;
-  return make_vec(static_cast<float>(v.x * factor), static_cast<float>(v.y * factor),
-                  static_cast<float>(v.z * factor));
-}
-
 Vec3f position(const GridCells& cells, int index) {
   const CpHandle& h = grid_cell_at(cells, index).get_handle(kCpPosition);
-  return make_vec(h.x, h.y, h.z);
+  return Vec3f{h.x, h.y, h.z};
 }
 
 void place(CpHandle& handle, const Vec3f& p) {
@@ -75,20 +45,20 @@ struct Direction {
 Direction direction_at(const GridCells& cells, int i, int stride, int position_on_line,
                        int last, double edge, double interior, bool mirror) {
   const Vec3f p = position(cells, i);
-  if (position_on_line == 0) return {unit(sub(position(cells, i + stride), p)), edge};
+  if (position_on_line == 0) return {unit(position(cells, i + stride) - p), edge};
   if (position_on_line == last)
-    return {unit(sub(p, position(cells, i - stride))), mirror ? -edge : edge};
+    return {unit(p - position(cells, i - stride)), mirror ? -edge : edge};
   return {compute_tangent_direction(position(cells, i - stride), p, position(cells, i + stride)),
           interior};
 }
 }  // namespace
 
 Vec3f compute_tangent_direction(const Vec3f& a_point, const Vec3f& p, const Vec3f& b_point) {
-  const Vec3f a = unit(sub(a_point, p));
-  const Vec3f b = unit(sub(b_point, p));
+  const Vec3f a = unit(a_point - p);
+  const Vec3f b = unit(b_point - p);
   const Vec3f n = cross(a, b);
-  if (static_cast<double>(squared_length(n)) < 1e-6) return b;
-  return rotate_about_axis(unit(add(a, b)), n, kQuarterTurn);
+  if (static_cast<double>(dot(n, n)) < 1e-6) return b;
+  return rotate_about_axis(unit(a + b), n, kQuarterTurn);
 }
 
 void ControlPointGrid::apply_auto_tangents(GridCells& cells, int cols, int rows,
@@ -113,10 +83,10 @@ void ControlPointGrid::apply_auto_tangents(GridCells& cells, int cols, int rows,
       const Vec3f v = scaled(rotate_about_axis(dv.along, du.along, dv.radians), sv);
       const Vec3f p = position(cells, i);
       OD_Cp& cell = grid_cell_at(cells, i);
-      place(cell.edit_handle(kCpMinusU), sub(p, u));
-      place(cell.edit_handle(kCpPlusU), add(p, u));
-      place(cell.edit_handle(kCpMinusV), sub(p, v));
-      place(cell.edit_handle(kCpPlusV), add(p, v));
+      place(cell.edit_handle(kCpMinusU), p - u);
+      place(cell.edit_handle(kCpPlusU), p + u);
+      place(cell.edit_handle(kCpMinusV), p - v);
+      place(cell.edit_handle(kCpPlusV), p + v);
     }
   }
 }

@@ -13,9 +13,10 @@ double compute_basis_row(const std::vector<double>& knots, int i, double x);
 
 std::vector<float> build_basis_table(int n, const std::vector<double>& knots, int samples);
 
-// Derivatives per sample step by four-point differences down each column:
-// forward at the first rows, central inside, backward at the last rows.
-// Rows too close to both ends for any formula whose rows all exist are 0.
-std::vector<float> build_derivative_table(int n, const std::vector<float>& basis);
+// The exact derivatives of the same functions at the same rows, per sample
+// step (d/dx times 1 / samples). The surface's derivative jumps at the triple
+// interior knots; a row on one takes the span on its right, as the basis
+// table does.
+std::vector<float> build_derivative_table(int n, const std::vector<double>& knots, int samples);
 
 }  // namespace tolvek

@@ -33,8 +33,7 @@ Vec3f twist_point(const OD_Cp& cell, int slot_a, int slot_b) {
 
 // edge_a + edge_b - corner in float, left to right.
 Vec3f completed(const Vec3f& edge_a, const Vec3f& edge_b, const Vec3f& corner) {
-  return Vec3f{edge_a.x + edge_b.x - corner.x, edge_a.y + edge_b.y - corner.y,
-               edge_a.z + edge_b.z - corner.z};
+  return edge_a + edge_b - corner;
 }
 
 // Little-endian bytes of the value's bits, whatever the host's byte order.
@@ -66,8 +65,8 @@ OndrafelMeshKnots::OndrafelMeshKnots(const ControlPointGrid& grid, int samples)
   knots_t = make_clamped_knots(grid.get_rows());
   basis_s = build_basis_table(nS, knots_s, samples);
   basis_t = build_basis_table(nT, knots_t, samples);
-  dbasis_s = build_derivative_table(nS, basis_s);
-  dbasis_t = build_derivative_table(nT, basis_t);
+  dbasis_s = build_derivative_table(nS, knots_s, samples);
+  dbasis_t = build_derivative_table(nT, knots_t, samples);
   update_control_net(grid);
 }
 
@@ -183,13 +182,12 @@ void OndrafelMeshKnots::sample_bounding_points(const DisplacementSettings& displ
     for (int j = 0; j < 10; ++j) {
       const float u = parameter(j);
       const SurfaceFrame frame = frame_at(u, v);
-      Vec3f unit;
-      frame.normal.normalize(unit);
+      const Vec3f n = unit(frame.normal);
       const Vec3f& p = frame.position;
       points.push_back(Point3d{p.x, p.y, p.z});
-      points.push_back(Point3d{static_cast<double>(p.x) + static_cast<double>(unit.x) * offset,
-                               static_cast<double>(p.y) + static_cast<double>(unit.y) * offset,
-                               static_cast<double>(p.z) + static_cast<double>(unit.z) * offset});
+      points.push_back(Point3d{static_cast<double>(p.x) + static_cast<double>(n.x) * offset,
+                               static_cast<double>(p.y) + static_cast<double>(n.y) * offset,
+                               static_cast<double>(p.z) + static_cast<double>(n.z) * offset});
     }
   }
 }

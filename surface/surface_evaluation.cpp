@@ -15,6 +15,8 @@ std::size_t sample_row(int count, double p) {
   return static_cast<std::size_t>(std::min(row, static_cast<double>(count)));
 }
 
+// The sums run in float throughout, weights and scale included, where the
+// shared scaled() would multiply in double.
 void add_scaled(Vec3f& sum, const Vec3f& q, float weight) {
   sum.x += q.x * weight;
   sum.y += q.y * weight;
@@ -25,10 +27,6 @@ void scale(Vec3f& v, float s) {
   v.x *= s;
   v.y *= s;
   v.z *= s;
-}
-
-Vec3f cross(const Vec3f& a, const Vec3f& b) {
-  return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 }  // namespace
@@ -67,10 +65,9 @@ SurfaceFrame compute_surface_frame(double u, double v, const Vec3f& position, co
   frame.u = static_cast<float>(u);
   frame.v = static_cast<float>(v);
   frame.normal = cross(dv, du);
-  Vec3f unit;
-  frame.normal.normalize(unit);
-  frame.tangent = cross(unit, dv);
-  frame.binormal = cross(du, unit);
+  const Vec3f n = unit(frame.normal);
+  frame.tangent = cross(n, dv);
+  frame.binormal = cross(du, n);
   return frame;
 }
 

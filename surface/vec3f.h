@@ -20,3 +20,18 @@ struct Vec3f {
   // unchanged, so no division by zero reaches the result.
   void normalize(Vec3f& out) const;
 };
+
+// The same arithmetic as values. Every step rounds to float, except where a
+// helper says it works in double; callers that need another rounding spell
+// it out themselves.
+Vec3f operator+(const Vec3f& a, const Vec3f& b);
+Vec3f operator-(const Vec3f& a, const Vec3f& b);
+// v × s in double, rounded to float (as Vec3f::scale).
+Vec3f scaled(const Vec3f& v, double s);
+// v / |v| as Vec3f::normalize: a zero vector stays zero.
+Vec3f unit(const Vec3f& v);
+Vec3f cross(const Vec3f& a, const Vec3f& b);
+// Products and sums in float, left to right.
+float dot(const Vec3f& a, const Vec3f& b);
+// The float square root of dot(v, v).
+float length(const Vec3f& v);

@@ -21,14 +21,6 @@ ControlPointGrid with_auto_tangents(const ControlPointGrid& grid, const AutoTang
   return out;
 }
 
-Vec3f vec(float x, float y, float z) {
-  Vec3f v;
-  v.x = x;
-  v.y = y;
-  v.z = z;
-  return v;
-}
-
 void expect_handle_at(const CpHandle& h, float x, float y, float z) {
   EXPECT_NEAR(h.x, x, 1e-6);
   EXPECT_NEAR(h.y, y, 1e-6);
@@ -186,14 +178,15 @@ struct DirectionCase {
 
 TEST(TangentDirection, CollinearBendAndCoincidentPoints) {
   const float h = std::sqrt(0.5f);
+  const float t = 1 / std::sqrt(3.0f);
   const DirectionCase cases[] = {
-      {"collinear", vec(-1, 0, 0), vec(0, 0, 0), vec(3, 0, 0), vec(1, 0, 0)},
-      {"collinear off axis", vec(0, 0, 0), vec(1, 1, 1), vec(2, 2, 2), vec(1 / std::sqrt(3.0f), 1 / std::sqrt(3.0f), 1 / std::sqrt(3.0f))},
-      {"right-angle bend", vec(-1, 0, 0), vec(0, 0, 0), vec(0, 1, 0), vec(h, h, 0)},
-      {"bend the other way", vec(-1, 0, 0), vec(0, 0, 0), vec(0, -2, 0), vec(h, -h, 0)},
-      {"bend in the xz plane", vec(0, 0, -1), vec(0, 0, 0), vec(1, 0, 0), vec(h, 0, h)},
-      {"previous coincides", vec(2, 2, 0), vec(2, 2, 0), vec(2, 5, 0), vec(0, 1, 0)},
-      {"all coincide", vec(1, 1, 1), vec(1, 1, 1), vec(1, 1, 1), vec(0, 0, 0)},
+      {"collinear", {-1, 0, 0}, {0, 0, 0}, {3, 0, 0}, {1, 0, 0}},
+      {"collinear off axis", {0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {t, t, t}},
+      {"right-angle bend", {-1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {h, h, 0}},
+      {"bend the other way", {-1, 0, 0}, {0, 0, 0}, {0, -2, 0}, {h, -h, 0}},
+      {"bend in the xz plane", {0, 0, -1}, {0, 0, 0}, {1, 0, 0}, {h, 0, h}},
+      {"previous coincides", {2, 2, 0}, {2, 2, 0}, {2, 5, 0}, {0, 1, 0}},
+      {"all coincide", {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}},
   };
   for (const DirectionCase& c : cases) {
     const Vec3f d = compute_tangent_direction(c.a, c.p, c.b);
@@ -204,19 +197,13 @@ TEST(TangentDirection, CollinearBendAndCoincidentPoints) {
 }
 
 TEST(TangentDirection, BendIsPerpendicularToTheBisectorInThePlane) {
-  const Vec3f a = vec(-1, 0.2f, 0.1f), p = vec(0, 0, 0), b = vec(0.4f, 1.0f, -0.3f);
+  const Vec3f a{-1, 0.2f, 0.1f}, p{0, 0, 0}, b{0.4f, 1.0f, -0.3f};
   const Vec3f d = compute_tangent_direction(a, p, b);
-  const auto unit = [](Vec3f v) {
-    const float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return vec(v.x / n, v.y / n, v.z / n);
-  };
-  const Vec3f ua = unit(a), ub = unit(b);
-  const Vec3f bisector = vec(ua.x + ub.x, ua.y + ub.y, ua.z + ub.z);
-  const Vec3f normal = vec(ua.y * ub.z - ua.z * ub.y, ua.z * ub.x - ua.x * ub.z, ua.x * ub.y - ua.y * ub.x);
-  EXPECT_NEAR(d.x * bisector.x + d.y * bisector.y + d.z * bisector.z, 0.0, 1e-6);
-  EXPECT_NEAR(d.x * normal.x + d.y * normal.y + d.z * normal.z, 0.0, 1e-6);
-  EXPECT_NEAR(d.x * d.x + d.y * d.y + d.z * d.z, 1.0, 1e-6);
-  EXPECT_GT(d.x * (b.x - a.x) + d.y * (b.y - a.y) + d.z * (b.z - a.z), 0.0f);
+  const Vec3f ua = unit(a - p), ub = unit(b - p);
+  EXPECT_NEAR(dot(d, ua + ub), 0.0, 1e-6);  // across the bisector
+  EXPECT_NEAR(dot(d, cross(ua, ub)), 0.0, 1e-6);  // in the plane
+  EXPECT_NEAR(dot(d, d), 1.0, 1e-6);
+  EXPECT_GT(dot(d, b - a), 0.0f);
 }
 
 }  // namespace

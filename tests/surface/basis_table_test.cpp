@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <string>
 #include <vector>
 
+#include "sample_span.h"
 #include "support/bezier_reference.h"
 #include "support/named_case.h"
 #include "surface/knot_vector.h"
@@ -71,11 +72,38 @@ TEST_P(BasisTable, EqualsTheBernsteinPolynomialsOfEachSpan) {
   }
 }
 
+// The derivative of each basis function per sample step: inside span s the
+// functions 3s .. 3s + 3 change as the Bernstein derivatives of the local
+// parameter, times the spans per unit parameter, times one sample step. Rows
+// on an interior knot, where the derivative jumps, take the span the basis
+// table takes there.
+TEST_P(BasisTable, DerivativesAreTheBernsteinDerivativesPerSampleStep) {
+  const TableCase& c = GetParam();
+  const int n = 3 * c.spans + 1;
+  const std::vector<float> table =
+      build_derivative_table(n, make_clamped_knots(c.spans), c.samples);
+  ASSERT_EQ(table.size(), static_cast<std::size_t>((c.samples + 1) * n));
+  for (int k = 0; k <= c.samples; ++k) {
+    const SpanPosition at = span_of_row(c.spans, k, c.samples);
+    for (int i = 0; i < n; ++i) {
+      const int local = i - 3 * at.span;
+      const double expected = (local >= 0 && local <= 3)
+                                  ? bernstein_derivative(local, at.t) * c.spans / c.samples
+                                  : 0.0;
+      EXPECT_NEAR(table[k * n + i], expected, 1e-7 * std::max(1.0, std::abs(expected)))
+          << "row " << k << " column " << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BasisTable,
     ::testing::Values(TableCase{"one_span_12", 1, 12}, TableCase{"two_spans_12", 2, 12},
                       TableCase{"three_spans_7", 3, 7}, TableCase{"ten_spans_30", 10, 30},
-                      TableCase{"twenty_spans_13", 20, 13}, TableCase{"one_span_1", 1, 1}),
+                      TableCase{"twenty_spans_13", 20, 13}, TableCase{"one_span_1", 1, 1},
+                      TableCase{"one_span_3", 1, 3}, TableCase{"three_spans_24", 3, 24},
+                      TableCase{"four_spans_30", 4, 30}, TableCase{"five_spans_30", 5, 30},
+                      TableCase{"seven_spans_28", 7, 28}),
     CaseName());
 
 TEST(BasisTable, SingleSpanRowsAtTheEnds) {
@@ -86,98 +114,5 @@ TEST(BasisTable, SingleSpanRowsAtTheEnds) {
   EXPECT_NEAR(table[50], 0.0f, 1e-6);
   EXPECT_NEAR(table[51], 1.0f, 1e-6);
 }
-
-// Which difference each row of a table of `rows` rows uses: F forward,
-// C central, B backward, 0 none.
-struct DifferenceCase {
-  const char* name;
-  std::string kinds;
-};
-
-float reference_difference(char kind, const std::vector<float>& B, int c) {
-  switch (kind) {
-    case 'F':
-      return static_cast<float>((-11.0 * B[c] + 18.0 * B[c + 1] - 9.0 * B[c + 2] + 2.0 * B[c + 3]) /
-                                6.0);
-    case 'C':
-      return static_cast<float>((B[c - 2] - 8.0 * B[c - 1] + 8.0 * B[c + 1] - B[c + 2]) / 12.0);
-    case 'B':
-      return static_cast<float>((11.0 * B[c] - 18.0 * B[c - 1] + 9.0 * B[c - 2] - 2.0 * B[c - 3]) /
-                                6.0);
-    default: return 0.0f;
-  }
-}
-
-class DerivativeTableRows : public ::testing::TestWithParam<DifferenceCase> {};
-
-// Two columns of unrelated, non-polynomial values, so that each formula
-// gives its own result; the columns must not mix.
-TEST_P(DerivativeTableRows, UseTheDifferenceThatFitsInTheTable) {
-  const int rows = static_cast<int>(GetParam().kinds.size());
-  std::vector<float> table, column0, column1;
-  for (int r = 0; r < rows; ++r) {
-    column0.push_back(static_cast<float>(std::sin(0.9 * r) + 0.05 * r * r));
-    column1.push_back(static_cast<float>(std::exp(-0.3 * r) - 0.2 * r));
-    table.push_back(column0.back());
-    table.push_back(column1.back());
-  }
-  const std::vector<float> derivative = build_derivative_table(2, table);
-  ASSERT_EQ(derivative.size(), table.size());
-  for (int c = 0; c < rows; ++c) {
-    const char kind = GetParam().kinds[c];
-    EXPECT_NEAR(derivative[2 * c], reference_difference(kind, column0, c), 1e-6)
-        << "row " << c << " kind " << kind;
-    EXPECT_NEAR(derivative[2 * c + 1], reference_difference(kind, column1, c), 1e-6)
-        << "row " << c << " kind " << kind;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DerivativeTableRows,
-    ::testing::Values(DifferenceCase{"thirteen_rows", "FFCCCCCCCCBBB"},
-                      DifferenceCase{"seven_rows", "FFCCBBB"}, DifferenceCase{"six_rows", "FFCBBB"},
-                      // The backward formula would read row -1 from row 2 of
-                      // tables of three to five rows.
-                      DifferenceCase{"five_rows", "FFCBB"}, DifferenceCase{"four_rows", "F00B"},
-                      DifferenceCase{"three_rows", "000"}, DifferenceCase{"two_rows", "00"},
-                      DifferenceCase{"one_row", "0"}),
-    CaseName());
-
-struct SingleSpanCase {
-  const char* name;
-  int samples;
-  std::vector<int> rows_with_difference;
-};
-
-std::vector<int> all_rows(int samples) {
-  std::vector<int> rows;
-  for (int c = 0; c <= samples; ++c) rows.push_back(c);
-  return rows;
-}
-
-class SingleSpanDerivative : public ::testing::TestWithParam<SingleSpanCase> {};
-
-// On one span the basis functions are cubics, which every four-point
-// difference reproduces exactly: the table must hold the true derivative per
-// sample step, up to float rounding.
-TEST_P(SingleSpanDerivative, MatchesTheBernsteinDerivativePerSampleStep) {
-  const int samples = GetParam().samples;
-  const std::vector<float> basis = build_basis_table(4, make_clamped_knots(1), samples);
-  const std::vector<float> derivative = build_derivative_table(4, basis);
-  for (int c : GetParam().rows_with_difference) {
-    const double x = static_cast<double>(c) / samples;
-    for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR(derivative[c * 4 + i], bernstein_derivative(i, x) / samples, 3e-6)
-          << "row " << c << " column " << i;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SingleSpanDerivative,
-                         ::testing::Values(SingleSpanCase{"four_rows", 3, {0, 3}},
-                                           SingleSpanCase{"five_rows", 4, all_rows(4)},
-                                           SingleSpanCase{"six_rows", 5, all_rows(5)},
-                                           SingleSpanCase{"thirteen_rows", 12, all_rows(12)},
-                                           SingleSpanCase{"thirty_one_rows", 30, all_rows(30)}),
-                         CaseName());
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <deque>
 #include <stdexcept>
-#include <string>
 #include <utility>
 
-#include "surface/float_tolerance.h"
 #include "support/grid_test_support.h"
+#include "support/named_case.h"
+#include "surface/float_tolerance.h"
 
 namespace {
 
@@ -17,10 +17,15 @@ struct LatticeSize {
   int cols, rows;
 };
 
-class LatticeTest : public ::testing::TestWithParam<LatticeSize> {};
+struct LatticeCase {
+  const char* name;
+  int cols, rows;
+};
+
+class LatticeTest : public ::testing::TestWithParam<LatticeCase> {};
 
 TEST_P(LatticeTest, PointsSpanTheSquareWithHandlesAThirdOfAPatchAway) {
-  const auto [cols, rows] = GetParam();
+  const int cols = GetParam().cols, rows = GetParam().rows;
   const ControlPointGrid grid = make_lattice(cols, rows);
   ASSERT_EQ(grid.get_cols(), cols);
   ASSERT_EQ(grid.get_rows(), rows);
@@ -63,14 +68,13 @@ TEST_P(LatticeTest, PointsSpanTheSquareWithHandlesAThirdOfAPatchAway) {
   EXPECT_FALSE(grid.auto_tangents.enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LatticeTest,
-                         ::testing::Values(LatticeSize{1, 1}, LatticeSize{2, 2}, LatticeSize{3, 1},
-                                           LatticeSize{1, 4}, LatticeSize{7, 5},
-                                           LatticeSize{20, 20}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.cols) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LatticeTest,
+    ::testing::Values(LatticeCase{"one_by_one", 1, 1}, LatticeCase{"two_by_two", 2, 2},
+                      LatticeCase{"three_by_one", 3, 1}, LatticeCase{"one_by_four", 1, 4},
+                      LatticeCase{"seven_by_five", 7, 5},
+                      LatticeCase{"twenty_by_twenty", 20, 20}),
+    CaseName());
 
 TEST(Lattice, OneByOneHasFourCornersWithInwardHandlesOnly) {
   const ControlPointGrid grid = make_lattice(1, 1);

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "support/named_case.h"
+
 namespace {
 
 TEST(HostBuffer2dArrayAccessor, ViewsATableOfThirteenRowsAndSevenColumns) {
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatAccessorRefuses,
                                            TooSmallCase{"one_row_short", 6, 3, 3, 12},
                                            TooSmallCase{"row_wider_than_vector", 2, 3, 1, 12},
                                            TooSmallCase{"pitch_overflows", 4, 1, 3, ~0ull}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(FloatAccessor, AcceptsALastRowShorterThanThePitch) {
   std::vector<float> values(7);  // rows of 4 floats' pitch, last row 3 wide

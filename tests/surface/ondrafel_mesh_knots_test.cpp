@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "sample_span.h"
 #include "support/bezier_reference.h"
 #include "support/named_case.h"
 
@@ -201,9 +202,7 @@ TEST_P(FlatLattice, EvaluatesToTheLayerPlaneWithNormalsTowardMinusZ) {
       EXPECT_EQ(frame.u, static_cast<float>(u));
       EXPECT_EQ(frame.v, static_cast<float>(v));
       expect_near(frame.position, Vec3d{s.position.x, s.position.y, s.position.z}, 0.0);
-      Vec3f unit;
-      frame.normal.normalize(unit);
-      expect_near(unit, Vec3d{0, 0, -1}, 1e-5);
+      expect_near(unit(frame.normal), Vec3d{0, 0, -1}, 1e-5);
       expect_near(frame.tangent, Vec3d{h, 0, 0}, 1e-3 * h);
       expect_near(frame.binormal, Vec3d{0, w, 0}, 1e-3 * w);
     }
@@ -225,30 +224,84 @@ TEST(FlatLattice, CentreOfAnEvenSampleCount) {
   expect_near(s.dv, Vec3d{0, 480, 0}, 1e-2);
 }
 
-// Positions and derivatives of the scaled net against de Casteljau on Bézier
-// points taken straight from the grid, away from patch borders for the
-// derivatives (the surface is only continuous there).
-TEST(BentGrid, MatchesDeCasteljauOnTheGridsPatches) {
-  const auto grid = bent_grid();
-  const int samples = 24;
+// A dome of (cols + 1) × (rows + 1) points, its points pushed about a little,
+// with automatic tangents bent at the border and inside: smooth across
+// every patch border.
+std::unique_ptr<ControlPointGrid> smooth_auto_tangent_grid(int cols, int rows) {
+  auto grid = lattice(cols, rows);
+  for (int r = 0; r <= rows; ++r) {
+    for (int c = 0; c <= cols; ++c) {
+      CpHandle& p = handle(*grid, r, c, kCpPosition);
+      place(p, p.x + 0.03 * std::sin(2.0 * r + c), p.y + 0.02 * std::cos(r + 3.0 * c),
+            0.6 * (1.0 - p.x * p.x) * (1.0 - 0.5 * p.y * p.y) + 0.1 * p.x * p.y);
+    }
+  }
+  AutoTangentSettings settings;
+  settings.enabled = true;
+  settings.size = 1.3;
+  settings.u_edge_angle = 20.0;
+  settings.v_interior_angle = -15.0;
+  auto smooth = std::make_unique<ControlPointGrid>();
+  smooth->copy_with_auto_tangents(*grid, 1.0, 1.0, 1.0, settings);
+  return smooth;
+}
+
+struct GridSurfaceCase {
+  const char* name;
+  std::unique_ptr<ControlPointGrid> (*make_grid)();
+  int samples;
+};
+
+class GridSurface : public ::testing::TestWithParam<GridSurfaceCase> {};
+
+double angle_in_degrees(const Vec3d& a, const Vec3d& b) {
+  const Vec3d n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  const double sine = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  const double cosine = a.x * b.x + a.y * b.y + a.z * b.z;
+  return std::atan2(sine, cosine) * 180.0 / std::acos(-1.0);
+}
+
+// Positions, derivatives and frame normals of the scaled net at every sample
+// row against de Casteljau on Bézier points taken straight from the grid,
+// also on the rows of patch borders, where the derivative jumps on the
+// creased grids.
+TEST_P(GridSurface, MatchesDeCasteljauOnTheGridsPatches) {
+  const auto grid = GetParam().make_grid();
+  const int samples = GetParam().samples, cols = grid->cols, rows = grid->rows;
   const double w = 800, h = 600;
   OndrafelMeshKnots knots(*grid, samples);
   knots.scale_to_layer(800, 600);
   for (int b = 0; b <= samples; ++b) {
     for (int a = 0; a <= samples; ++a) {
+      const SpanPosition at_u = span_of_row(cols, a, samples);
+      const SpanPosition at_v = span_of_row(rows, b, samples);
+      const PatchPoint expected = de_casteljau_patch(
+          [&](int r, int c) { return patch_point(*grid, at_v.span, at_u.span, r, c, w, h); },
+          at_u.t, at_v.t);
+      const Vec3d du = times(expected.du, cols), dv = times(expected.dv, rows);
       const double u = static_cast<double>(a) / samples, v = static_cast<double>(b) / samples;
-      const int j = std::min(a / 12, 1), i = std::min(b / 8, 2);
-      PatchPoint expected = de_casteljau_patch(
-          [&](int r, int c) { return patch_point(*grid, i, j, r, c, w, h); }, u * 2 - j, v * 3 - i);
       const SurfaceSample s = knots.evaluate(u, v);
       SCOPED_TRACE(testing::Message() << "sample rows " << a << ", " << b);
       expect_near(s.position, expected.position, 1e-3);
-      if (std::abs(a - 12) >= 2) expect_near(s.du, times(expected.du, 2), 0.05);
-      if (std::abs(b - 8) >= 2 && std::abs(b - 16) >= 2)
-        expect_near(s.dv, times(expected.dv, 3), 0.05);
+      expect_near(s.du, du, 5e-3);
+      expect_near(s.dv, dv, 5e-3);
+      const Vec3d normal{dv.y * du.z - dv.z * du.y, dv.z * du.x - dv.x * du.z,
+                         dv.x * du.y - dv.y * du.x};
+      EXPECT_LT(angle_in_degrees(to_double(knots.frame_at(u, v).normal), normal), 3e-4);
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridSurface,
+    ::testing::Values(
+        GridSurfaceCase{"smooth_four_by_three_24", [] { return smooth_auto_tangent_grid(4, 3); },
+                        24},
+        GridSurfaceCase{"smooth_five_by_six_30", [] { return smooth_auto_tangent_grid(5, 6); },
+                        30},
+        GridSurfaceCase{"creased_two_by_three_24", bent_grid, 24},
+        GridSurfaceCase{"creased_two_by_three_27", bent_grid, 27}),
+    CaseName());
 
 TEST(UpdateControlNet, RefillsTheNetFromAGridOfTheSameSize) {
   auto grid = lattice(2, 2);

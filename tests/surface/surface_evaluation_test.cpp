@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
+#include "sample_span.h"
 #include "support/bezier_reference.h"
 #include "support/named_case.h"
 #include "surface/basis_table.h"
@@ -21,10 +21,12 @@ struct SplineSurface {
 
   SplineSurface(int cols, int rows, int sample_count)
       : nS(3 * cols + 1), nT(3 * rows + 1), samples(sample_count) {
-    basis_s = tolvek::build_basis_table(nS, tolvek::make_clamped_knots(cols), samples);
-    basis_t = tolvek::build_basis_table(nT, tolvek::make_clamped_knots(rows), samples);
-    dbasis_s = tolvek::build_derivative_table(nS, basis_s);
-    dbasis_t = tolvek::build_derivative_table(nT, basis_t);
+    const std::vector<double> knots_s = tolvek::make_clamped_knots(cols);
+    const std::vector<double> knots_t = tolvek::make_clamped_knots(rows);
+    basis_s = tolvek::build_basis_table(nS, knots_s, samples);
+    basis_t = tolvek::build_basis_table(nT, knots_t, samples);
+    dbasis_s = tolvek::build_derivative_table(nS, knots_s, samples);
+    dbasis_t = tolvek::build_derivative_table(nT, knots_t, samples);
     // A lattice with every point pushed about, so no two patches agree.
     for (int r = 0; r < nT; ++r)
       for (int c = 0; c < nS; ++c)
@@ -41,12 +43,10 @@ struct SplineSurface {
   // per unit surface parameter.
   PatchPoint reference(int a, int b) const {
     const int cols = (nS - 1) / 3, rows = (nT - 1) / 3;
-    const double x = static_cast<double>(a) / samples, y = static_cast<double>(b) / samples;
-    const int j = std::min(static_cast<int>(std::floor(x * cols)), cols - 1);
-    const int i = std::min(static_cast<int>(std::floor(y * rows)), rows - 1);
+    const SpanPosition u = span_of_row(cols, a, samples), v = span_of_row(rows, b, samples);
     PatchPoint p = de_casteljau_patch(
-        [&](int r, int c) { return to_double(net[(3 * i + r) * nS + 3 * j + c]); }, x * cols - j,
-        y * rows - i);
+        [&](int r, int c) { return to_double(net[(3 * v.span + r) * nS + 3 * u.span + c]); }, u.t,
+        v.t);
     p.du = times(p.du, cols);
     p.dv = times(p.dv, rows);
     return p;
@@ -60,16 +60,6 @@ void expect_near(const Vec3f& actual, const Vec3d& expected, double tolerance, c
   EXPECT_NEAR(actual.z, expected.z, tolerance) << what << " at rows " << a << ", " << b;
 }
 
-// Whether the central difference of row c reaches across a patch border,
-// where the surface is only continuous and no difference can be right.
-bool straddles_border(int c, int samples, int patches) {
-  for (int k = 1; k < patches; ++k) {
-    if (samples * k % patches != 0) return true;  // borders off the sample rows
-    if (std::abs(c - samples * k / patches) < 2) return true;
-  }
-  return false;
-}
-
 struct PatchCase {
   const char* name;
   int cols, rows, samples;
@@ -77,6 +67,8 @@ struct PatchCase {
 
 class EvaluateSurface : public ::testing::TestWithParam<PatchCase> {};
 
+// Derivatives too at every row, also where a row lies on a patch border and
+// the derivative jumps.
 TEST_P(EvaluateSurface, MatchesDeCasteljauOnTheNet) {
   const PatchCase& c = GetParam();
   const SplineSurface surface(c.cols, c.rows, c.samples);
@@ -86,8 +78,8 @@ TEST_P(EvaluateSurface, MatchesDeCasteljauOnTheNet) {
           surface.evaluate(static_cast<double>(a) / c.samples, static_cast<double>(b) / c.samples);
       const PatchPoint expected = surface.reference(a, b);
       expect_near(s.position, expected.position, 2e-3, "position", a, b);
-      if (!straddles_border(a, c.samples, c.cols)) expect_near(s.du, expected.du, 2e-2, "du", a, b);
-      if (!straddles_border(b, c.samples, c.rows)) expect_near(s.dv, expected.dv, 2e-2, "dv", a, b);
+      expect_near(s.du, expected.du, 5e-3, "du", a, b);
+      expect_near(s.dv, expected.dv, 5e-3, "dv", a, b);
     }
   }
 }
@@ -97,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EvaluateSurface,
                                            PatchCase{"single_patch_5", 1, 1, 5},
                                            PatchCase{"single_patch_4", 1, 1, 4},
                                            PatchCase{"two_by_three_24", 2, 3, 24},
+                                           PatchCase{"five_by_four_30", 5, 4, 30},
+                                           PatchCase{"three_by_three_26", 3, 3, 26},
                                            PatchCase{"four_by_one_40", 4, 1, 40}),
                          CaseName());
 
