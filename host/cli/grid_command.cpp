@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "host/cli/commands.h"
-#include "host/flat_grid.h"
+#include "host/effect/flat_grid.h"
 #include "host/host.h"
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 
 namespace fxhost::cli {
 

@@ -4,7 +4,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/gl_info.h"
 #include "host/host.h"
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 
 namespace fxhost::cli {
 

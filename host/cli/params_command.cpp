@@ -3,8 +3,8 @@
 
 #include "host/cli/commands.h"
 #include "host/host.h"
-#include "host/host_error.h"
-#include "host/param_printer.h"
+#include "host/core/host_error.h"
+#include "host/effect/param_printer.h"
 
 namespace fxhost::cli {
 

@@ -4,8 +4,8 @@
 
 #include "host/cli/commands.h"
 #include "host/host.h"
-#include "host/host_error.h"
-#include "host/project_file.h"
+#include "host/core/host_error.h"
+#include "host/effect/project_file.h"
 
 namespace fxhost::cli {
 

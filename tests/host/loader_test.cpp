@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_error.h"
-#include "host/plugin_library.h"
+#include "host/core/host_error.h"
+#include "host/core/plugin_library.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/param_printer.h"
+#include "host/effect/param_printer.h"
 
 #include <gtest/gtest.h>
 

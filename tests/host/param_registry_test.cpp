@@ -1,4 +1,4 @@
-#include "host/param_registry.h"
+#include "host/effect/param_registry.h"
 
 #include <gtest/gtest.h>
 
