@@ -1,16 +1,23 @@
 #include "host/core/elf_check.h"
 
 #include <elf.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "host/core/system_error_text.h"
+
 namespace fxhost {
 
 std::string check_shared_object(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return system_error_text(errno);
+  if (S_ISDIR(status.st_mode)) return system_error_text(EISDIR);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return "cannot open the file";
+  if (!file) return system_error_text(errno);
   const auto size = static_cast<std::uint64_t>(file.tellg());
   file.seekg(0);
   Elf64_Ehdr header;

@@ -6,6 +6,7 @@
 
 #include "host/core/elf_check.h"
 #include "host/core/host_error.h"
+#include "host/core/symbol_check.h"
 
 namespace fxhost {
 
@@ -23,9 +24,12 @@ std::string kind_text(const char (&kind)[4]) {
 }  // namespace
 
 PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
-  if (const std::string why = check_shared_object(path); !why.empty())
+  // The loader would search the library path for a bare name; the host
+  // loads the file it was given.
+  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  if (const std::string why = check_shared_object(file); !why.empty())
     throw HostError(path + ": cannot load library: " + why);
-  library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  library_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library_) {
     const char* why = dlerror();
     throw HostError(path + ": cannot load library: " + (why ? why : "unknown reason"));
@@ -37,6 +41,11 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
   };
   resource_ = static_cast<const PF_PluginResource*>(dlsym(library_, TOLVEK_PLUGIN_RESOURCE_SYMBOL));
   if (!resource_) fail("not a plug-in: it has no plug-in resource");
+  // Its bytes are read only once the symbol is known to be a whole record
+  // of this library.
+  for (const std::string& why : {check_defined_in(library_, resource_),
+                                 check_symbol_size(resource_, sizeof(PF_PluginResource))})
+    if (!why.empty()) fail("plug-in resource " + why);
   if (std::memcmp(resource_->magic, kPluginResourceMagic, sizeof kPluginResourceMagic) != 0 ||
       resource_->resource_id != kPluginResourceId)
     fail("plug-in resource is damaged or of an unknown layout");
@@ -45,9 +54,13 @@ PluginLibrary::PluginLibrary(const std::string& path) : path_(path) {
   if (!is_terminated(resource_->name) || !is_terminated(resource_->match_name) ||
       !is_terminated(resource_->category) || !is_terminated(resource_->entry_point))
     fail("plug-in resource has an unterminated text");
-  entry_ = reinterpret_cast<PF_EntryPoint>(dlsym(library_, resource_->entry_point));
-  if (!entry_)
-    fail(std::string("entry point \"") + resource_->entry_point + "\" named by the resource does not resolve");
+  const std::string entry_name = std::string("entry point \"") + resource_->entry_point + "\" ";
+  void* entry = dlsym(library_, resource_->entry_point);
+  if (!entry) fail(entry_name + "named by the resource does not resolve");
+  // Calling it must not jump into data or into another library.
+  for (const std::string& why : {check_defined_in(library_, entry), check_is_code(library_, entry)})
+    if (!why.empty()) fail(entry_name + why);
+  entry_ = reinterpret_cast<PF_EntryPoint>(entry);
 }
 
 PluginLibrary::~PluginLibrary() {

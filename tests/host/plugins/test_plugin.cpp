@@ -1,8 +1,9 @@
 // A stand-in plug-in that breaks the host's rules on request, built in
 // several forms to exercise the loader:
-//   TEST_PLUGIN_NO_RESOURCE   no resource record
-//   TEST_PLUGIN_KIND          the resource's kind code
-//   TEST_PLUGIN_ENTRY         the entry-point name the resource gives
+//   TEST_PLUGIN_NO_RESOURCE     no resource record
+//   TEST_PLUGIN_SHORT_RESOURCE  a resource symbol smaller than the record
+//   TEST_PLUGIN_KIND            the resource's kind code
+//   TEST_PLUGIN_ENTRY           the entry-point name the resource gives
 #include <cstring>
 
 #include "sdk/pf_ansi_suite.h"
@@ -17,7 +18,11 @@
 #define TEST_PLUGIN_ENTRY "EntryPointFunc"
 #endif
 
-#ifndef TEST_PLUGIN_NO_RESOURCE
+#if defined(TEST_PLUGIN_SHORT_RESOURCE)
+// The magic alone, with nothing of the record behind it.
+extern "C" __attribute__((visibility("default"))) const char TolvekPluginResource[8] = {
+    'P', 'i', 'P', 'L', 'E', 'L', 'F', '1'};
+#elif !defined(TEST_PLUGIN_NO_RESOURCE)
 namespace {
 PF_PluginResource make_resource() {
   PF_PluginResource r{};
