@@ -125,10 +125,9 @@ json params_to_json(const ParamRegistry& registry) {
 }
 
 json custom_ui_to_json(const ParamRegistry& registry) {
-  json list = json::array();
-  for (const CustomUIRegistration& r : registry.ui_registrations())
-    list.push_back({{"events", r.info.events}, {"after_param_count", r.param_count}});
-  return list;
+  if (registry.ui_registrations().empty()) return nullptr;
+  const CustomUIRegistration& r = registry.ui_registrations().front();
+  return {{"events", r.info.events}, {"after_param_count", r.param_count}};
 }
 
 void print_param_table(std::ostream& out, const ParamRegistry& registry) {

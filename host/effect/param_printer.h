@@ -14,8 +14,8 @@ namespace fxhost {
 // checkbox_label, ui_width, ui_height).
 nlohmann::ordered_json params_to_json(const ParamRegistry& registry);
 
-// One object per custom-interface registration: events, and the parameter
-// count at the time it was made.
+// The custom-interface registration: events, and the parameter count at the
+// time it was made; null when the effect made none.
 nlohmann::ordered_json custom_ui_to_json(const ParamRegistry& registry);
 
 // A text table of the parameters, then the custom-interface registrations.

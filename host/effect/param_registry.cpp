@@ -189,6 +189,8 @@ PF_Err ParamRegistry::check(const PF_ParamDef& def) {
 
 PF_Err ParamRegistry::register_ui(const PF_CustomUIInfo* info) {
   if (!info) return refuse(PF_Err_BAD_CALLBACK_PARAM, "custom interface: no description");
+  if (!ui_registrations_.empty())
+    return refuse(PF_Err_BAD_CALLBACK_PARAM, "custom interface: registered twice in one set-up");
   ui_registrations_.push_back({*info, params_.size()});
   return PF_Err_NONE;
 }

@@ -62,7 +62,7 @@ class ParamRegistry {
   // The add_param callback: index -1 (or the current count) appends. Returns
   // 0, or the host's refusal with error() saying why.
   PF_Err add_param(A_long index, const PF_ParamDef* def);
-  // The register_ui callback.
+  // The register_ui callback: one registration per set-up.
   PF_Err register_ui(const PF_CustomUIInfo* info);
   // What the host checks when set-up returns: the effect's parameter count
   // matches the list and every group is closed.

@@ -97,7 +97,10 @@ PF_Handle PluginArbitraryData::unflatten(int index, const std::vector<std::uint8
   PF_Handle made = nullptr;
   r.extra.which_function = PF_Arbitrary_UNFLATTEN_FUNC;
   r.extra.u.unflatten_func_params.buf_sizeLu = static_cast<A_u_long>(bytes.size());
-  r.extra.u.unflatten_func_params.flat_dataPV = bytes.data();
+  // Empty stored data is still a buffer: a null one would tell the effect
+  // that the host gave none.
+  static const std::uint8_t kNoBytes = 0;
+  r.extra.u.unflatten_func_params.flat_dataPV = bytes.empty() ? &kNoBytes : bytes.data();
   r.extra.u.unflatten_func_params.arbPH = &made;
   // A refusal is the effect's answer, not the host's failure: the caller
   // keeps whatever value the effect made and shows why.

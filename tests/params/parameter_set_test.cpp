@@ -76,7 +76,7 @@ TEST(ParameterSet, PrintsInUserUnits) {
   EXPECT_EQ(list[I::kUseLayers]["choices"].dump(),
             R"j(["RGB(Luma)","Red","Green","Blue","Alpha"])j");
   EXPECT_EQ(fxhost::custom_ui_to_json(host.params()).dump(),
-            R"([{"events":7,"after_param_count":214}])");
+            R"({"events":7,"after_param_count":214})");
 }
 
 TEST(ParameterSet, GroupKeysInListOrder) {
