@@ -12,8 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <typeinfo>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -33,8 +33,8 @@ namespace fxhost {
 
 // An effect's entry point: a loaded library's, or a command table linked
 // into a test.
-using EntryFunction = std::function<PF_Err(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef*[],
-                                           PF_LayerDef*, void*)>;
+using EntryFunction =
+    std::function<PF_Err(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*)>;
 
 class HostServices {
  public:

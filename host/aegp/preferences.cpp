@@ -72,7 +72,8 @@ bool Preferences::has(const std::string& section, const std::string& key) const 
   return s != sections_.end() && s->second.count(key);
 }
 
-A_long Preferences::get_long(const std::string& section, const std::string& key, A_long fallback) const {
+A_long Preferences::get_long(const std::string& section, const std::string& key,
+                             A_long fallback) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto s = sections_.find(section);
   if (s == sections_.end()) return fallback;
@@ -84,7 +85,8 @@ std::string Preferences::describe() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::string text;
   for (const auto& [section, keys] : sections_)
-    for (const auto& [key, value] : keys) text += section + " / " + key + " = " + std::to_string(value) + "\n";
+    for (const auto& [key, value] : keys)
+      text += section + " / " + key + " = " + std::to_string(value) + "\n";
   return text;
 }
 

@@ -1,11 +1,10 @@
 // fxhost: runs a deliverable the way the host application would.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "host/cli/commands.h"
 
@@ -31,7 +30,8 @@ int main(int argc, char** argv) {
 
   CLI::App* params = app.add_subcommand("params", "the parameters the effect declares");
   plugin_argument(params);
-  params->add_flag("--json", as_json, "one JSON document: {\"params\": [...], \"custom_ui\": {...}}");
+  params->add_flag("--json", as_json,
+                   "one JSON document: {\"params\": [...], \"custom_ui\": {...}}");
 
   CLI::App* grid = app.add_subcommand("grid", "the effect's grid in its stored form");
   plugin_argument(grid);

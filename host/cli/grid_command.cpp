@@ -16,7 +16,8 @@ namespace {
 int grid_param_index(Host& host) {
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE)
-    throw HostError("parameter set-up failed (" + std::to_string(setup.err) + "): " + setup.message);
+    throw HostError("parameter set-up failed (" + std::to_string(setup.err) +
+                    "): " + setup.message);
   for (std::size_t i = 0; i < host.params().size(); ++i)
     if (host.params().at(i).def().param_type == PF_Param_ARBITRARY_DATA) return static_cast<int>(i);
   throw HostError("the effect has no arbitrary-data parameter");

@@ -39,17 +39,20 @@ int info(const std::string& plugin) {
   const CallResult setup = host.call(PF_Cmd_GLOBAL_SETUP);
   const PF_OutData out = host.out_data();
   if (setup.err != PF_Err_NONE || !out.global_data) {
-    std::fprintf(stderr, "fxhost: global set-up failed (%d): %s\n", setup.err, visible_text(setup.message).c_str());
+    std::fprintf(stderr, "fxhost: global set-up failed (%d): %s\n", setup.err,
+                 visible_text(setup.message).c_str());
     status = 1;
   } else {
-    std::printf("global set-up: version 0x%08x, out flags 0x%08x, out flags 2 0x%08x\n", out.my_version,
-                static_cast<unsigned>(out.out_flags), static_cast<unsigned>(out.out_flags2));
+    std::printf("global set-up: version 0x%08x, out flags 0x%08x, out flags 2 0x%08x\n",
+                out.my_version, static_cast<unsigned>(out.out_flags),
+                static_cast<unsigned>(out.out_flags2));
     std::printf("preferences:\n%s", host.preferences().describe().c_str());
     const CallResult setdown = host.call(PF_Cmd_GLOBAL_SETDOWN);
     if (setdown.err != PF_Err_NONE) status = 1;
   }
   if (host.handles().live_count() != 0) {
-    std::fprintf(stderr, "fxhost: %zu handles left after global tear-down\n", host.handles().live_count());
+    std::fprintf(stderr, "fxhost: %zu handles left after global tear-down\n",
+                 host.handles().live_count());
     status = 1;
   }
   for (const std::string& v : host.log().violations()) {

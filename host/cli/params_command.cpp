@@ -11,8 +11,8 @@ int params(const std::string& plugin, bool as_json) {
   Host host(plugin);
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE) {
-    std::fprintf(stderr, "fxhost: %s: parameter set-up failed (%d): %s\n", plugin.c_str(), setup.err,
-                 setup.message.c_str());
+    std::fprintf(stderr, "fxhost: %s: parameter set-up failed (%d): %s\n", plugin.c_str(),
+                 setup.err, setup.message.c_str());
     return 1;
   }
   if (as_json) {

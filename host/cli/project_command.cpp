@@ -18,7 +18,8 @@ namespace {
 std::unique_ptr<EffectInstance> new_instance(Host& host) {
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE)
-    throw HostError("parameter set-up failed (" + std::to_string(setup.err) + "): " + setup.message);
+    throw HostError("parameter set-up failed (" + std::to_string(setup.err) +
+                    "): " + setup.message);
   return host.make_instance();
 }
 }  // namespace
@@ -48,7 +49,8 @@ int project_load(const std::string& plugin, const std::string& file) {
   } catch (const std::exception& e) {
     throw HostError(file + ": " + e.what());
   }
-  for (const std::string& note : notes) std::fprintf(stderr, "fxhost: %s\n", visible_text(note).c_str());
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "fxhost: %s\n", visible_text(note).c_str());
   // The project as the host now holds it.
   const std::string match_name = host.library().resource().match_name;
   std::cout << save_project(*instance, host.arbitrary(), match_name).dump(2) << '\n';

@@ -23,7 +23,8 @@ std::string check_shared_object(const std::string& path) {
   Elf64_Ehdr header;
   if (size < sizeof header || !file.read(reinterpret_cast<char*>(&header), sizeof header))
     return "not a shared library (file too short)";
-  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return "not a shared library (no ELF header)";
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+    return "not a shared library (no ELF header)";
   if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
       header.e_machine != EM_X86_64)
     return "not a 64-bit x86-64 library";

@@ -39,7 +39,8 @@ int search_code(dl_phdr_info* info, std::size_t, void* data) {
 std::string check_defined_in(void* library, const void* address) {
   Dl_info info{};
   void* owner = nullptr;
-  if (!dladdr1(address, &info, &owner, RTLD_DL_LINKMAP) || !owner) return "lies in no loaded library";
+  if (!dladdr1(address, &info, &owner, RTLD_DL_LINKMAP) || !owner)
+    return "lies in no loaded library";
   if (static_cast<link_map*>(owner) != map_of(library))
     return std::string("is not defined in the library: it resolves into ") +
            (info.dli_fname ? info.dli_fname : "another library");
@@ -51,7 +52,8 @@ std::string check_is_code(void* library, const void* address) {
   if (!map) return "lies in no loaded library";
   CodeSearch search{map, address, false};
   dl_iterate_phdr(search_code, &search);
-  return search.found ? std::string() : "is not code: it lies outside the library's executable segments";
+  return search.found ? std::string()
+                      : "is not code: it lies outside the library's executable segments";
 }
 
 std::string check_symbol_size(const void* address, std::size_t size) {

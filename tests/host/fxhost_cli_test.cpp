@@ -1,18 +1,17 @@
 // fxhost as a user runs it: its exit status, its one-line failures, the files
 // it writes and what it prints.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "fxhost_process.h"
 #include "support/named_case.h"
@@ -61,13 +60,13 @@ TEST_P(HelpExitsZero, AndPrintsTheUsage) {
   EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HelpExitsZero,
-    ::testing::Values(Arguments{"fxhost", {"--help"}}, Arguments{"info", {"info", "--help"}},
-                      Arguments{"params", {"params", "--help"}},
-                      Arguments{"grid", {"grid", "--help"}},
-                      Arguments{"project", {"project", "-h"}}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, HelpExitsZero,
+                         ::testing::Values(Arguments{"fxhost", {"--help"}},
+                                           Arguments{"info", {"info", "--help"}},
+                                           Arguments{"params", {"params", "--help"}},
+                                           Arguments{"grid", {"grid", "--help"}},
+                                           Arguments{"project", {"project", "-h"}}),
+                         CaseName());
 
 class MisuseExitsTwo : public ::testing::TestWithParam<Arguments> {};
 
@@ -85,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Arguments{"no_plugin", {"info"}},
                       Arguments{"unknown_option", {"params", "x.so", "--yaml"}},
                       Arguments{"grid_without_mode", {"grid", "x.so"}},
-                      Arguments{"grid_with_both_modes", {"grid", "x.so", "--write", "a", "--read", "b"}},
+                      Arguments{"grid_with_both_modes",
+                                {"grid", "x.so", "--write", "a", "--read", "b"}},
                       Arguments{"project_without_file", {"project", "x.so", "--save"}}),
     CaseName());
 
@@ -111,21 +111,33 @@ const std::string kFolder = ::testing::TempDir();
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileExitsOne,
     ::testing::Values(
-        BadFile{"missing_plugin", {"info", "/nonexistent/p.so"}, "/nonexistent/p.so",
+        BadFile{"missing_plugin",
+                {"info", "/nonexistent/p.so"},
+                "/nonexistent/p.so",
                 "cannot load library: no such file or directory"},
-        BadFile{"plugin_is_a_folder", {"params", kFolder}, kFolder,
+        BadFile{"plugin_is_a_folder",
+                {"params", kFolder},
+                kFolder,
                 "cannot load library: is a directory"},
-        BadFile{"missing_grid", {"grid", kEffect, "--read", "/nonexistent/g"}, "/nonexistent/g",
+        BadFile{"missing_grid",
+                {"grid", kEffect, "--read", "/nonexistent/g"},
+                "/nonexistent/g",
                 "no such file or directory"},
-        BadFile{"grid_is_a_folder", {"grid", kEffect, "--read", kFolder}, kFolder,
-                "is a directory"},
-        BadFile{"output_is_a_folder", {"grid", kEffect, "--write", kFolder}, kFolder,
-                "is a directory"},
-        BadFile{"output_in_no_folder", {"project", kEffect, "--save", "/nonexistent/p.json"},
-                "/nonexistent/p.json", "no such file or directory"},
-        BadFile{"output_device_full", {"grid", kEffect, "--write", "/dev/full"}, "/dev/full",
+        BadFile{
+            "grid_is_a_folder", {"grid", kEffect, "--read", kFolder}, kFolder, "is a directory"},
+        BadFile{
+            "output_is_a_folder", {"grid", kEffect, "--write", kFolder}, kFolder, "is a directory"},
+        BadFile{"output_in_no_folder",
+                {"project", kEffect, "--save", "/nonexistent/p.json"},
+                "/nonexistent/p.json",
+                "no such file or directory"},
+        BadFile{"output_device_full",
+                {"grid", kEffect, "--write", "/dev/full"},
+                "/dev/full",
                 "no space left on device"},
-        BadFile{"project_is_a_folder", {"project", kEffect, "--load", kFolder}, kFolder,
+        BadFile{"project_is_a_folder",
+                {"project", kEffect, "--load", kFolder},
+                kFolder,
                 "is a directory"}),
     CaseName());
 
@@ -203,7 +215,8 @@ TEST(FxhostParams, JsonIsOneDocument) {
   EXPECT_EQ(document.size(), 2u);
   EXPECT_EQ(document.at("params").size(), 214u);
   EXPECT_EQ(document.at("params").back().at("index"), 213);
-  EXPECT_EQ(document.at("custom_ui"), nlohmann::json::parse(R"({"events": 7, "after_param_count": 214})"));
+  EXPECT_EQ(document.at("custom_ui"),
+            nlohmann::json::parse(R"({"events": 7, "after_param_count": 214})"));
 }
 
 // The plug-in reads the switch when it loads; the stand-in tells what it saw.

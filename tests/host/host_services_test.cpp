@@ -1,11 +1,11 @@
 // Host services without a plug-in: callback slots and effect references.
+#include "host/host_services.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "host/host_services.h"
 
 namespace {
 
