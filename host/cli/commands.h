@@ -1,15 +1,15 @@
 #pragma once
-// The fxhost sub-commands; each returns the process exit status.
+// The fxhost commands; each returns the process exit status (0, or 1 when the
+// effect or the host failed) and throws HostError for a file it cannot use.
 #include <string>
-#include <vector>
 
 namespace fxhost::cli {
 
-using Args = std::vector<std::string>;
-
-int info(const Args& args);
-int params(const Args& args);
-int grid(const Args& args);
-int project(const Args& args);
+int info(const std::string& plugin);
+int params(const std::string& plugin, bool as_json);
+int grid_write(const std::string& plugin, const std::string& file);
+int grid_read(const std::string& plugin, const std::string& file);
+int project_save(const std::string& plugin, const std::string& file);
+int project_load(const std::string& plugin, const std::string& file);
 
 }  // namespace fxhost::cli

@@ -1,12 +1,13 @@
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/cli/commands.h"
-#include "host/flat_grid.h"
+#include "host/cli/files.h"
+#include "host/cli/visible_text.h"
+#include "host/core/host_error.h"
+#include "host/effect/flat_grid.h"
 #include "host/host.h"
-#include "host/host_error.h"
 
 namespace fxhost::cli {
 
@@ -15,46 +16,52 @@ namespace {
 int grid_param_index(Host& host) {
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE)
-    throw HostError("parameter set-up failed (" + std::to_string(setup.err) + "): " + setup.message);
+    throw HostError("parameter set-up failed (" + std::to_string(setup.err) +
+                    "): " + setup.message);
   for (std::size_t i = 0; i < host.params().size(); ++i)
     if (host.params().at(i).def().param_type == PF_Param_ARBITRARY_DATA) return static_cast<int>(i);
   throw HostError("the effect has no arbitrary-data parameter");
 }
 }  // namespace
 
-int grid(const Args& args) {
-  if (args.size() != 3 || (args[1] != "--write" && args[1] != "--read"))
-    throw HostError("usage: fxhost grid PLUGIN --write FILE | --read FILE");
-  Host host(args[0]);
+int grid_write(const std::string& plugin, const std::string& file) {
+  Host host(plugin);
   const int index = grid_param_index(host);
   PluginArbitraryData& arb = host.arbitrary();
+  PF_Handle made = arb.make_new(index);
+  const std::vector<std::uint8_t> bytes = arb.flatten(index, made);
+  arb.dispose(index, made);
+  write_output_file(file, std::string(bytes.begin(), bytes.end()));
+  std::printf("wrote %zu bytes to %s\n", bytes.size(), file.c_str());
+  return 0;
+}
 
-  if (args[1] == "--write") {
-    PF_Handle made = arb.make_new(index);
-    const std::vector<std::uint8_t> bytes = arb.flatten(index, made);
-    arb.dispose(index, made);
-    std::ofstream file(args[2], std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw HostError("cannot write " + args[2]);
-    std::printf("wrote %zu bytes to %s\n", bytes.size(), args[2].c_str());
-    return 0;
-  }
-
-  std::ifstream file(args[2], std::ios::binary);
-  if (!file) throw HostError("cannot read " + args[2]);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+int grid_read(const std::string& plugin, const std::string& file) {
+  const std::vector<std::uint8_t> bytes = read_input_file(file);
+  Host host(plugin);
+  const int index = grid_param_index(host);
+  PluginArbitraryData& arb = host.arbitrary();
   std::string message;
   PF_Handle made = arb.unflatten(index, bytes, message);
-  std::printf("result: %d\n", arb.last_result());
-  if (!arb.last_message().empty()) std::printf("message: %s\n", arb.last_message().c_str());
-  if (made) {
-    // The host cannot look into the value: the effect flattens it again.
-    const auto grid = read_flat_grid(arb.flatten(index, made));
-    arb.dispose(index, made);
-    if (!grid) throw HostError("the effect's grid could not be read back");
-    std::printf("columns: %d\nrows: %d\n", grid->columns, grid->rows);
-    std::fputs(describe_flat_grid(*grid).c_str(), stdout);
+  const PF_Err result = arb.last_result();
+  const std::string answer = visible_text(arb.last_message());
+  std::printf("result: %d\n", result);
+  if (!answer.empty()) std::printf("message: %s\n", answer.c_str());
+  // A result code or a message means the effect did not take the bytes: what
+  // it made instead is its default.
+  if (result != PF_Err_NONE || !answer.empty()) {
+    if (made) arb.dispose(index, made);
+    std::string why = "the effect refused the stored grid (result " + std::to_string(result) + ")";
+    if (!answer.empty()) why += ": " + answer;
+    std::fprintf(stderr, "fxhost: %s: %s\n", file.c_str(), why.c_str());
+    return 1;
   }
+  // The host cannot look into the value: the effect flattens it again.
+  const auto grid = read_flat_grid(arb.flatten(index, made));
+  arb.dispose(index, made);
+  if (!grid) throw HostError(file + ": the effect's grid could not be read back");
+  std::printf("columns: %d\nrows: %d\n", grid->columns, grid->rows);
+  std::fputs(describe_flat_grid(*grid).c_str(), stdout);
   return 0;
 }
 

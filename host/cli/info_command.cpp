@@ -3,27 +3,13 @@
 
 #include "host/cli/commands.h"
 #include "host/cli/gl_info.h"
+#include "host/cli/visible_text.h"
 #include "host/host.h"
-#include "host/host_error.h"
 
 namespace fxhost::cli {
 
-namespace {
-// Control characters shown the way C writes them, so the text stays on its lines.
-std::string visible(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
-  }
-  return out;
-}
-}  // namespace
-
-int info(const Args& args) {
-  if (args.size() != 1) throw HostError("usage: fxhost info PLUGIN");
-  Host host(args[0]);
+int info(const std::string& plugin) {
+  Host host(plugin);
   host.log().set_echo(false);
   const PF_PluginResource& r = host.library().resource();
   std::printf("library: %s\n", host.library().path().c_str());
@@ -40,7 +26,7 @@ int info(const Args& args) {
   std::printf("global out flags 2: 0x%08x\n", r.global_out_flags2);
 
   const CallResult about = host.call(PF_Cmd_ABOUT);
-  std::printf("about: %s\n", visible(about.message).c_str());
+  std::printf("about: %s\n", visible_text(about.message).c_str());
   int status = about.err == PF_Err_NONE ? 0 : 1;
   if (about.err != PF_Err_NONE) std::fprintf(stderr, "fxhost: about returned %d\n", about.err);
 
@@ -53,17 +39,20 @@ int info(const Args& args) {
   const CallResult setup = host.call(PF_Cmd_GLOBAL_SETUP);
   const PF_OutData out = host.out_data();
   if (setup.err != PF_Err_NONE || !out.global_data) {
-    std::fprintf(stderr, "fxhost: global set-up failed (%d): %s\n", setup.err, visible(setup.message).c_str());
+    std::fprintf(stderr, "fxhost: global set-up failed (%d): %s\n", setup.err,
+                 visible_text(setup.message).c_str());
     status = 1;
   } else {
-    std::printf("global set-up: version 0x%08x, out flags 0x%08x, out flags 2 0x%08x\n", out.my_version,
-                static_cast<unsigned>(out.out_flags), static_cast<unsigned>(out.out_flags2));
+    std::printf("global set-up: version 0x%08x, out flags 0x%08x, out flags 2 0x%08x\n",
+                out.my_version, static_cast<unsigned>(out.out_flags),
+                static_cast<unsigned>(out.out_flags2));
     std::printf("preferences:\n%s", host.preferences().describe().c_str());
     const CallResult setdown = host.call(PF_Cmd_GLOBAL_SETDOWN);
     if (setdown.err != PF_Err_NONE) status = 1;
   }
   if (host.handles().live_count() != 0) {
-    std::fprintf(stderr, "fxhost: %zu handles left after global tear-down\n", host.handles().live_count());
+    std::fprintf(stderr, "fxhost: %zu handles left after global tear-down\n",
+                 host.handles().live_count());
     status = 1;
   }
   for (const std::string& v : host.log().violations()) {

@@ -2,24 +2,23 @@
 #include <iostream>
 
 #include "host/cli/commands.h"
+#include "host/effect/param_printer.h"
 #include "host/host.h"
-#include "host/host_error.h"
-#include "host/param_printer.h"
 
 namespace fxhost::cli {
 
-int params(const Args& args) {
-  const bool as_json = args.size() == 2 && args[1] == "--json";
-  if (args.size() != 1 && !as_json) throw HostError("usage: fxhost params PLUGIN [--json]");
-  Host host(args[0]);
+int params(const std::string& plugin, bool as_json) {
+  Host host(plugin);
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE) {
-    std::fprintf(stderr, "fxhost: parameter set-up failed (%d): %s\n", setup.err, setup.message.c_str());
+    std::fprintf(stderr, "fxhost: %s: parameter set-up failed (%d): %s\n", plugin.c_str(),
+                 setup.err, setup.message.c_str());
     return 1;
   }
   if (as_json) {
-    std::cout << params_to_json(host.params()).dump(2) << '\n';
-    std::cout << custom_ui_to_json(host.params()).dump(2) << '\n';
+    const nlohmann::ordered_json document = {{"params", params_to_json(host.params())},
+                                             {"custom_ui", custom_ui_to_json(host.params())}};
+    std::cout << document.dump(2) << '\n';
   } else {
     print_param_table(std::cout, host.params());
   }

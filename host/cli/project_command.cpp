@@ -1,44 +1,58 @@
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/files.h"
+#include "host/cli/visible_text.h"
+#include "host/core/host_error.h"
+#include "host/effect/project_file.h"
 #include "host/host.h"
-#include "host/host_error.h"
-#include "host/project_file.h"
 
 namespace fxhost::cli {
 
-int project(const Args& args) {
-  if (args.size() != 3 || (args[1] != "--save" && args[1] != "--load"))
-    throw HostError("usage: fxhost project PLUGIN --save FILE | --load FILE");
-  Host host(args[0]);
+namespace {
+// A new instance of the effect after its parameter set-up.
+std::unique_ptr<EffectInstance> new_instance(Host& host) {
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE)
-    throw HostError("parameter set-up failed (" + std::to_string(setup.err) + "): " + setup.message);
-  auto instance = host.make_instance();
+    throw HostError("parameter set-up failed (" + std::to_string(setup.err) +
+                    "): " + setup.message);
+  return host.make_instance();
+}
+}  // namespace
+
+int project_save(const std::string& plugin, const std::string& file) {
+  Host host(plugin);
+  auto instance = new_instance(host);
   const std::string match_name = host.library().resource().match_name;
+  write_output_file(file, save_project(*instance, host.arbitrary(), match_name).dump(2) + '\n');
+  std::printf("wrote a project of a new instance to %s\n", file.c_str());
+  return 0;
+}
 
-  if (args[1] == "--save") {
-    std::ofstream file(args[2]);
-    file << save_project(*instance, host.arbitrary(), match_name).dump(2) << '\n';
-    if (!file) throw HostError("cannot write " + args[2]);
-    std::printf("wrote a project of a new instance to %s\n", args[2].c_str());
-    return 0;
-  }
-
-  std::ifstream file(args[2]);
-  if (!file) throw HostError("cannot read " + args[2]);
+int project_load(const std::string& plugin, const std::string& file) {
+  const std::vector<std::uint8_t> bytes = read_input_file(file);
   nlohmann::json document;
   try {
-    file >> document;
+    document = nlohmann::json::parse(bytes.begin(), bytes.end());
   } catch (const nlohmann::json::exception& e) {
-    throw HostError(args[2] + ": not a JSON document: " + e.what());
+    throw HostError(file + ": not a JSON document: " + e.what());
   }
+  Host host(plugin);
+  auto instance = new_instance(host);
   std::vector<std::string> notes;
-  load_project(document, *instance, host.arbitrary(), notes);
-  for (const std::string& note : notes) std::fprintf(stderr, "fxhost: %s\n", note.c_str());
+  try {
+    load_project(document, *instance, host.arbitrary(), notes);
+  } catch (const std::exception& e) {
+    throw HostError(file + ": " + e.what());
+  }
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "fxhost: %s\n", visible_text(note).c_str());
   // The project as the host now holds it.
+  const std::string match_name = host.library().resource().match_name;
   std::cout << save_project(*instance, host.arbitrary(), match_name).dump(2) << '\n';
   return 0;
 }

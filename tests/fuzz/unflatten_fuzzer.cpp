@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "plugin/grid/arbitrary_callback.h"
+#include "host/host_services.h"
 #include "plugin/command_table.h"
+#include "plugin/grid/arbitrary_callback.h"
 #include "sdk/pf_arb.h"
+#include "support/table_entry.h"
 #include "surface/control_point_grid.h"
-#include "../plugin/fake_handle_host.h"
 
 namespace {
 
@@ -32,17 +33,35 @@ PF_ArbParamsExtra request(PF_FunctionSelector selector) {
 }
 
 struct Session {
-  FakeHandleHost host;
+  fxhost::HostServices host;
   CommandTable table;
-  PF_OutData out_data{};
+  std::string message;       // the return message of the last call
   std::set<PF_Handle> held;  // handles the host was given and still owns
 
   Session() { table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback); }
 
+  PF_Err send(PF_ArbParamsExtra& extra) {
+    const fxhost::CallResult result =
+        host.call(entry_of(table), PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra);
+    message = result.message;
+    return result.err;
+  }
+
+  // Rules the host noticed broken, handles left locked or leaked, handles
+  // the host holds but the effect disposed.
+  void check() {
+    for (const std::string& broken : host.log().violations()) fail(broken);
+    for (PF_Handle handle : host.handles().live()) {
+      if (host.handles().lock_count(handle) != 0) fail("a handle is still locked");
+      if (!held.count(handle)) fail("a handle leaked");
+    }
+    for (PF_Handle handle : held)
+      if (!host.handles().is_live(handle)) fail("a handle the host holds was disposed");
+  }
+
   PF_Err call(PF_ArbParamsExtra& extra) {
-    const PF_Err err = dispatch_command_guarded(table, PF_Cmd_ARBITRARY_CALLBACK, host.in_data(),
-                                                &out_data, nullptr, nullptr, &extra);
-    for (const std::string& fault : host.misuse(held)) fail(fault);
+    const PF_Err err = send(extra);
+    check();
     return err;
   }
 
@@ -52,13 +71,11 @@ struct Session {
     extra.u.unflatten_func_params.buf_sizeLu = static_cast<A_u_long>(size);
     extra.u.unflatten_func_params.flat_dataPV = data;
     extra.u.unflatten_func_params.arbPH = &handle;
-    out_data.return_msg[0] = '\0';
     // The handle is the host's once given, whatever the result.
-    err = dispatch_command_guarded(table, PF_Cmd_ARBITRARY_CALLBACK, host.in_data(), &out_data,
-                                   nullptr, nullptr, &extra);
+    err = send(extra);
     if (!handle) fail("unflatten gave no handle");
     held.insert(handle);
-    for (const std::string& fault : host.misuse(held)) fail(fault);
+    check();
     return handle;
   }
 
@@ -83,7 +100,7 @@ struct Session {
   }
 
   const ControlPointGrid& grid(PF_Handle handle) {
-    return *static_cast<const ControlPointGrid*>(host.data(handle));
+    return *static_cast<const ControlPointGrid*>(host.handles().peek(handle));
   }
 };
 
@@ -93,12 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Session session;
   PF_Err err = PF_Err_NONE;
   PF_Handle first = session.unflatten(data, size, err);
-  const bool accepted = err == PF_Err_NONE && session.out_data.return_msg[0] == '\0';
+  const bool accepted = err == PF_Err_NONE && session.message.empty();
   if (accepted) {
     // What was read must store and read back to the same grid.
     const std::vector<std::uint8_t> stored = session.flatten(first);
     PF_Handle second = session.unflatten(stored.data(), stored.size(), err);
-    if (err != PF_Err_NONE || session.out_data.return_msg[0] != '\0')
+    if (err != PF_Err_NONE || !session.message.empty())
       fail("a stored grid does not read back");
     // Bit for bit: stored coordinates may be NaN, which no tolerance matches.
     if (std::memcmp(&session.grid(first), &session.grid(second), sizeof(ControlPointGrid)) != 0)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/plugin_library.h"
+#include "host/core/plugin_library.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "host/flat_grid.h"
+#include "host/effect/flat_grid.h"
 #include "host/host.h"
-#include "host/project_file.h"
+#include "host/effect/project_file.h"
 #include "sdk/pf_arb.h"
 
 namespace {

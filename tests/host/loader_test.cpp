@@ -1,5 +1,6 @@
 // The host loads only effect plug-ins, and names the library when it refuses.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_error.h"
-#include "host/plugin_library.h"
+#include "host/core/host_error.h"
+#include "host/core/plugin_library.h"
 
 namespace {
 
@@ -64,16 +65,45 @@ TEST(Loader, RefusesWhatIsNotAnEffect) {
       {TEST_PLUGIN_NO_RESOURCE, "no plug-in resource"},
       {TEST_PLUGIN_WRONG_KIND, "of kind 'AEGP', not an effect"},
       {TEST_PLUGIN_BAD_ENTRY, "entry point \"NoSuchEntry\""},
+      {TEST_PLUGIN_DATA_ENTRY, "entry point \"TolvekPluginResource\" is not code"},
+      {TEST_PLUGIN_FOREIGN_ENTRY, "entry point \"strlen\" is not defined in the library: it "
+                                  "resolves into"},
+      {TEST_PLUGIN_SHORT_RESOURCE, "plug-in resource is 8 bytes, smaller than a 300-byte record"},
       {truncated, "truncated"},
       {halved, "truncated"},
       {text, "cannot load library"},
-      {"/nonexistent/plugin.so", "cannot load library"},
+      {"/nonexistent/plugin.so", "cannot load library: no such file or directory"},
+      {::testing::TempDir(), "cannot load library: is a directory"},
   };
   for (const auto& c : cases) {
     const std::string why = refusal(c.path);
-    EXPECT_NE(why.find(c.path), std::string::npos) << why;
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_NE(why.find(c.path), std::string::npos) << c.path << ": " << why;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
   }
+}
+
+// A bare name is the file of that name in the working folder: the loader
+// would look for it on the library path instead.
+TEST(Loader, ABareNameIsAFileInTheWorkingFolder) {
+  const std::string plugin = TEST_PLUGIN;
+  const std::string folder = plugin.substr(0, plugin.rfind('/'));
+  const std::string name = plugin.substr(plugin.rfind('/') + 1);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  std::string loaded;
+  try {
+    fxhost::PluginLibrary library(name);
+    loaded = library.resource().name;
+  } catch (const fxhost::HostError& e) {
+    loaded = e.what();
+  }
+  const std::string on_the_path = refusal("libc.so.6");
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_EQ(loaded, "Test Plugin");
+  EXPECT_NE(on_the_path.find("libc.so.6: cannot load library: no such file or directory"),
+            std::string::npos)
+      << on_the_path;
 }
 
 }  // namespace

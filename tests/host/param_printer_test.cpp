@@ -1,4 +1,4 @@
-#include "host/param_printer.h"
+#include "host/effect/param_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +108,7 @@ TEST_F(ParamPrinter, TableListsParametersThenTheCustomInterface) {
     d.u.pd.dephault = 1;
     d.u.pd.u.namesptr = "Spherical|Cubic";
   });
+  EXPECT_TRUE(custom_ui_to_json(registry).is_null());
   PF_CustomUIInfo info{};
   info.events = 7;
   ASSERT_EQ(registry.register_ui(&info), PF_Err_NONE);
@@ -123,7 +124,7 @@ TEST_F(ParamPrinter, TableListsParametersThenTheCustomInterface) {
   ASSERT_NE(ui, std::string::npos) << text;
   EXPECT_LT(row, ui);
   EXPECT_EQ(custom_ui_to_json(registry),
-            json::parse(R"([{"events": 7, "after_param_count": 2}])"));
+            json::parse(R"({"events": 7, "after_param_count": 2})"));
 }
 
 }  // namespace

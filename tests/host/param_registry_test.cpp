@@ -1,4 +1,4 @@
-#include "host/param_registry.h"
+#include "host/effect/param_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +225,10 @@ TEST(ParamRegistry, RecordsCustomInterfaceRegistrationsWithTheirPlace) {
   EXPECT_EQ(registry.ui_registrations()[0].info.events, 5);
   EXPECT_EQ(registry.ui_registrations()[0].param_count, 2u);
   EXPECT_EQ(registry.register_ui(nullptr), PF_Err_BAD_CALLBACK_PARAM);
+  EXPECT_EQ(registry.register_ui(&info), PF_Err_BAD_CALLBACK_PARAM);  // one per set-up
+  EXPECT_EQ(registry.ui_registrations().size(), 1u);
+  registry.begin_setup();
+  EXPECT_EQ(registry.register_ui(&info), PF_Err_NONE);
 }
 
 TEST(ParamRegistry, DisposesTheArbitraryDataDefaultsItOwns) {

@@ -1,7 +1,7 @@
 // The real deliverable's parameter set as the host receives it.
 #include <gtest/gtest.h>
 
-#include "host/flat_grid.h"
+#include "host/effect/flat_grid.h"
 #include "host/host.h"
 #include "support/golden_param_table.h"
 

@@ -91,10 +91,30 @@ TEST(HostRules, HandleTableCountsLiveHandlesAndLocks) {
   EXPECT_EQ(handles.live_count(), 1u);
 }
 
-TEST(HostRules, OneHostPerProcess) {
-  fxhost::Host host(TEST_PLUGIN);
-  EXPECT_THROW(fxhost::Host second(TEST_PLUGIN), std::runtime_error);
-  EXPECT_EQ(&fxhost::Host::current(), &host);
+// The deliverable and the stand-in run side by side, calls interleaved: each
+// handle, suite, fault and breach lands in the host whose call made it.
+TEST(HostRules, TwoHostsInOneProcessKeepApart) {
+  fxhost::Host effect(ONDRAFEL_PLUGIN);
+  fxhost::Host stand_in(TEST_PLUGIN);
+  stand_in.faults().arm("AcquireSuite PF ANSI Suite", 1);
+
+  ASSERT_EQ(effect.setup_params().err, 0);
+  const std::size_t effect_handles = effect.handles().live_count();
+  const int effect_suites = effect.suites().acquisitions();
+  EXPECT_EQ(stand_in.call(kLeakHandle).err, 0);
+  EXPECT_EQ(effect.call(PF_Cmd_ABOUT).err, 0);  // the fault is armed in the other host
+  EXPECT_EQ(stand_in.call(kSprintfThroughSuite).err, 516);
+  EXPECT_EQ(stand_in.call(kAcquireWithoutRelease).err, 0);
+
+  EXPECT_EQ(effect.params().size(), 214u);
+  EXPECT_EQ(stand_in.params().size(), 1u);
+  EXPECT_EQ(effect.handles().live_count(), effect_handles);
+  EXPECT_EQ(stand_in.handles().live_count(), 1u);
+  EXPECT_EQ(effect.suites().acquisitions(), effect_suites + 1);
+  EXPECT_EQ(stand_in.suites().acquisitions(), 1);
+  EXPECT_TRUE(effect.log().violations().empty());
+  EXPECT_EQ(stand_in.log().violations().size(), 1u);
+  EXPECT_NE(effect.in_data().effect_ref, stand_in.in_data().effect_ref);
 }
 
 }  // namespace

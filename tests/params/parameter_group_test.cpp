@@ -9,7 +9,8 @@
 #include "plugin/params/fixed_slider_param.h"
 #include "plugin/params/param_appender.h"
 #include "core/plugin_error.h"
-#include "test_host.h"
+#include "host/host_services.h"
+#include "support/table_entry.h"
 
 namespace {
 
@@ -26,11 +27,12 @@ ECWParameterGroup noting(std::vector<std::string>* ran, std::string tag, std::in
       key);
 }
 
-PF_Err run_setup(const CommandHandler& handler, TestHost& host) {
+using fxhost::HostServices;
+
+PF_Err run_setup(const CommandHandler& handler, HostServices& host) {
   CommandTable table;
   table.add(PF_Cmd_PARAMS_SETUP, handler);
-  return dispatch_command_guarded(table, PF_Cmd_PARAMS_SETUP, host.in_data(), host.out_data(),
-                                  nullptr, nullptr, nullptr);
+  return host.call(entry_of(table), PF_Cmd_PARAMS_SETUP).err;
 }
 
 TEST(ParameterGroups, RunInKeyOrderWithEqualKeysInListOrder) {
@@ -40,17 +42,17 @@ TEST(ParameterGroups, RunInKeyOrderWithEqualKeysInListOrder) {
        noting(&ran, "b1", 1), noting(&ran, "f5", 5), noting(&ran, "d3", 3),
        noting(&ran, "g1", 1)},
       9);
-  TestHost host;
+  HostServices host;
   EXPECT_EQ(run_setup(handler, host), PF_Err_NONE);
   EXPECT_EQ(ran, (std::vector<std::string>{"a1", "b1", "g1", "c3", "d3", "e5", "f5"}));
-  EXPECT_EQ(host.out_data()->num_params, 9);
+  EXPECT_EQ(host.out_data().num_params, 9);
 }
 
 TEST(ParameterGroups, EveryRunDeclaresAgainInTheSameOrder) {
   std::vector<std::string> ran;
   const CommandHandler handler =
       make_params_setup_handler({noting(&ran, "b", 2), noting(&ran, "a", 1)}, 3);
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(run_setup(handler, host), PF_Err_NONE);
   ASSERT_EQ(run_setup(handler, host), PF_Err_NONE);
   EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "a", "b"}));
@@ -61,17 +63,17 @@ TEST(ParameterGroups, AFailingEntryEndsSetUpWithItsCodeAndNoCount) {
   const CommandHandler handler = make_params_setup_handler(
       {noting(&ran, "a", 1), noting(&ran, "b", 2, PF_Err_OUT_OF_MEMORY), noting(&ran, "c", 3)},
       4);
-  TestHost host;
-  host.out_data()->num_params = -7;
+  HostServices host;
   EXPECT_EQ(run_setup(handler, host), PF_Err_OUT_OF_MEMORY);
   EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(host.out_data()->num_params, -7);
+  EXPECT_EQ(host.out_data().num_params, 0);
 }
 
 TEST(ParamAppender, OffersNothingAfterTheFirstRefusal) {
-  TestHost host;
-  host.registry().fail_add_param_at(2, PF_Err_INVALID_INDEX);
-  tolvek::ParamAppender add(host.in_data());
+  HostServices host;
+  host.params().fail_add_param_at(2, PF_Err_INVALID_INDEX);
+  PF_InData in_data = host.in_data();
+  tolvek::ParamAppender add(&in_data);
   add.group_start("Group", 1, 0);
   add.checkbox("Box", 2, 0, true, "");
   add.angle("Angle", 3, 0, 45);
@@ -79,25 +81,27 @@ TEST(ParamAppender, OffersNothingAfterTheFirstRefusal) {
   add.fixed_slider("Fixed", 5, 0, {0, 1}, {0, 1}, 0, 0);
   add.group_end(6);
   EXPECT_EQ(add.result(), PF_Err_INVALID_INDEX);
-  EXPECT_EQ(host.add_param_calls(), 2);
-  EXPECT_EQ(host.registry().size(), 2u);
+  EXPECT_EQ(host.params().add_calls(), 2);
+  EXPECT_EQ(host.params().size(), 2u);
 }
 
 TEST(ParamAppender, JoinsPopupChoicesWithBars) {
-  TestHost host;
-  tolvek::ParamAppender add(host.in_data());
+  HostServices host;
+  PF_InData in_data = host.in_data();
+  tolvek::ParamAppender add(&in_data);
   add.popup("Popup", 4, 0, {"", "X,Y,Z", "Z only"}, 2);
-  ASSERT_EQ(add.result(), PF_Err_NONE) << host.registry().error();
-  EXPECT_STREQ(host.registry().at(1).def().u.pd.u.namesptr, "|X,Y,Z|Z only");
-  EXPECT_EQ(host.registry().at(1).def().u.pd.num_choices, 3);
+  ASSERT_EQ(add.result(), PF_Err_NONE) << host.params().error();
+  EXPECT_STREQ(host.params().at(1).def().u.pd.u.namesptr, "|X,Y,Z|Z only");
+  EXPECT_EQ(host.params().at(1).def().u.pd.num_choices, 3);
 }
 
 TEST(FixedSliderParam, FillsTheRecordAndCutsTheLabel) {
-  TestHost host;
-  add_fixed_slider_param(host.in_data(), "A label far longer than thirty-one characters",
+  HostServices host;
+  PF_InData in_data = host.in_data();
+  add_fixed_slider_param(&in_data, "A label far longer than thirty-one characters",
                          PF_PUI_DISABLED, 0x66, 3 << 16, 2 << 16, 1 << 16, 20 << 16, 1 << 16,
                          10 << 16, 1, PF_ValueDisplayFlag_PERCENT, 77);
-  const PF_ParamDef& d = host.registry().at(1).def();
+  const PF_ParamDef& d = host.params().at(1).def();
   EXPECT_STREQ(d.name, "A label far longer than thirty-");
   EXPECT_EQ(d.param_type, PF_Param_FIX_SLIDER);
   EXPECT_EQ(d.ui_flags, PF_PUI_DISABLED);
@@ -116,10 +120,11 @@ TEST(FixedSliderParam, FillsTheRecordAndCutsTheLabel) {
 }
 
 TEST(FixedSliderParam, ThrowsTheHostsRefusal) {
-  TestHost host;
-  host.registry().fail_add_param_at(1, PF_Err_OUT_OF_MEMORY);
+  HostServices host;
+  host.params().fail_add_param_at(1, PF_Err_OUT_OF_MEMORY);
+  PF_InData in_data = host.in_data();
   try {
-    add_fixed_slider_param(host.in_data(), "Rows", 0, 0, 0, 0, 0, 1 << 16, 0, 1 << 16, 0, 0, 3);
+    add_fixed_slider_param(&in_data, "Rows", 0, 0, 0, 0, 0, 1 << 16, 0, 1 << 16, 0, 0, 3);
     FAIL() << "no exception";
   } catch (const tolvek::PFErrException& e) {
     EXPECT_EQ(e.code(), PF_Err_OUT_OF_MEMORY);
@@ -127,10 +132,12 @@ TEST(FixedSliderParam, ThrowsTheHostsRefusal) {
 }
 
 TEST(CustomUi, AsksForCompositionLayerAndEffectWindowEvents) {
-  TestHost host;
-  EXPECT_EQ(install_custom_ui(host.in_data(), host.out_data()), PF_Err_NONE);
-  ASSERT_EQ(host.registry().ui_registrations().size(), 1u);
-  const PF_CustomUIInfo& info = host.registry().ui_registrations()[0].info;
+  HostServices host;
+  PF_InData in_data = host.in_data();
+  PF_OutData out_data{};
+  EXPECT_EQ(install_custom_ui(&in_data, &out_data), PF_Err_NONE);
+  ASSERT_EQ(host.params().ui_registrations().size(), 1u);
+  const PF_CustomUIInfo& info = host.params().ui_registrations()[0].info;
   EXPECT_EQ(info.events, 7);
   EXPECT_EQ(info.events, PF_CustomEFlag_COMP | PF_CustomEFlag_LAYER | PF_CustomEFlag_EFFECT);
   EXPECT_EQ(info.comp_ui_width, 0);
@@ -139,10 +146,12 @@ TEST(CustomUi, AsksForCompositionLayerAndEffectWindowEvents) {
 }
 
 TEST(CustomUi, ThrowsTheHostsRefusal) {
-  TestHost host;
-  host.refuse_register_ui(PF_Err_INVALID_CALLBACK);
+  HostServices host;
+  host.faults().arm("register_ui", PF_Err_INVALID_CALLBACK);
+  PF_InData in_data = host.in_data();
+  PF_OutData out_data{};
   try {
-    install_custom_ui(host.in_data(), host.out_data());
+    install_custom_ui(&in_data, &out_data);
     FAIL() << "no exception";
   } catch (const tolvek::PFErrException& e) {
     EXPECT_EQ(e.code(), PF_Err_INVALID_CALLBACK);

@@ -5,64 +5,66 @@
 #include <string>
 #include <vector>
 
-#include "host/param_printer.h"
+#include "host/effect/param_printer.h"
+#include "host/host_services.h"
 #include "plugin/command_table.h"
 #include "plugin/grid/grid_handle_ops.h"
 #include "plugin/deliverable/params/control_point_params.h"
 #include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/params/parameter_group.h"
 #include "support/golden_param_table.h"
-#include "test_host.h"
+#include "support/table_entry.h"
 
 namespace {
 
 using I = EffectParamIndex;
+using fxhost::HostServices;
 
-PF_Err params_setup(TestHost& host, const CommandTable& table) {
-  host.registry().begin_setup();
-  return dispatch_command_guarded(table, PF_Cmd_PARAMS_SETUP, host.in_data(), host.out_data(),
-                                  nullptr, nullptr, nullptr);
+// The set-up as the host makes it: it forgets any earlier list first.
+PF_Err params_setup(HostServices& host, const CommandTable& table) {
+  host.params().begin_setup();
+  return host.call(entry_of(table), PF_Cmd_PARAMS_SETUP).err;
 }
 
-PF_Err params_setup(TestHost& host) { return params_setup(host, make_command_table()); }
+PF_Err params_setup(HostServices& host) { return params_setup(host, make_command_table()); }
 
-PF_Err params_setup(TestHost& host, tolvek::ParameterGroupList groups) {
+PF_Err params_setup(HostServices& host, tolvek::ParameterGroupList groups) {
   CommandTable table;
   table.add(PF_Cmd_PARAMS_SETUP, make_params_setup_handler(std::move(groups), I::kCount));
   return params_setup(host, table);
 }
 
 TEST(ParameterSet, MatchesThePublishedTableFieldByField) {
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  EXPECT_EQ(host.out_data()->num_params, 214);
-  EXPECT_EQ(host.registry().verify_setup(host.out_data()->num_params), PF_Err_NONE)
-      << host.registry().error();
-  expect_params_match_golden(host.registry());
+  EXPECT_EQ(host.out_data().num_params, 214);
+  EXPECT_EQ(host.params().verify_setup(host.out_data().num_params), PF_Err_NONE)
+      << host.params().error();
+  expect_params_match_golden(host.params());
 }
 
 TEST(ParameterSet, RegistersTheCustomInterfaceAfterTheLastParameter) {
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  const auto& registrations = host.registry().ui_registrations();
+  const auto& registrations = host.params().ui_registrations();
   ASSERT_EQ(registrations.size(), 1u);
   EXPECT_EQ(registrations[0].info.events, 7);
   EXPECT_EQ(registrations[0].param_count, 214u);
 }
 
 TEST(ParameterSet, EverySetUpDeclaresTheSameSet) {
-  TestHost host;
+  HostServices host;
   const CommandTable table = make_command_table();
   ASSERT_EQ(params_setup(host, table), PF_Err_NONE);
   ASSERT_EQ(params_setup(host, table), PF_Err_NONE);
-  expect_params_match_golden(host.registry());
-  EXPECT_EQ(host.registry().ui_registrations().size(), 1u);
+  expect_params_match_golden(host.params());
+  EXPECT_EQ(host.params().ui_registrations().size(), 1u);
 }
 
 TEST(ParameterSet, PrintsInUserUnits) {
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  const nlohmann::ordered_json list = fxhost::params_to_json(host.registry());
+  const nlohmann::ordered_json list = fxhost::params_to_json(host.params());
   ASSERT_EQ(list.size(), 214u);
   EXPECT_EQ(list[I::kRows].dump(),
             R"({"index":3,"name":"Rows","type":"FIX_SLIDER","id":3,"flags":102,"ui_flags":0,)"
@@ -73,8 +75,8 @@ TEST(ParameterSet, PrintsInUserUnits) {
   EXPECT_EQ(list[I::kGridColor]["default"].dump(), "[255,255,0,255]");
   EXPECT_EQ(list[I::kUseLayers]["choices"].dump(),
             R"j(["RGB(Luma)","Red","Green","Blue","Alpha"])j");
-  EXPECT_EQ(fxhost::custom_ui_to_json(host.registry()).dump(),
-            R"([{"events":7,"after_param_count":214}])");
+  EXPECT_EQ(fxhost::custom_ui_to_json(host.params()).dump(),
+            R"({"events":7,"after_param_count":214})");
 }
 
 TEST(ParameterSet, GroupKeysInListOrder) {
@@ -102,9 +104,9 @@ TEST(ParameterSet, EqualKeysFollowListOrder) {
   // Entries 8 to 10 (positions 7 to 9) share one key.
   tolvek::ParameterGroupList reordered = make_parameter_groups();
   std::rotate(reordered.begin() + 7, reordered.begin() + 9, reordered.begin() + 10);
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host, reordered), PF_Err_NONE);
-  expect_group_starts(host.registry(), {{142, "Reflection Mapping"},
+  expect_group_starts(host.params(), {{142, "Reflection Mapping"},
                                         {146, "Displacement Mapping"},
                                         {154, "Contour"},
                                         {159, "Render Quality"}});
@@ -113,16 +115,16 @@ TEST(ParameterSet, EqualKeysFollowListOrder) {
 TEST(ParameterSet, ListOrderMattersOnlyAmongEqualKeys) {
   tolvek::ParameterGroupList reversed = make_parameter_groups();
   std::reverse(reversed.begin(), reversed.end());
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host, reversed), PF_Err_NONE);
-  expect_group_starts(host.registry(), {{2, "Grid"},
+  expect_group_starts(host.params(), {{2, "Grid"},
                                         {129, "Material Properties"},
                                         {142, "Reflection Mapping"},
                                         {146, "Contour"},
                                         {151, "Displacement Mapping"},
                                         {159, "Render Quality"},
                                         {181, "Generator"}});
-  EXPECT_EQ(host.registry().ui_registrations().at(0).param_count, 214u);
+  EXPECT_EQ(host.params().ui_registrations().at(0).param_count, 214u);
 }
 
 struct Refusal {
@@ -137,18 +139,17 @@ class RefusedParameter : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedParameter, EndsSetUpWithTheHostsCode) {
   const Refusal& r = GetParam();
-  const int handles_before = TestHost::live_handles();
-  {
-    TestHost host;
-    host.registry().fail_add_param_at(r.call, r.code);
-    host.out_data()->num_params = -1;
-    EXPECT_EQ(params_setup(host), r.code);
-    EXPECT_EQ(host.out_data()->num_params, -1) << "count left unset";
-    EXPECT_EQ(host.add_param_calls(), r.call) << "nothing offered after the refusal";
-    EXPECT_EQ(host.registry().size(), static_cast<std::size_t>(r.call)) << "earlier ones stay";
-    EXPECT_TRUE(host.registry().ui_registrations().empty());
-  }
-  EXPECT_EQ(TestHost::live_handles(), handles_before) << "no grid handle left behind";
+  HostServices host;
+  host.params().fail_add_param_at(r.call, r.code);
+  EXPECT_EQ(params_setup(host), r.code);
+  EXPECT_EQ(host.out_data().num_params, 0) << "count left unset";
+  EXPECT_EQ(host.params().add_calls(), static_cast<std::size_t>(r.call))
+      << "nothing offered after the refusal";
+  EXPECT_EQ(host.params().size(), static_cast<std::size_t>(r.call)) << "earlier ones stay";
+  EXPECT_TRUE(host.params().ui_registrations().empty());
+  host.params().begin_setup();  // gives back the defaults the host accepted
+  EXPECT_EQ(host.handles().live_count(), 0u) << "no grid handle left behind";
+  EXPECT_TRUE(host.log().violations().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,12 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ParameterSet, RefusedCustomInterfaceEndsSetUpWithoutCount) {
-  TestHost host;
-  host.refuse_register_ui(PF_Err_INVALID_CALLBACK);
-  host.out_data()->num_params = -1;
+  HostServices host;
+  host.faults().arm("register_ui", PF_Err_INVALID_CALLBACK);
   EXPECT_EQ(params_setup(host), PF_Err_INVALID_CALLBACK);
-  EXPECT_EQ(host.out_data()->num_params, -1);
-  EXPECT_EQ(host.registry().size(), 214u);
+  EXPECT_EQ(host.out_data().num_params, 0);
+  EXPECT_EQ(host.params().size(), 214u);
 }
 
 // Each named index against the disk id of the parameter it must name.
@@ -228,18 +228,18 @@ TEST(EffectParamIndex, NamesTheParameterItSays) {
       {I::kRandomizeScale, 1194}, {I::kRandomFactorsEnd, 1199}, {I::kGeneratorEnd, 1172},
   };
   EXPECT_EQ(table.size(), 214u - 1 - 75 - 10);  // all but the input layer and the row block
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
   for (const NamedIndex& named : table)
-    EXPECT_EQ(host.registry().at(named.index).def().uu.id, named.id) << named.index;
+    EXPECT_EQ(host.params().at(named.index).def().uu.id, named.id) << named.index;
   EXPECT_EQ(I::kInputLayer, 0);
   EXPECT_EQ(I::kCount, 214);
 }
 
 TEST(EffectParamIndex, ControlPointBlockFollowsRowColumnAndAxis) {
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  const fxhost::ParamRegistry& registry = host.registry();
+  const fxhost::ParamRegistry& registry = host.params();
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(I::control_point_row_start(row), 43 + 17 * row);
     EXPECT_EQ(I::control_point_row_end(row), 59 + 17 * row);
@@ -261,12 +261,13 @@ TEST(EffectParamIndex, ControlPointBlockFollowsRowColumnAndAxis) {
 }
 
 TEST(ParameterSet, GridStartsAsTheDefaultGrid) {
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  const PF_Handle declared = host.registry().at(I::kMeshDistortion).def().u.arb_d.dephault;
+  const PF_Handle declared = host.params().at(I::kMeshDistortion).def().u.arb_d.dephault;
   PF_Handle fresh = nullptr;
-  new_default_grid_handle(host.in_data(), &fresh);
-  const PF_UtilCallbacks& utils = *host.in_data()->utils;
+  PF_InData in_data = host.in_data();
+  new_default_grid_handle(&in_data, &fresh);
+  const PF_UtilCallbacks& utils = *in_data.utils;
   const A_u_long size = utils.host_get_handle_size(fresh);
   ASSERT_EQ(utils.host_get_handle_size(declared), size);
   EXPECT_EQ(std::memcmp(*declared, *fresh, size), 0);
@@ -274,9 +275,9 @@ TEST(ParameterSet, GridStartsAsTheDefaultGrid) {
 }
 
 TEST(ParameterSet, ControlPointDefaultIsTheUnsetMarker) {
-  TestHost host;
+  HostServices host;
   ASSERT_EQ(params_setup(host), PF_Err_NONE);
-  const PF_FloatSliderDef& x = host.registry().at(I::control_point(4, 4, 0)).def().u.fs_d;
+  const PF_FloatSliderDef& x = host.params().at(I::control_point(4, 4, 0)).def().u.fs_d;
   EXPECT_EQ(x.dephault, kControlPointUnsetMarker);
   EXPECT_NEAR(x.value, 0.000143, kControlPointUnsetTolerance);
 }

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "host/host_services.h"
 #include "plugin/command_table.h"
 #include "sdk/pf_arb.h"
-#include "fake_handle_host.h"
 #include "support/flat_grid_bytes.h"
 #include "support/grid_test_support.h"
+#include "support/table_entry.h"
 
 namespace {
 
@@ -18,17 +21,28 @@ using Bytes = std::vector<std::uint8_t>;
 
 class ArbitraryCallback : public ::testing::Test {
  protected:
-  void SetUp() override {
-    table_.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
-    std::memset(&out_data_, 0, sizeof out_data_);
-  }
+  void SetUp() override { table_.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback); }
 
   // After every request no handle may be locked, leaked or misused; the
   // handles the host holds are the ones it was given and has not disposed.
   void TearDown() override { expect_balanced(); }
 
   void expect_balanced() {
-    for (const std::string& fault : host_.misuse(held_)) ADD_FAILURE() << fault;
+    for (const std::string& fault : misuse()) ADD_FAILURE() << fault;
+    host_.log().clear();
+  }
+
+  // The host's broken rules, and every handle left locked, leaked, or
+  // disposed although the host holds it.
+  std::vector<std::string> misuse() {
+    std::vector<std::string> found = host_.log().violations();
+    for (PF_Handle handle : host_.handles().live()) {
+      if (host_.handles().lock_count(handle) != 0) found.push_back("a handle is still locked");
+      if (!held_.count(handle)) found.push_back("a handle leaked");
+    }
+    for (PF_Handle handle : held_)
+      if (!host_.handles().is_live(handle)) found.push_back("a handle the host holds was disposed");
+    return found;
   }
 
   static PF_ArbParamsExtra request(PF_FunctionSelector selector) {
@@ -42,12 +56,12 @@ class ArbitraryCallback : public ::testing::Test {
   // Through the error guard, as the host's call would go; a handle given
   // back through `given` is the host's from then on.
   PF_Err call(PF_ArbParamsExtra& extra, PF_Handle* given = nullptr) {
-    out_data_.return_msg[0] = '\0';
-    const PF_Err err = dispatch_command_guarded(table_, PF_Cmd_ARBITRARY_CALLBACK,
-                                                host_.in_data(), &out_data_, nullptr, nullptr, &extra);
+    const fxhost::CallResult result =
+        host_.call(entry_of(table_), PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra);
+    message_ = result.message;
     if (given) hold(*given);
     expect_balanced();
-    return err;
+    return result.err;
   }
 
   PF_Handle hold(PF_Handle handle) {
@@ -64,7 +78,7 @@ class ArbitraryCallback : public ::testing::Test {
   }
 
   ControlPointGrid& grid(PF_Handle handle) {
-    return *static_cast<ControlPointGrid*>(host_.data(handle));
+    return *static_cast<ControlPointGrid*>(host_.handles().peek(handle));
   }
 
   Bytes flatten(PF_Handle handle, A_u_long size, PF_Err expected = PF_Err_NONE) {
@@ -87,19 +101,19 @@ class ArbitraryCallback : public ::testing::Test {
     return handle;
   }
 
-  FakeHandleHost host_;
+  fxhost::HostServices host_;
   std::set<PF_Handle> held_;
   CommandTable table_;
-  PF_OutData out_data_;
+  std::string message_;  // the return message of the last call
 };
 
 TEST_F(ArbitraryCallback, NewGivesTheDefaultThreeByThreeGridWithNoStrayBytes) {
   PF_Handle handle = new_grid();
   ASSERT_NE(handle, nullptr);
-  ASSERT_EQ(host_.size(handle), sizeof(ControlPointGrid));
+  ASSERT_EQ(host_.handles().size_of(handle), sizeof(ControlPointGrid));
   const ControlPointGrid expected = make_lattice(2, 2);
-  EXPECT_EQ(std::memcmp(host_.data(handle), &expected, sizeof expected), 0);
-  const auto* bytes = static_cast<const std::uint8_t*>(host_.data(handle));
+  EXPECT_EQ(std::memcmp(host_.handles().peek(handle), &expected, sizeof expected), 0);
+  const auto* bytes = static_cast<const std::uint8_t*>(host_.handles().peek(handle));
   const std::size_t used_end = 9 * sizeof(OD_Cp);
   for (std::size_t i = used_end; i < sizeof(GridCells); ++i) ASSERT_EQ(bytes[i], 0) << i;
   EXPECT_EQ(grid(handle).get_cols(), 2);
@@ -107,7 +121,7 @@ TEST_F(ArbitraryCallback, NewGivesTheDefaultThreeByThreeGridWithNoStrayBytes) {
 }
 
 TEST_F(ArbitraryCallback, NewWithoutHostMemoryAnswers4) {
-  host_.refuse_new = true;
+  host_.faults().arm("host_new_handle", 0);
   PF_Handle handle = nullptr;
   PF_ArbParamsExtra extra = request(PF_Arbitrary_NEW_FUNC);
   extra.u.new_func_params.arbPH = &handle;
@@ -116,20 +130,12 @@ TEST_F(ArbitraryCallback, NewWithoutHostMemoryAnswers4) {
 }
 
 TEST_F(ArbitraryCallback, NewHandleThatCannotBeLockedAnswers512AndIsGivenBack) {
-  // The new handle is not known before the request: refuse every lock.
-  struct RefuseAll {
-    static void* lock(PF_Handle) { return nullptr; }
-  };
-  PF_UtilCallbacks utils = *host_.in_data()->utils;
-  utils.host_lock_handle = &RefuseAll::lock;
-  PF_InData in_data = *host_.in_data();
-  in_data.utils = &utils;
+  // The new handle is not known before the request: refuse the next lock.
+  host_.faults().arm("host_lock_handle", 0);
   PF_Handle handle = nullptr;
   PF_ArbParamsExtra extra = request(PF_Arbitrary_NEW_FUNC);
   extra.u.new_func_params.arbPH = &handle;
-  EXPECT_EQ(dispatch_command_guarded(table_, PF_Cmd_ARBITRARY_CALLBACK, &in_data, &out_data_,
-                                     nullptr, nullptr, &extra),
-            PF_Err_INTERNAL_STRUCT_DAMAGED);
+  EXPECT_EQ(call(extra, &handle), PF_Err_INTERNAL_STRUCT_DAMAGED);
   EXPECT_EQ(handle, nullptr);
 }
 
@@ -153,7 +159,7 @@ TEST_F(ArbitraryCallback, CopyDuplicatesTheBytes) {
   extra.u.copy_func_params.dst_arbPH = &copy;
   EXPECT_EQ(call(extra, &copy), PF_Err_NONE);
   ASSERT_NE(copy, source);
-  EXPECT_EQ(std::memcmp(host_.data(copy), host_.data(source), sizeof(ControlPointGrid)), 0);
+  EXPECT_EQ(std::memcmp(host_.handles().peek(copy), host_.handles().peek(source), sizeof(ControlPointGrid)), 0);
 }
 
 TEST_F(ArbitraryCallback, CopyWithoutSourceGivesTheDefaultGrid) {
@@ -166,7 +172,7 @@ TEST_F(ArbitraryCallback, CopyWithoutSourceGivesTheDefaultGrid) {
 
 TEST_F(ArbitraryCallback, CopyOfASourceThatCannotBeLockedAnswers512) {
   PF_Handle source = new_grid();
-  host_.refuse_lock_of.insert(source);
+  host_.handles().make_unlockable(source);
   PF_Handle copy = nullptr;
   PF_ArbParamsExtra extra = request(PF_Arbitrary_COPY_FUNC);
   extra.u.copy_func_params.src_arbH = source;
@@ -192,7 +198,7 @@ TEST_F(ArbitraryCallback, FlatSizeOfDefaultAndLargestGrid) {
 }
 
 TEST_F(ArbitraryCallback, HandleTooSmallForAGridIsNotRead) {
-  PF_Handle small = hold(host_.allocate(100));
+  PF_Handle small = hold(host_.handles().create(100));
   A_u_long size = 0;
   PF_ArbParamsExtra extra = request(PF_Arbitrary_FLAT_SIZE_FUNC);
   extra.u.flat_size_func_params.arbH = small;
@@ -234,8 +240,8 @@ TEST_F(ArbitraryCallback, UnflattenOfTheFirstVersionsSizesShowsTheMessageAndKeep
     const Bytes valid = FlatGridBytes::of(make_lattice(5, 5));
     std::copy(valid.begin(), valid.end(), bytes.begin());
     PF_Handle handle = unflatten(bytes);
-    EXPECT_STREQ(out_data_.return_msg,
-                 "Quenbridge Ondrafel:\n\nVersion 1.0 grid not supported.\n\nUsing default grid.");
+    EXPECT_EQ(message_,
+              "Quenbridge Ondrafel:\n\nVersion 1.0 grid not supported.\n\nUsing default grid.");
     EXPECT_TRUE(grid(handle).equals(make_lattice(2, 2)));
   }
 }
@@ -245,7 +251,7 @@ TEST_F(ArbitraryCallback, UnflattenOfAnotherVersionAnswers512) {
   bytes[4] = 2;
   PF_Handle handle = unflatten(bytes, PF_Err_INTERNAL_STRUCT_DAMAGED);
   EXPECT_NE(handle, nullptr);  // the host was given it and disposes of it
-  EXPECT_STREQ(out_data_.return_msg, "");
+  EXPECT_EQ(message_, "");
 }
 
 TEST_F(ArbitraryCallback, UnflattenOfBrokenCountsShowsInvalidParameterFile) {
@@ -254,7 +260,7 @@ TEST_F(ArbitraryCallback, UnflattenOfBrokenCountsShowsInvalidParameterFile) {
   wrong_count[8] = 9;
   for (const Bytes& bytes : {wrong_count, Bytes(good.begin(), good.end() - 1), Bytes(good.begin(), good.begin() + 19)}) {
     PF_Handle handle = unflatten(bytes);
-    EXPECT_STREQ(out_data_.return_msg, "Invalid parameter file.");
+    EXPECT_EQ(message_, "Invalid parameter file.");
     EXPECT_TRUE(grid(handle).equals(make_lattice(2, 2)));
   }
 }
@@ -294,7 +300,7 @@ TEST_F(ArbitraryCallback, InterpolationWithMissingOrUnlockableHandles) {
   PF_Handle left = new_grid();
   grid(left).init_lattice(4, 4);
   PF_Handle unlockable = new_grid();
-  host_.refuse_lock_of.insert(unlockable);
+  host_.handles().make_unlockable(unlockable);
   struct Case {
     PF_Handle l, r;
     PF_Err err;
@@ -317,7 +323,7 @@ TEST_F(ArbitraryCallback, CompareAnswersEqualOrNotEqual) {
   PF_Handle a = new_grid();
   PF_Handle b = new_grid();
   PF_Handle unlockable = new_grid();
-  host_.refuse_lock_of.insert(unlockable);
+  host_.handles().make_unlockable(unlockable);
   PF_ArbCompareResult result = PF_ArbCompare_NOT_EQUAL;
   PF_ArbParamsExtra extra = request(PF_Arbitrary_COMPARE_FUNC);
   extra.u.compare_func_params.compareP = &result;
@@ -367,7 +373,7 @@ TEST_F(ArbitraryCallback, ScanAndUnknownSelectorsDoNothing) {
 
 TEST_F(ArbitraryCallback, WrongRefconIsRefusedWith512BeforeAnythingHappens) {
   PF_Handle existing = new_grid();
-  const int locks_before = host_.locks_taken();
+  const int locks_before = host_.handles().locks_taken();
   for (A_long selector = 0; selector <= 7; ++selector) {
     PF_Handle out = nullptr;
     A_u_long size = 0;
@@ -388,46 +394,56 @@ TEST_F(ArbitraryCallback, WrongRefconIsRefusedWith512BeforeAnythingHappens) {
     EXPECT_EQ(call(extra, &out), PF_Err_INTERNAL_STRUCT_DAMAGED) << selector;
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(size, 0u);
-    EXPECT_EQ(host_.locks_taken(), locks_before) << selector;
+    EXPECT_EQ(host_.handles().locks_taken(), locks_before) << selector;
   }
 }
 
 TEST_F(ArbitraryCallback, MissingExtraRecordOrCallbacksAreRefused) {
-  EXPECT_EQ(dispatch_command_guarded(table_, PF_Cmd_ARBITRARY_CALLBACK, host_.in_data(), &out_data_,
-                                     nullptr, nullptr, nullptr),
-            PF_Err_BAD_CALLBACK_PARAM);
-  PF_InData no_utils = *host_.in_data();
-  no_utils.utils = nullptr;
+  EXPECT_EQ(host_.call(entry_of(table_), PF_Cmd_ARBITRARY_CALLBACK).err, PF_Err_BAD_CALLBACK_PARAM);
   PF_Handle handle = nullptr;
   PF_ArbParamsExtra extra = request(PF_Arbitrary_NEW_FUNC);
   extra.u.new_func_params.arbPH = &handle;
-  EXPECT_EQ(dispatch_command_guarded(table_, PF_Cmd_ARBITRARY_CALLBACK, &no_utils, &out_data_,
+  PF_InData no_utils = host_.in_data();
+  no_utils.utils = nullptr;
+  PF_OutData out_data{};
+  EXPECT_EQ(dispatch_command_guarded(table_, PF_Cmd_ARBITRARY_CALLBACK, &no_utils, &out_data,
                                      nullptr, nullptr, &extra),
             PF_Err_INVALID_CALLBACK);
+  host_.remove_util_callback(&PF_UtilCallbacks::host_dispose_handle);
+  EXPECT_EQ(call(extra, &handle), PF_Err_INVALID_CALLBACK);
+  EXPECT_EQ(handle, nullptr);
 }
 
-TEST(CommandTableSetup, ServesTheArbitraryCallbackCommand) {
-  EXPECT_NE(make_command_table().find(PF_Cmd_ARBITRARY_CALLBACK), nullptr);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(FakeHandleHost, ReportsLeaksDoubleDisposalAndUnbalancedLocks) {
-  FakeHandleHost host;
-  const PF_UtilCallbacks& utils = *host.in_data()->utils;
-  PF_Handle kept = utils.host_new_handle(8);
+TEST_F(ArbitraryCallback, MisuseCheckFindsLeaksDoubleDisposalAndUnbalancedLocks) {
+  const PF_InData in_data = host_.in_data();
+  const PF_UtilCallbacks& utils = *in_data.utils;
+  PF_Handle kept = hold(utils.host_new_handle(8));
   PF_Handle leaked = utils.host_new_handle(8);
   PF_Handle twice = utils.host_new_handle(8);
+  PF_Handle taken_away = hold(utils.host_new_handle(8));
   utils.host_lock_handle(kept);
   utils.host_unlock_handle(leaked);
   utils.host_dispose_handle(twice);
   utils.host_dispose_handle(twice);
-  EXPECT_EQ(host.misuse({kept}),
-            (std::vector<std::string>{"unlock of a handle not locked", "dispose of a disposed handle",
-                                      "a handle is still locked", "a handle leaked"}));
+  utils.host_dispose_handle(taken_away);
+  const std::vector<std::string> found = misuse();
+  EXPECT_EQ(found.size(), 5u);
+  for (const char* text : {"that is not locked", "dispose of unknown handle",
+                           "a handle is still locked", "a handle leaked",
+                           "a handle the host holds was disposed"}) {
+    const bool listed = std::any_of(found.begin(), found.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+    EXPECT_TRUE(listed) << text;
+  }
   utils.host_unlock_handle(kept);
+  utils.host_dispose_handle(leaked);
+  held_.erase(taken_away);
+  host_.log().clear();
+}
+
+TEST(CommandTableSetup, ServesTheArbitraryCallbackCommand) {
+  EXPECT_NE(make_command_table().find(PF_Cmd_ARBITRARY_CALLBACK), nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/param_registry.h"
+#include "host/effect/param_registry.h"
 
 struct GoldenParam {
   int index = 0;

@@ -1,9 +1,13 @@
 // A stand-in plug-in that breaks the host's rules on request, built in
 // several forms to exercise the loader:
-//   TEST_PLUGIN_NO_RESOURCE   no resource record
-//   TEST_PLUGIN_KIND          the resource's kind code
-//   TEST_PLUGIN_ENTRY         the entry-point name the resource gives
+//   TEST_PLUGIN_NO_RESOURCE     no resource record
+//   TEST_PLUGIN_SHORT_RESOURCE  a resource symbol smaller than the record
+//   TEST_PLUGIN_KIND            the resource's kind code
+//   TEST_PLUGIN_ENTRY           the entry-point name the resource gives
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "sdk/pf_ansi_suite.h"
 #include "sdk/pf_effect.h"
@@ -17,7 +21,11 @@
 #define TEST_PLUGIN_ENTRY "EntryPointFunc"
 #endif
 
-#ifndef TEST_PLUGIN_NO_RESOURCE
+#if defined(TEST_PLUGIN_SHORT_RESOURCE)
+// The magic alone, with nothing of the record behind it.
+extern "C" __attribute__((visibility("default"))) const char TolvekPluginResource[8] = {
+    'P', 'i', 'P', 'L', 'E', 'L', 'F', '1'};
+#elif !defined(TEST_PLUGIN_NO_RESOURCE)
 namespace {
 PF_PluginResource make_resource() {
   PF_PluginResource r{};
@@ -36,10 +44,23 @@ extern "C" __attribute__((visibility("default"))) const PF_PluginResource Tolvek
     make_resource();
 #endif
 
+namespace {
+// The debug switch as the environment held it when the library was loaded;
+// the about command tells it.
+const std::string verbose_at_load = [] {
+  const char* value = std::getenv("TOLVEK_VERBOSE");
+  return value ? "TOLVEK_VERBOSE=" + std::string(value) : std::string("TOLVEK_VERBOSE unset");
+}();
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(
     PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*, void*) {
   const void* suite = nullptr;
   switch (cmd) {
+    case PF_Cmd_ABOUT:
+      std::snprintf(out_data->return_msg, sizeof out_data->return_msg, "%s at load",
+                    verbose_at_load.c_str());
+      return PF_Err_NONE;
     case kAcquireWithoutRelease:
       in_data->pica_basicP->AcquireSuite(kPFANSISuite, kPFANSISuiteVersion1, &suite);
       return PF_Err_NONE;

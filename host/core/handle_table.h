@@ -1,0 +1,59 @@
+#pragma once
+// The host's memory handles. A block never moves once allocated; locks nest;
+// disposing a locked or unknown handle breaks the host's rules.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "host/core/rule_log.h"
+#include "sdk/pf_basic.h"
+
+namespace fxhost {
+
+class HandleTable {
+ public:
+  explicit HandleTable(RuleLog& log) : log_(log) {}
+  ~HandleTable();
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+
+  PF_Handle create(std::size_t size);
+  // nullptr (and a broken rule) for an unknown handle; nullptr for one
+  // made unlockable.
+  void* lock(PF_Handle h);
+  void unlock(PF_Handle h);
+  void dispose(PF_Handle h);
+  std::size_t size_of(PF_Handle h) const;
+
+  bool is_live(PF_Handle h) const;
+  int lock_count(PF_Handle h) const;
+  std::size_t live_count() const;
+  std::vector<PF_Handle> live() const;
+  // Locks granted so far.
+  int locks_taken() const;
+  // Tests: every later lock of `h` fails as it would without host memory.
+  void make_unlockable(PF_Handle h);
+  // Bytes of a live handle, without locking it (for the host's own use).
+  void* peek(PF_Handle h) const;
+
+ private:
+  struct Block {
+    void* data;  // first: a PF_Handle points here
+    std::size_t size;
+    int locks;
+    std::unique_ptr<unsigned char[]> storage;
+  };
+  Block* find(PF_Handle h) const;
+
+  RuleLog& log_;
+  mutable std::mutex mutex_;
+  std::unordered_map<void**, std::unique_ptr<Block>> blocks_;
+  std::unordered_set<PF_Handle> unlockable_;
+  int locks_taken_ = 0;
+};
+
+}  // namespace fxhost

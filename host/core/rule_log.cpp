@@ -1,0 +1,35 @@
+#include "host/core/rule_log.h"
+
+#include <cstdio>
+
+namespace fxhost {
+
+void RuleLog::violation(std::string text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (echo_) std::fprintf(stderr, "fxhost: host rule broken: %s\n", text.c_str());
+  violations_.push_back(std::move(text));
+}
+
+void RuleLog::message(std::string text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (echo_) std::fprintf(stderr, "fxhost: message: %s\n", text.c_str());
+  messages_.push_back(std::move(text));
+}
+
+std::vector<std::string> RuleLog::violations() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return violations_;
+}
+
+std::vector<std::string> RuleLog::messages() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return messages_;
+}
+
+void RuleLog::clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  violations_.clear();
+  messages_.clear();
+}
+
+}  // namespace fxhost

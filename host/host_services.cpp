@@ -1,0 +1,215 @@
+#include "host/host_services.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+namespace fxhost {
+
+namespace {
+// The host checks these bytes behind the return message after every call.
+constexpr std::size_t kGuardBytes = 64;
+constexpr unsigned char kGuardFill = 0x5C;
+
+struct OutDataBlock {
+  PF_OutData data;
+  unsigned char guard[kGuardBytes];
+};
+
+// The callbacks that carry no context, one set per slot.
+template <int Slot>
+struct SlotCallbacks {
+  static HostServices& host() { return HostSlot::of_callback(Slot); }
+
+  static PF_Handle new_handle(A_u_long size) {
+    if (host().faults().take("host_new_handle")) return nullptr;
+    return host().handles().create(size);
+  }
+  static void* lock_handle(PF_Handle handle) {
+    if (host().faults().take("host_lock_handle")) return nullptr;
+    return host().handles().lock(handle);
+  }
+  static void unlock_handle(PF_Handle handle) { host().handles().unlock(handle); }
+  static void dispose_handle(PF_Handle handle) { host().handles().dispose(handle); }
+  static A_u_long handle_size(PF_Handle handle) {
+    return static_cast<A_u_long>(host().handles().size_of(handle));
+  }
+  static A_long sprintf(char* buffer, std::size_t size, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = host().strings().vformat("sprintf", buffer, size, format, args);
+    va_end(args);
+    return n;
+  }
+  static A_long strcpy(char* dst, std::size_t size, const char* src) {
+    return host().strings().copy("strcpy", dst, size, src);
+  }
+
+  static SPErr acquire_suite(const char* name, std::int32_t version, const void** suite) {
+    return host().suites().acquire(name, version, suite);
+  }
+  static SPErr release_suite(const char* name, std::int32_t version) {
+    return host().suites().release(name, version);
+  }
+
+  static A_long ansi_sprintf(char* buffer, std::size_t size, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = host().strings().vformat("PF ANSI Suite sprintf", buffer, size, format, args);
+    va_end(args);
+    return n;
+  }
+  static A_long ansi_strcpy(char* dst, std::size_t size, const char* src) {
+    return host().strings().copy("PF ANSI Suite strcpy", dst, size, src);
+  }
+};
+
+struct Callbacks {
+  PF_UtilCallbacks utils;
+  SPBasicSuite basic;
+  PF_ANSICallbacksSuite1 ansi;
+};
+
+Callbacks callbacks_of_slot(int slot) {
+  return for_slot(slot, [](auto s) {
+    using C = SlotCallbacks<decltype(s)::value>;
+    Callbacks c{};
+    c.utils.host_new_handle = C::new_handle;
+    c.utils.host_lock_handle = C::lock_handle;
+    c.utils.host_unlock_handle = C::unlock_handle;
+    c.utils.host_dispose_handle = C::dispose_handle;
+    c.utils.host_get_handle_size = C::handle_size;
+    c.utils.sprintf = C::sprintf;
+    c.utils.strcpy = C::strcpy;
+    c.basic.AcquireSuite = C::acquire_suite;
+    c.basic.ReleaseSuite = C::release_suite;
+    c.ansi.sprintf = C::ansi_sprintf;
+    c.ansi.strcpy = C::ansi_strcpy;
+    return c;
+  });
+}
+
+// The interaction callbacks carry the effect reference, which names the host.
+PF_Err add_param(PF_ProgPtr effect_ref, A_long index, PF_ParamDefPtr def) {
+  HostServices* host = HostServices::from_effect_ref(effect_ref);
+  if (!host) return PF_Err_BAD_CALLBACK_PARAM;
+  if (auto code = host->faults().take("add_param")) return *code;
+  return host->params().add_param(index, def);
+}
+PF_Err register_ui(PF_ProgPtr effect_ref, PF_CustomUIInfo* info) {
+  HostServices* host = HostServices::from_effect_ref(effect_ref);
+  if (!host) return PF_Err_BAD_CALLBACK_PARAM;
+  if (auto code = host->faults().take("register_ui")) return *code;
+  return host->params().register_ui(info);
+}
+}  // namespace
+
+HostServices::HostServices(ParamRegistry::HandleDisposer dispose_default)
+    : handles_(log_),
+      suites_(log_, faults_),
+      strings_(log_, faults_),
+      params_(dispose_default ? std::move(dispose_default)
+                              : ParamRegistry::HandleDisposer(
+                                    [this](std::size_t, PF_Handle h) { handles_.dispose(h); })),
+      slot_(this) {
+  const Callbacks callbacks = callbacks_of_slot(slot_.index());
+  full_utils_ = callbacks.utils;
+  utils_ = full_utils_;
+  basic_ = callbacks.basic;
+  ansi_ = callbacks.ansi;
+  suites_.serve(kPFANSISuite, kPFANSISuiteVersion1, &ansi_);
+
+  in_.inter.add_param = add_param;
+  in_.inter.register_ui = register_ui;
+  in_.utils = &utils_;
+  in_.effect_ref = reinterpret_cast<PF_ProgPtr>(this);
+  in_.pica_basicP = &basic_;
+  in_.version = {13, 0};
+  in_.quality = PF_Quality_HI;
+  in_.downsample_x = {1, 1};
+  in_.downsample_y = {1, 1};
+  in_.pixel_aspect_ratio = {1, 1};
+  in_.time_scale = 30;
+  in_.time_step = 1;
+  in_.local_time_step = 1;
+}
+
+HostServices::~HostServices() {
+  while (!areas_.empty()) areas_.pop_back();
+}
+
+HostServices* HostServices::from_effect_ref(PF_ProgPtr effect_ref) {
+  for (int i = 0; i < kHostSlots; ++i) {
+    HostServices* host = HostSlot::at(i);
+    if (host && reinterpret_cast<PF_ProgPtr>(host) == effect_ref) return host;
+  }
+  return nullptr;
+}
+
+CallResult HostServices::call(const EntryFunction& entry, PF_Cmd command, PF_ParamDef* params[],
+                              PF_LayerDef* output, void* extra) {
+  PF_InData in;
+  OutDataBlock out;
+  {
+    std::lock_guard<std::mutex> lock(state_mutex_);
+    in = in_;
+    out.data = out_;
+  }
+  out.data.global_data = in.global_data;
+  std::memset(out.data.return_msg, 0, sizeof out.data.return_msg);
+  std::memset(out.guard, kGuardFill, sizeof out.guard);
+
+  strings_.add_region(out.data.return_msg, sizeof out.data.return_msg);
+  const PF_Err err = entry(command, &in, &out.data, params, output, extra);
+  strings_.remove_region(out.data.return_msg);
+
+  const std::string what = "command " + std::to_string(command);
+  for (unsigned char b : out.guard)
+    if (b != kGuardFill) {
+      log_.violation(what + " wrote past the end of the return message");
+      break;
+    }
+  for (const std::string& suite : suites_.take_unreleased())
+    log_.violation(what + " did not release suite " + suite);
+
+  CallResult result{err, {}};
+  if (std::memchr(out.data.return_msg, '\0', sizeof out.data.return_msg) == nullptr) {
+    log_.violation(what + " left an unterminated return message");
+    out.data.return_msg[sizeof out.data.return_msg - 1] = '\0';
+  }
+  result.message = out.data.return_msg;
+  if (!result.message.empty()) log_.message(result.message);
+
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  out_ = out.data;
+  in_.global_data = out.data.global_data;
+  return result;
+}
+
+CallResult HostServices::setup_params(const EntryFunction& entry) {
+  params_.begin_setup();
+  {
+    std::lock_guard<std::mutex> lock(state_mutex_);
+    out_.num_params = 0;
+  }
+  CallResult result = call(entry, PF_Cmd_PARAMS_SETUP);
+  if (result.err != PF_Err_NONE) return result;
+  if (const PF_Err err = params_.verify_setup(out_data().num_params); err != PF_Err_NONE) {
+    result.err = err;
+    result.message = params_.error();
+    log_.message("parameter set-up refused: " + params_.error());
+  }
+  return result;
+}
+
+PF_InData HostServices::in_data() const {
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  return in_;
+}
+
+PF_OutData HostServices::out_data() const {
+  std::lock_guard<std::mutex> lock(state_mutex_);
+  return out_;
+}
+
+}  // namespace fxhost

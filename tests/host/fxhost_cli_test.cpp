@@ -1,0 +1,230 @@
+// fxhost as a user runs it: its exit status, its one-line failures, the files
+// it writes and what it prints.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fxhost_process.h"
+#include "support/named_case.h"
+
+namespace {
+
+const std::string kEffect = ONDRAFEL_PLUGIN;
+const std::string kStandIn = TEST_PLUGIN;
+
+bool mentions(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A new empty folder for one test.
+std::string new_folder() {
+  std::string path = ::testing::TempDir() + "fxhost_cli_XXXXXX";
+  if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
+  return path;
+}
+
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* entry = readdir(dir))
+    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+      names.push_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Arguments {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+class HelpExitsZero : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(HelpExitsZero, AndPrintsTheUsage) {
+  const FxhostRun run = run_fxhost(GetParam().args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(mentions(run.out, "Usage:")) << run.out;
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpExitsZero,
+                         ::testing::Values(Arguments{"fxhost", {"--help"}},
+                                           Arguments{"info", {"info", "--help"}},
+                                           Arguments{"params", {"params", "--help"}},
+                                           Arguments{"grid", {"grid", "--help"}},
+                                           Arguments{"project", {"project", "-h"}}),
+                         CaseName());
+
+class MisuseExitsTwo : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(MisuseExitsTwo, WithTheReasonAndTheUsage) {
+  const FxhostRun run = run_fxhost(GetParam().args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(mentions(run.err, "fxhost: ")) << run.err;
+  EXPECT_TRUE(mentions(run.err, "Usage:")) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MisuseExitsTwo,
+    ::testing::Values(Arguments{"no_command", {}}, Arguments{"unknown_command", {"render", "x"}},
+                      Arguments{"no_plugin", {"info"}},
+                      Arguments{"unknown_option", {"params", "x.so", "--yaml"}},
+                      Arguments{"grid_without_mode", {"grid", "x.so"}},
+                      Arguments{"grid_with_both_modes",
+                                {"grid", "x.so", "--write", "a", "--read", "b"}},
+                      Arguments{"project_without_file", {"project", "x.so", "--save"}}),
+    CaseName());
+
+// A file fxhost cannot use: exit 1 and one line naming it with the reason.
+struct BadFile {
+  std::string name;
+  std::vector<std::string> args;
+  std::string file;
+  std::string reason;
+};
+
+class BadFileExitsOne : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFileExitsOne, WithOneLineNamingTheFile) {
+  const BadFile& c = GetParam();
+  const FxhostRun run = run_fxhost(c.args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: " + c.file + ": " + c.reason + "\n");
+}
+
+const std::string kFolder = ::testing::TempDir();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFileExitsOne,
+    ::testing::Values(
+        BadFile{"missing_plugin",
+                {"info", "/nonexistent/p.so"},
+                "/nonexistent/p.so",
+                "cannot load library: no such file or directory"},
+        BadFile{"plugin_is_a_folder",
+                {"params", kFolder},
+                kFolder,
+                "cannot load library: is a directory"},
+        BadFile{"missing_grid",
+                {"grid", kEffect, "--read", "/nonexistent/g"},
+                "/nonexistent/g",
+                "no such file or directory"},
+        BadFile{
+            "grid_is_a_folder", {"grid", kEffect, "--read", kFolder}, kFolder, "is a directory"},
+        BadFile{
+            "output_is_a_folder", {"grid", kEffect, "--write", kFolder}, kFolder, "is a directory"},
+        BadFile{"output_in_no_folder",
+                {"project", kEffect, "--save", "/nonexistent/p.json"},
+                "/nonexistent/p.json",
+                "no such file or directory"},
+        BadFile{"output_device_full",
+                {"grid", kEffect, "--write", "/dev/full"},
+                "/dev/full",
+                "no space left on device"},
+        BadFile{"project_is_a_folder",
+                {"project", kEffect, "--load", kFolder},
+                kFolder,
+                "is a directory"}),
+    CaseName());
+
+TEST(FxhostOutput, AFullDeviceStaysADevice) {
+  run_fxhost({"grid", kEffect, "--write", "/dev/full"});
+  struct stat status;
+  ASSERT_EQ(stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST(FxhostOutput, AFailedWriteLeavesNoFile) {
+  const std::string folder = new_folder();
+  const std::string grid = folder + "/default.grid";
+  const FxhostRun run = run_fxhost({"grid", kEffect, "--write", grid}, {100});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: " + grid + ": file too large\n");
+  EXPECT_EQ(entries(folder), std::vector<std::string>{});
+}
+
+TEST(FxhostOutput, AWriteReplacesTheFileWhole) {
+  const std::string folder = new_folder();
+  const std::string grid = folder + "/default.grid";
+  write_bytes(grid, std::string(5000, 'x'));
+  const FxhostRun run = run_fxhost({"grid", kEffect, "--write", grid});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::ifstream file(grid, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.size(), 663u);
+  EXPECT_EQ(bytes.substr(0, 4), "QRVN");
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"default.grid"});
+}
+
+// Stored grid bytes the effect does not take: its answer, and exit 1.
+struct RefusedGrid {
+  std::string name;
+  std::string bytes;
+  std::string answer;
+};
+
+class RefusedGridExitsOne : public ::testing::TestWithParam<RefusedGrid> {};
+
+TEST_P(RefusedGridExitsOne, ShowingTheEffectsAnswer) {
+  const std::string path = new_folder() + "/stored.grid";
+  write_bytes(path, GetParam().bytes);
+  const FxhostRun run = run_fxhost({"grid", kEffect, "--read", path});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, GetParam().answer);
+  EXPECT_TRUE(mentions(run.err, "fxhost: " + path + ": the effect refused the stored grid"))
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// "QRVN", version 1, then a cell count of 9 for 3 columns and 2 rows.
+const std::string kWrongCellCount("QRVN\1\0\0\0\11\0\0\0\3\0\0\0\2\0\0\0", 20);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedGridExitsOne,
+    ::testing::Values(
+        // Empty is a buffer of no bytes, too short for a header; no buffer
+        // at all would be another answer.
+        RefusedGrid{"empty", "", "result: 512\n"},
+        RefusedGrid{"not_a_grid", std::string(100, '\x7f'), "result: 512\n"},
+        RefusedGrid{"wrong_cell_count", kWrongCellCount,
+                    "result: 0\nmessage: Invalid parameter file.\n"},
+        RefusedGrid{"first_version", std::string(37064, '\0'),
+                    "result: 0\nmessage: Quenbridge Ondrafel:\\n\\nVersion 1.0 grid not "
+                    "supported.\\n\\nUsing default grid.\n"}),
+    CaseName());
+
+TEST(FxhostParams, JsonIsOneDocument) {
+  const FxhostRun run = run_fxhost({"params", kEffect, "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const nlohmann::json document = nlohmann::json::parse(run.out);  // throws on a second one
+  ASSERT_TRUE(document.is_object());
+  EXPECT_EQ(document.size(), 2u);
+  EXPECT_EQ(document.at("params").size(), 214u);
+  EXPECT_EQ(document.at("params").back().at("index"), 213);
+  EXPECT_EQ(document.at("custom_ui"),
+            nlohmann::json::parse(R"({"events": 7, "after_param_count": 214})"));
+}
+
+// The plug-in reads the switch when it loads; the stand-in tells what it saw.
+TEST(FxhostVerbose, IsSetBeforeThePluginLoads) {
+  const FxhostRun verbose = run_fxhost({"--verbose", "info", kStandIn});
+  const FxhostRun quiet = run_fxhost({"info", kStandIn});
+  EXPECT_TRUE(mentions(verbose.out, "about: TOLVEK_VERBOSE=1 at load\n")) << verbose.out;
+  EXPECT_TRUE(mentions(quiet.out, "about: TOLVEK_VERBOSE unset at load\n")) << quiet.out;
+}
+
+}  // namespace

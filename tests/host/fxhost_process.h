@@ -1,0 +1,18 @@
+#pragma once
+// fxhost run as a user runs it: a process of its own, its output captured.
+#include <string>
+#include <vector>
+
+struct FxhostRun {
+  int status;  // the exit status; -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+struct FxhostLimits {
+  // Largest file the process may write (its RLIMIT_FSIZE), -1 for no limit.
+  long max_file_bytes = -1;
+};
+
+// Runs fxhost with `args`, TOLVEK_VERBOSE removed from its environment.
+FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits = {});
