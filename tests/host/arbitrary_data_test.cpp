@@ -2,7 +2,11 @@
 // copies, comparisons, interpolation between keyframes, projects, disposal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "host/flat_grid.h"
 #include "host/host.h"
@@ -209,6 +213,40 @@ TEST_F(ArbitraryDataTest, RefusedGridKeepsTheEffectsAnswerAndEverythingElse) {
     EXPECT_EQ(loaded->value(kColumns).fd.value, to_fixed(5));
     EXPECT_NEAR(centre_x(loaded->value(kGrid).arb_d.value), 0.0f, 0);  // the default grid
   }
+}
+
+TEST_F(ArbitraryDataTest, RefusedStoredGridLeavesExactlyTheDefaultGridInItsHandle) {
+  PF_Handle moved = grid_with_centre_at(0.5f);
+  const std::vector<std::uint8_t> good = host.arbitrary().flatten(kGrid, moved);
+  host.arbitrary().dispose(kGrid, moved);
+  PF_Handle fresh = host.arbitrary().make_new(kGrid);
+  std::uint8_t nan[4];
+  const float quiet_nan = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(nan, &quiet_nan, sizeof nan);
+
+  const struct {
+    const char* what;
+    std::size_t at;
+    std::vector<std::uint8_t> written;
+    const char* note;
+  } cases[] = {
+      {"trailer refused after the cells were read", good.size() - 1, {'X'}, "code 512"},
+      {"centre point's y not a number", 20 + 71 * 4 + 1 + 2 + 4, {nan, nan + 4},
+       "Invalid parameter file."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes = good;
+    std::copy(c.written.begin(), c.written.end(), bytes.begin() + c.at);
+    std::string message;
+    PF_Handle read = host.arbitrary().unflatten(kGrid, bytes, message);
+    EXPECT_NE(message.find(c.note), std::string::npos) << c.what << ": " << message;
+    ASSERT_NE(read, nullptr) << c.what;
+    ASSERT_EQ(host.handles().size_of(read), host.handles().size_of(fresh));
+    EXPECT_EQ(std::memcmp(host.handles().peek(read), host.handles().peek(fresh),
+                          host.handles().size_of(fresh)), 0) << c.what;
+    host.arbitrary().dispose(kGrid, read);
+  }
+  host.arbitrary().dispose(kGrid, fresh);
 }
 
 TEST_F(ArbitraryDataTest, UnknownAndMistypedEntriesAreSkippedWithANote) {
