@@ -249,6 +249,37 @@ TEST_F(ArbitraryDataTest, RefusedStoredGridLeavesExactlyTheDefaultGridInItsHandl
   host.arbitrary().dispose(kGrid, fresh);
 }
 
+TEST_F(ArbitraryDataTest, NewValueAnswers515WhenTheHostLacksAHandleCallback) {
+  const struct {
+    const char* missing;
+    void (*strip)(PF_UtilCallbacks&);
+  } cases[] = {
+      {"new", [](PF_UtilCallbacks& u) { u.host_new_handle = nullptr; }},
+      {"lock", [](PF_UtilCallbacks& u) { u.host_lock_handle = nullptr; }},
+      {"unlock", [](PF_UtilCallbacks& u) { u.host_unlock_handle = nullptr; }},
+      {"dispose", [](PF_UtilCallbacks& u) { u.host_dispose_handle = nullptr; }},
+      {"size", [](PF_UtilCallbacks& u) { u.host_get_handle_size = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    PF_InData in = host.in_data();
+    PF_UtilCallbacks utils = *in.utils;
+    c.strip(utils);
+    in.utils = &utils;
+    PF_OutData out{};
+    PF_Handle made = nullptr;
+    PF_ArbParamsExtra extra{};
+    extra.which_function = PF_Arbitrary_NEW_FUNC;
+    extra.refconPV = host.params().at(kGrid).def().u.arb_d.refconPV;
+    extra.u.new_func_params.arbPH = &made;
+    EXPECT_EQ(host.library().entry_point()(PF_Cmd_ARBITRARY_CALLBACK, &in, &out, nullptr, nullptr,
+                                           &extra),
+              PF_Err_INVALID_CALLBACK)
+        << c.missing;
+    EXPECT_EQ(made, nullptr) << c.missing;
+    EXPECT_EQ(host.handles().live_count(), registry_handles) << c.missing;
+  }
+}
+
 TEST_F(ArbitraryDataTest, UnknownAndMistypedEntriesAreSkippedWithANote) {
   auto instance = host.make_instance();
   nlohmann::json document = fxhost::save_project(*instance, host.arbitrary(), "Tolvek Ondrafel Pro");
