@@ -95,6 +95,27 @@ TEST(GlobalSetup, MissingSuiteIsThePlainCode516) {
   EXPECT_EQ(host.handles().live_count(), 0u);
 }
 
+// The head of the effect's global record, in its documented field order.
+struct GlobalRecordHead {
+  std::int32_t param_count;
+  std::int32_t aegp_plugin_id;
+  std::uint8_t shadow_warning_given;  // a bool, read as its byte
+};
+
+TEST(GlobalSetup, RecordHoldsTheCountThePluginIdAndNoWarningYet) {
+  fxhost::Host host(ONDRAFEL_PLUGIN);
+  ASSERT_EQ(host.call(PF_Cmd_GLOBAL_SETUP).err, 0);
+  const PF_Handle handle = host.out_data().global_data;
+  ASSERT_GE(host.handles().size_of(handle), sizeof(GlobalRecordHead));
+  GlobalRecordHead head;
+  std::memcpy(&head, host.handles().peek(handle), sizeof head);
+  EXPECT_EQ(head.param_count, 214);
+  EXPECT_EQ(host.aegp().name_of(head.aegp_plugin_id), "Tolvek Ondrafel Pro");
+  // Fresh host memory is not zero: the flag must have been written.
+  EXPECT_EQ(head.shadow_warning_given, 0);
+  EXPECT_EQ(host.call(PF_Cmd_GLOBAL_SETDOWN).err, 0);
+}
+
 // Runs `body` on a thread of its own and waits until `deadline`. A body
 // still running then is stuck for good (typically an unload waiting for a
 // render thread that never ends) and the process cannot end normally around
