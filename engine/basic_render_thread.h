@@ -7,10 +7,10 @@
 
 #include <pthread.h>
 
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <thread>
 #include <utility>
 
@@ -37,7 +37,8 @@ class RenderCommandRunner {
   static std::shared_ptr<Engine> create_gl_engine();
   static bool wait_for_command(Queue& queue);
   static void run_pending_command(Queue& queue, Engine& engine);
-  static void record_error(Queue& queue, const std::exception& error, bool out_of_memory);
+  static std::exception_ptr failure_for_poster();
+  static std::exception_ptr text_failure(const std::exception& error, bool out_of_memory);
 };
 
 template <class Engine>
@@ -56,9 +57,10 @@ class BasicRenderThread {
 
   // Runs the job on the render thread and waits for it. Throws
   // PluginOutOfMemoryError when the job ran out of memory, std::runtime_error
-  // with the text of the job's standard exception, or SimpleAbortException
-  // with a non-zero abort code. Never call it from a job: it would wait for
-  // itself.
+  // with the text of the job's standard exception, SimpleAbortException with
+  // a non-zero abort code, and anything else the job threw (host error codes
+  // among them) as it was thrown. Never call it from a job: it would wait
+  // for itself.
   void execute(Job job);
 
  private:
@@ -115,9 +117,7 @@ void BasicRenderThread<Engine>::stop_render_thread() {
 template <class Engine>
 void BasicRenderThread<Engine>::execute(Job job) {
   Queue& queue = Queue::instance();
-  std::string error_text;
-  bool out_of_memory;
-  int abort_code;
+  std::exception_ptr failure;
   {
     std::lock_guard<std::mutex> posting(queue.posting_mutex);
     {
@@ -131,13 +131,9 @@ void BasicRenderThread<Engine>::execute(Job job) {
       queue.done_condition.wait(lock, [&] { return queue.done; });
       queue.done = false;
     }
-    error_text = queue.error_text;
-    out_of_memory = queue.out_of_memory;
-    abort_code = queue.abort_code;
+    failure = std::move(queue.failure);
   }
-  if (out_of_memory) throw PluginOutOfMemoryError(error_text);
-  if (!error_text.empty()) throw std::runtime_error(error_text);
-  if (abort_code != 0) throw SimpleAbortException(abort_code);
+  if (failure) std::rethrow_exception(failure);
 }
 
 template <class Engine>
@@ -169,6 +165,10 @@ std::shared_ptr<Engine> RenderCommandRunner<Engine>::create_gl_engine() {
   } catch (const std::exception& error) {
     std::cerr << error.what() << std::endl;
     return nullptr;
+  } catch (...) {
+    // Whatever else it throws, the engine is missing all the same, and an
+    // exception leaving the thread would end the process.
+    return nullptr;
   }
 }
 
@@ -177,9 +177,7 @@ bool RenderCommandRunner<Engine>::wait_for_command(Queue& queue) {
   std::unique_lock<std::mutex> lock(queue.command_mutex);
   queue.command_condition.wait(lock, [&] { return queue.pending || queue.quit; });
   queue.pending = false;
-  queue.error_text.clear();
-  queue.out_of_memory = false;
-  queue.abort_code = 0;
+  queue.failure = nullptr;
   return queue.quit;
 }
 
@@ -187,14 +185,9 @@ template <class Engine>
 void RenderCommandRunner<Engine>::run_pending_command(Queue& queue, Engine& engine) {
   try {
     queue.job(engine);
-  } catch (const PluginOutOfMemoryError& error) {
-    record_error(queue, error, true);
-  } catch (const PBOOutOfMemoryException& error) {
-    record_error(queue, error, true);
-  } catch (const std::exception& error) {
-    record_error(queue, error, false);
-  } catch (const IAbortException& abort) {
-    queue.abort_code = abort.get_code();
+  } catch (...) {
+    // Nothing may leave the thread: it would end the process.
+    queue.failure = failure_for_poster();
   }
   {
     std::lock_guard<std::mutex> lock(queue.done_mutex);
@@ -203,12 +196,36 @@ void RenderCommandRunner<Engine>::run_pending_command(Queue& queue, Engine& engi
   queue.done_condition.notify_all();
 }
 
+// Called while the job's exception is being handled. Standard exceptions
+// reach the poster as a runtime error with their text (out of memory keeps
+// its own type) and aborts as a SimpleAbortException with their code; host
+// error codes and anything else go over as thrown, so the error guard
+// answers them as if the poster had thrown them itself.
 template <class Engine>
-void RenderCommandRunner<Engine>::record_error(Queue& queue, const std::exception& error,
-                                               bool out_of_memory) {
+std::exception_ptr RenderCommandRunner<Engine>::failure_for_poster() {
+  try {
+    throw;
+  } catch (const PluginOutOfMemoryError& error) {
+    return text_failure(error, true);
+  } catch (const PBOOutOfMemoryException& error) {
+    return text_failure(error, true);
+  } catch (const std::exception& error) {
+    return text_failure(error, false);
+  } catch (const IAbortException& abort) {
+    const int code = abort.get_code();
+    return code == 0 ? nullptr : std::make_exception_ptr(SimpleAbortException(code));
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+template <class Engine>
+std::exception_ptr RenderCommandRunner<Engine>::text_failure(const std::exception& error,
+                                                             bool out_of_memory) {
   std::cerr << error.what() << std::endl;
-  queue.error_text = error.what();
-  queue.out_of_memory = out_of_memory;
+  if (out_of_memory) return std::make_exception_ptr(PluginOutOfMemoryError(error.what()));
+  if (*error.what() == '\0') return nullptr;
+  return std::make_exception_ptr(std::runtime_error(error.what()));
 }
 
 }  // namespace tolvek

@@ -5,9 +5,9 @@
 // as long as the library; render threads come and go around it.
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
-#include <string>
 
 namespace tolvek {
 
@@ -32,12 +32,8 @@ struct RenderCommandQueue {
   std::mutex done_mutex;
   std::condition_variable done_condition;
 
-  // The outcome of the last job: the text of its standard exception, whether
-  // that exception meant the job ran out of memory, and the code of its
-  // abort exception.
-  std::string error_text;
-  bool out_of_memory = false;
-  int abort_code = 0;
+  // What the poster of the last job rethrows; empty when the job ended well.
+  std::exception_ptr failure;
 
   std::mutex posting_mutex;
 

@@ -4,8 +4,9 @@
 
 #include "engine/render_thread.h"
 #include "plugin/deliverable/effect_identity.h"
-#include "plugin/global_data.h"
 #include "plugin/deliverable/params/effect_param_index.h"
+#include "plugin/global_data.h"
+#include "plugin/grid/host_handle_callbacks.h"
 #include "plugin/suite_handler.h"
 #include "sdk/aegp_persistent_data_suite.h"
 #include "sdk/aegp_utility_suite.h"
@@ -13,15 +14,29 @@
 namespace {
 constexpr const char* kMPCompatibilitySection = "EffectsCompatability -- Effect MP Compatible 6";
 
+void destroy_record(EffectGlobalData& record) {
+  release_render_thread(record);
+  record.~EffectGlobalData();
+}
+
 // Tears down whatever record a global handle holds and gives the handle back.
-void destroy_global_handle(PF_InData* in_data, PF_Handle handle) {
-  auto* record = static_cast<EffectGlobalData*>(in_data->utils->host_lock_handle(handle));
-  if (record) {
-    release_render_thread(*record);
-    record->~EffectGlobalData();
-    in_data->utils->host_unlock_handle(handle);
-  }
+// The render thread must stop whatever the host does, or unloading the
+// library waits for ever on the queue the thread still waits on. So when the
+// host cannot lock the handle, or gave no callbacks to lock it with, the
+// record is reached through the handle's master pointer, which says where
+// the host keeps the block whether it is locked or not (a lock only pins it
+// there); the failure is still reported. Returns 0, 512 when the handle could
+// not be locked, or 515 without the callbacks (the handle then stays the
+// host's to free).
+PF_Err destroy_global_handle(PF_InData* in_data, PF_Handle handle) {
+  const bool callbacks = tolvek::has_host_handle_callbacks(in_data);
+  void* locked = callbacks ? in_data->utils->host_lock_handle(handle) : nullptr;
+  if (auto* record = static_cast<EffectGlobalData*>(locked ? locked : *handle))
+    destroy_record(*record);
+  if (!callbacks) return PF_Err_INVALID_CALLBACK;
+  if (locked) in_data->utils->host_unlock_handle(handle);
   in_data->utils->host_dispose_handle(handle);
+  return locked ? PF_Err_NONE : PF_Err_INTERNAL_STRUCT_DAMAGED;
 }
 }  // namespace
 
@@ -55,6 +70,7 @@ PF_Err handle_global_setup(PF_InData* in_data, PF_OutData* out_data) {
   out_data->my_version = kEffectVersion;
   out_data->out_flags = static_cast<A_long>(kGlobalOutFlags);
   out_data->out_flags2 = static_cast<A_long>(kGlobalOutFlags2);
+  const PF_UtilCallbacks& utils = tolvek::host_handle_callbacks(in_data);
 
   // A record left from an earlier set-up is torn down as tear-down would, so
   // its render thread does not outlive its handle.
@@ -63,32 +79,38 @@ PF_Err handle_global_setup(PF_InData* in_data, PF_OutData* out_data) {
     out_data->global_data = nullptr;
   }
 
-  PF_Handle handle = in_data->utils->host_new_handle(sizeof(EffectGlobalData));
+  PF_Handle handle = utils.host_new_handle(sizeof(EffectGlobalData));
   if (!handle) return PF_Err_INTERNAL_STRUCT_DAMAGED;
-  void* memory = in_data->utils->host_lock_handle(handle);
+  void* memory = utils.host_lock_handle(handle);
   if (!memory) {
-    in_data->utils->host_dispose_handle(handle);
+    utils.host_dispose_handle(handle);
     return PF_Err_INTERNAL_STRUCT_DAMAGED;
   }
+  EffectGlobalData* record = nullptr;
   try {
     const std::int32_t id = register_with_aegp(in_data, kEffectName);
-    new (memory) EffectGlobalData(id, EffectParamIndex::kCount);
+    record = new (memory) EffectGlobalData(id, EffectParamIndex::kCount);
+    // Written while the record can still be taken back: a host that sees
+    // set-up fail sends no tear-down, so a refused preference must not leave
+    // the record and its running thread behind.
+    write_mp_compatibility_pref(in_data, kEffectName);
   } catch (...) {
-    in_data->utils->host_unlock_handle(handle);
-    in_data->utils->host_dispose_handle(handle);
+    if (record) destroy_record(*record);
+    utils.host_unlock_handle(handle);
+    utils.host_dispose_handle(handle);
     out_data->global_data = nullptr;
     throw;
   }
-  in_data->utils->host_unlock_handle(handle);
+  utils.host_unlock_handle(handle);
   out_data->global_data = handle;
-
-  write_mp_compatibility_pref(in_data, kEffectName);
   return PF_Err_NONE;
 }
 
 PF_Err handle_global_setdown(PF_InData* in_data, PF_OutData* out_data) {
   if (!in_data->global_data) return PF_Err_NONE;
-  destroy_global_handle(in_data, in_data->global_data);
+  const PF_Err err = destroy_global_handle(in_data, in_data->global_data);
+  // The record is gone whatever the result; the host must not pass the
+  // handle again.
   out_data->global_data = nullptr;
-  return PF_Err_NONE;
+  return err;
 }

@@ -1,6 +1,8 @@
 #include "plugin/grid/cod_persist.h"
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -73,6 +75,9 @@ float CODPersist::read_float() {
   const std::uint32_t bits = read_u32();
   float value;
   std::memcpy(&value, &bits, sizeof value);
+  // A grid holding NaN never equals itself and spreads NaN into every
+  // keyframe it is blended with; no grid the effect writes holds one.
+  if (!std::isfinite(value)) invalid_parameter_file();
   return value;
 }
 
@@ -156,9 +161,13 @@ PF_Err CODPersist::read() {
   if (remaining() < 12) invalid_parameter_file();
   if (!counts_storable(as_int(load_u32(cursor_ + 4)), as_int(load_u32(cursor_ + 8))))
     invalid_parameter_file();
-  grid_->read_from(*this);
+  // Read aside: a stream refused at its trailer leaves the bound grid as it
+  // was, never half replaced.
+  auto read = std::make_unique<ControlPointGrid>();
+  read->read_from(*this);
 
   if (!magic_follows()) return PF_Err_INTERNAL_STRUCT_DAMAGED;
   take(4);
+  *grid_ = *read;
   return PF_Err_NONE;
 }

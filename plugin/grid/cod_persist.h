@@ -29,7 +29,9 @@ class CODPersist : public tolvek::IARBParamReader {
   // 515 when unbound; 516 when the buffer is too small (nothing written).
   PF_Err write();
   // 515 when unbound; 512 for a foreign header or a missing trailer; throws
-  // std::runtime_error "Invalid parameter file." for counts that do not fit.
+  // std::runtime_error "Invalid parameter file." for counts that do not fit
+  // or a coordinate that is not finite. The bound grid changes only when the
+  // whole stream was read.
   PF_Err read();
 
   CpHandle read_handle() override;

@@ -11,6 +11,8 @@ constexpr float kFloatSliderCurveTolerance = 0.05f;
 }  // namespace
 
 PF_Err append_param(PF_InData* in_data, const char* label, PF_ParamDef& def) {
+  if (!in_data->utils || !in_data->utils->strcpy || !in_data->inter.add_param)
+    return PF_Err_INVALID_CALLBACK;
   in_data->utils->strcpy(def.name, sizeof def.name, label);
   return in_data->inter.add_param(in_data->effect_ref, -1, &def);
 }

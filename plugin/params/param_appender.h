@@ -10,7 +10,7 @@
 namespace tolvek {
 
 // Copies `label` into the record with the host's string copy and appends the
-// record; returns the host's code.
+// record; returns the host's code, or 515 when the host lacks either callback.
 PF_Err append_param(PF_InData* in_data, const char* label, PF_ParamDef& def);
 
 struct ValueRange {

@@ -25,6 +25,7 @@ namespace {
 // test after the render thread has been started or joined.
 struct EngineLog {
   bool fail_construction = false;
+  bool fail_with_host_error = false;
   std::thread::id made_on;
   std::thread::id destroyed_on;
   int current_calls = 0;
@@ -36,6 +37,7 @@ class FakeEngine {
  public:
   FakeEngine() {
     if (engine_log.fail_construction) throw std::runtime_error("no display for the context");
+    if (engine_log.fail_with_host_error) throw PFErrException(4);
     engine_log.made_on = std::this_thread::get_id();
   }
   ~FakeEngine() { engine_log.destroyed_on = std::this_thread::get_id(); }
@@ -108,11 +110,32 @@ TEST_F(RenderThreadTest, FailedEngineLeavesNoThreadAndReportsItsText) {
   EXPECT_TRUE(ran);
 }
 
+TEST_F(RenderThreadTest, EngineFailingWithoutAStandardExceptionIsAFailedStart) {
+  engine_log.fail_with_host_error = true;
+  const int before = count_threads();
+  try {
+    TestRenderThread render_thread;
+    ADD_FAILURE() << "the render thread started without an engine";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Tolvek OpenGL Engine Initialization Failed.");
+  }
+  EXPECT_EQ(count_threads(), before);
+}
+
 // How execute() ends for a job.
 struct Outcome {
-  enum Kind { kReturns, kRuntimeError, kOutOfMemory, kAbort } kind;
+  enum Kind {
+    kReturns,
+    kRuntimeError,
+    kOutOfMemory,
+    kAbort,
+    kHostError,
+    kPlainCode,
+    kInt,
+    kSomethingElse
+  } kind;
   std::string text;
-  int code = 0;
+  long code = 0;
 };
 
 Outcome run(TestRenderThread& render_thread, TestRenderThread::Job job) {
@@ -125,8 +148,22 @@ Outcome run(TestRenderThread& render_thread, TestRenderThread::Job job) {
     return {Outcome::kRuntimeError, error.what(), 0};
   } catch (const SimpleAbortException& abort) {
     return {Outcome::kAbort, "", abort.get_code()};
+  } catch (const PFErrException& error) {
+    return {Outcome::kHostError, "", error.code()};
+  } catch (PlainErrorCode code) {
+    return {Outcome::kPlainCode, "", code};
+  } catch (int value) {
+    return {Outcome::kInt, "", value};
+  } catch (...) {
+    return {Outcome::kSomethingElse, "", 0};
   }
 }
+
+// An abort of the renderers' own kind, not the one execute() rethrows.
+class StageAbort final : public IAbortException {
+ public:
+  int get_code() const override { return 7; }
+};
 
 struct JobCase {
   const char* name;
@@ -156,6 +193,12 @@ TEST_F(RenderThreadTest, JobOutcomesReachThePoster) {
        "glMapBuffer() returned GL_OUT_OF_MEMORY\n"},
       {"empty job", nullptr, {Outcome::kRuntimeError, "bad_function_call", 0},
        "bad_function_call\n"},
+      {"abort of another kind", throwing<StageAbort>(), {Outcome::kAbort, "", 7}, ""},
+      {"host error code", throwing<PFErrException>(512), {Outcome::kHostError, "", 512}, ""},
+      {"plain error code", throwing<PlainErrorCode>(516), {Outcome::kPlainCode, "", 516}, ""},
+      {"int", throwing<int>(42), {Outcome::kInt, "", 42}, ""},
+      {"neither a standard exception nor a code", throwing<std::string>("text"),
+       {Outcome::kSomethingElse, "", 0}, ""},
   };
   TestRenderThread render_thread;
   for (const JobCase& c : cases) {

@@ -15,9 +15,9 @@ TEST(About, WritesProductLineAndCreditThroughTheAnsiSuite) {
   const int acquired = host.suites().acquisitions();
   const fxhost::CallResult r = host.call(PF_Cmd_ABOUT);
   EXPECT_EQ(r.err, 0);
-  const std::string prefix = "Ondrafel Pro Version 2.1 CS6\r";
-  ASSERT_EQ(r.message.compare(0, prefix.size(), prefix), 0) << r.message;
-  EXPECT_GT(r.message.size(), prefix.size());
+  EXPECT_EQ(r.message,
+            "Ondrafel Pro Version 2.1 CS6\r"
+            "Copyright 2007-2012 Tolvek. Bends a layer onto a bicubic surface in 3D.");
   EXPECT_EQ(host.suites().acquisitions(), acquired + 1);
   EXPECT_TRUE(host.log().violations().empty());
 }

@@ -2,7 +2,11 @@
 // copies, comparisons, interpolation between keyframes, projects, disposal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "host/effect/flat_grid.h"
 #include "host/host.h"
@@ -208,6 +212,71 @@ TEST_F(ArbitraryDataTest, RefusedGridKeepsTheEffectsAnswerAndEverythingElse) {
     EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
     EXPECT_EQ(loaded->value(kColumns).fd.value, to_fixed(5));
     EXPECT_NEAR(centre_x(loaded->value(kGrid).arb_d.value), 0.0f, 0);  // the default grid
+  }
+}
+
+TEST_F(ArbitraryDataTest, RefusedStoredGridLeavesExactlyTheDefaultGridInItsHandle) {
+  PF_Handle moved = grid_with_centre_at(0.5f);
+  const std::vector<std::uint8_t> good = host.arbitrary().flatten(kGrid, moved);
+  host.arbitrary().dispose(kGrid, moved);
+  PF_Handle fresh = host.arbitrary().make_new(kGrid);
+  std::uint8_t nan[4];
+  const float quiet_nan = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(nan, &quiet_nan, sizeof nan);
+
+  const struct {
+    const char* what;
+    std::size_t at;
+    std::vector<std::uint8_t> written;
+    const char* note;
+  } cases[] = {
+      {"trailer refused after the cells were read", good.size() - 1, {'X'}, "code 512"},
+      {"centre point's y not a number", 20 + 71 * 4 + 1 + 2 + 4, {nan, nan + 4},
+       "Invalid parameter file."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes = good;
+    std::copy(c.written.begin(), c.written.end(), bytes.begin() + c.at);
+    std::string message;
+    PF_Handle read = host.arbitrary().unflatten(kGrid, bytes, message);
+    EXPECT_NE(message.find(c.note), std::string::npos) << c.what << ": " << message;
+    ASSERT_NE(read, nullptr) << c.what;
+    ASSERT_EQ(host.handles().size_of(read), host.handles().size_of(fresh));
+    EXPECT_EQ(std::memcmp(host.handles().peek(read), host.handles().peek(fresh),
+                          host.handles().size_of(fresh)), 0) << c.what;
+    host.arbitrary().dispose(kGrid, read);
+  }
+  host.arbitrary().dispose(kGrid, fresh);
+}
+
+TEST_F(ArbitraryDataTest, NewValueAnswers515WhenTheHostLacksAHandleCallback) {
+  const struct {
+    const char* missing;
+    void (*strip)(PF_UtilCallbacks&);
+  } cases[] = {
+      {"new", [](PF_UtilCallbacks& u) { u.host_new_handle = nullptr; }},
+      {"lock", [](PF_UtilCallbacks& u) { u.host_lock_handle = nullptr; }},
+      {"unlock", [](PF_UtilCallbacks& u) { u.host_unlock_handle = nullptr; }},
+      {"dispose", [](PF_UtilCallbacks& u) { u.host_dispose_handle = nullptr; }},
+      {"size", [](PF_UtilCallbacks& u) { u.host_get_handle_size = nullptr; }},
+  };
+  for (const auto& c : cases) {
+    PF_InData in = host.in_data();
+    PF_UtilCallbacks utils = *in.utils;
+    c.strip(utils);
+    in.utils = &utils;
+    PF_OutData out{};
+    PF_Handle made = nullptr;
+    PF_ArbParamsExtra extra{};
+    extra.which_function = PF_Arbitrary_NEW_FUNC;
+    extra.refconPV = host.params().at(kGrid).def().u.arb_d.refconPV;
+    extra.u.new_func_params.arbPH = &made;
+    EXPECT_EQ(host.library().entry_point()(PF_Cmd_ARBITRARY_CALLBACK, &in, &out, nullptr, nullptr,
+                                           &extra),
+              PF_Err_INVALID_CALLBACK)
+        << c.missing;
+    EXPECT_EQ(made, nullptr) << c.missing;
+    EXPECT_EQ(host.handles().live_count(), registry_handles) << c.missing;
   }
 }
 

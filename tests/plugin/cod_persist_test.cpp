@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -78,7 +79,7 @@ ControlPointGrid edited_grid() {
   grid.get_cell(7).handles[kCpMinusU].x = -0.0f;
   grid.get_cell(8).handles[kCpPlusU].z = std::numeric_limits<float>::denorm_min();
   grid.get_cell(9).handles[kCpPosition].y = 1.2345678e-30f;
-  grid.get_cell(10).handles[kCpMinusV].z = std::numeric_limits<float>::quiet_NaN();
+  grid.get_cell(10).handles[kCpMinusV].z = -std::numeric_limits<float>::denorm_min();
   grid.get_cell(11).handles[kCpPlusV].x = -3.4028235e38f;
   return grid;
 }
@@ -179,12 +180,42 @@ TEST(FlatGrid, OneByteLongerIsAcceptedAndTheRestIgnored) {
   EXPECT_TRUE(grid.equals(make_lattice(3, 2)));
 }
 
-TEST(FlatGrid, MissingTrailerIsRefusedWith512AfterTheGridWasRead) {
-  Bytes bytes = flatten(make_lattice(3, 2));
-  bytes.back() = 'X';
-  ControlPointGrid grid = make_lattice(1, 1);
-  EXPECT_EQ(unflatten(bytes, grid), PF_Err_INTERNAL_STRUCT_DAMAGED);
-  EXPECT_TRUE(grid.equals(make_lattice(3, 2)));
+TEST(FlatGrid, MissingTrailerIsRefusedWith512AndNothingOfTheCellsIsKept) {
+  const Bytes good = flatten(edited_grid());
+  for (const std::size_t at : {good.size() - 4, good.size() - 1}) {
+    Bytes bytes = good;
+    bytes[at] = 'X';
+    ControlPointGrid grid = make_lattice(2, 2);
+    const ControlPointGrid before = grid;
+    EXPECT_EQ(unflatten(bytes, grid), PF_Err_INTERNAL_STRUCT_DAMAGED) << "trailer byte " << at;
+    EXPECT_TRUE(same_bytes(grid, before)) << "trailer byte " << at;
+  }
+}
+
+struct NonFiniteCoordinate {
+  const char* what;
+  int cell;
+  int slot;
+  int axis;
+  float value;
+};
+
+TEST(FlatGrid, NonFiniteCoordinatesAreAnInvalidParameterFile) {
+  using Limits = std::numeric_limits<float>;
+  const NonFiniteCoordinate cases[] = {
+      {"first point's x is NaN", 0, kCpPosition, 0, Limits::quiet_NaN()},
+      {"centre point's y is infinite", 4, kCpPosition, 1, Limits::infinity()},
+      {"a +u tangent's z is minus infinity", 3, kCpPlusU, 2, -Limits::infinity()},
+      {"a disabled -u tangent's x is NaN", 0, kCpMinusU, 0, -Limits::quiet_NaN()},
+      {"last cell's +v tangent's z is a signalling NaN", 8, kCpPlusV, 2, Limits::signaling_NaN()},
+  };
+  const Bytes good = flatten(make_lattice(2, 2));
+  for (const NonFiniteCoordinate& c : cases) {
+    Bytes bytes = good;
+    const std::size_t at = 20 + 71 * c.cell + 1 + 14 * c.slot + 2 + 4 * c.axis;
+    std::memcpy(&bytes[at], &c.value, sizeof c.value);
+    expect_invalid_parameter_file(bytes, c.what);
+  }
 }
 
 TEST(FlatGrid, BufferOneByteShortIsRefusedWith516AndLeftUntouched) {

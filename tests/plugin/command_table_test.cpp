@@ -4,9 +4,11 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/deliverable/about_image.h"
 #include "plugin/command_table.h"
+#include "plugin/deliverable/about_image.h"
+#include "plugin/grid/arbitrary_callback.h"
 #include "plugin/string_table.h"
+#include "sdk/pf_arb.h"
 
 namespace {
 
@@ -26,6 +28,35 @@ TEST(CommandTable, ServesAboutAndFrameSetdown) {
   EXPECT_NE(table.find(PF_Cmd_ABOUT), nullptr);
   EXPECT_NE(table.find(PF_Cmd_FRAME_SETDOWN), nullptr);
   EXPECT_EQ(table.find(2), nullptr);
+}
+
+TEST(CommandTable, CommandsAnswer515WhenTheHostGaveNoUtilityCallbacks) {
+  const struct {
+    const char* name;
+    PF_Cmd command;
+  } cases[] = {
+      {"global set-up", PF_Cmd_GLOBAL_SETUP},
+      {"global tear-down", PF_Cmd_GLOBAL_SETDOWN},
+      {"parameter set-up", PF_Cmd_PARAMS_SETUP},
+      {"new grid value", PF_Cmd_ARBITRARY_CALLBACK},
+  };
+  for (const auto& c : cases) {
+    void* no_block = nullptr;
+    PF_InData in{};
+    in.global_data = &no_block;
+    PF_OutData out{};
+    out.global_data = in.global_data;
+    PF_Handle made = nullptr;
+    PF_ArbParamsExtra extra{};  // read by the grid value's request only
+    extra.which_function = PF_Arbitrary_NEW_FUNC;
+    extra.refconPV = reinterpret_cast<void*>(kGridArbRefcon);
+    extra.u.new_func_params.arbPH = &made;
+    EXPECT_EQ(dispatch_command_guarded(get_command_table(), c.command, &in, &out, nullptr, nullptr,
+                                       &extra),
+              PF_Err_INVALID_CALLBACK)
+        << c.name;
+    EXPECT_EQ(made, nullptr) << c.name;
+  }
 }
 
 TEST(StringTable, RecordsAndBounds) {
