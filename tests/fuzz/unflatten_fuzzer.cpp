@@ -2,6 +2,7 @@
 // loading a damaged project would. Besides the sanitizers' findings, a
 // handle left locked, leaked or misused, or a grid that does not survive
 // being stored again, aborts.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -117,7 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PF_Handle second = session.unflatten(stored.data(), stored.size(), err);
     if (err != PF_Err_NONE || !session.message.empty())
       fail("a stored grid does not read back");
-    // Bit for bit: stored coordinates may be NaN, which no tolerance matches.
+    for (const OD_Cp& cell : session.grid(first).cells)
+      for (const CpHandle& h : cell.handles)
+        if (!std::isfinite(h.x) || !std::isfinite(h.y) || !std::isfinite(h.z))
+          fail("a coordinate that is not finite was accepted");
+    // Bit for bit, so that signed zeros and denormals are kept too.
     if (std::memcmp(&session.grid(first), &session.grid(second), sizeof(ControlPointGrid)) != 0)
       fail("a grid changed on the way");
     session.dispose(second);
