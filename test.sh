@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the test configuration and runs every test.
+# Sets up the machine, builds the test configuration and runs every test,
+# then the sanitizer, fuzzing, clang and benchmark checks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" test
@@ -16,3 +17,7 @@ ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)"
 "$here/scripts/tsan.sh"
 # The stored-grid reader is fed arbitrary bytes for a bounded time.
 "$here/scripts/fuzz.sh" 30
+# Warnings are errors in a clang build, which also builds the benchmarks;
+# each benchmark runs once briefly so that none rots.
+"$here/scripts/setup.sh" clang
+"$here/scripts/bench_smoke.sh" "$here/build/clang"
