@@ -28,16 +28,6 @@
 
 namespace tolvek::test {
 
-// One captured mesh vertex.
-struct MeshVertex {
-  float position[3];
-  float st[2];
-  float normal[3];
-  float tangent[3];
-  float binormal[3];
-};
-static_assert(sizeof(MeshVertex) == 56);
-
 // One captured topology vertex: (s, t, tag).
 struct TopologyVertex {
   float s;
