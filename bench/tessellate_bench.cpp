@@ -24,6 +24,7 @@
 #include "engine/win/transform_feedback.h"
 #include "scene/compute_nurbs_mesh_gpu.h"
 #include "scene/compute_triangle_mesh_gpu.h"
+#include "scene/knots_textures.h"
 #include "scene/tessellation_capacity.h"
 #include "scene/tessellation_programs.h"
 #include "surface/control_point_grid.h"
@@ -118,14 +119,10 @@ Surface evaluate_surface(int n) {
   Surface surface;
   surface.knots = std::make_shared<tolvek::OndrafelMeshKnots>(grid, n);
   surface.knots->scale_to_layer(kWidth, kHeight);
-  auto upload = [](auto accessor) { return engine->upload_texture(accessor, GL_TEXTURE0, 0, 1, 0); };
-  tolvek::ComputeNURBSMeshGPU nurbs(
-      n, surface.knots->get_ns(), surface.knots->get_nt(),
-      upload(surface.knots->get_s_basis_accessor()), upload(surface.knots->get_t_basis_accessor()),
-      upload(surface.knots->get_ds_basis_accessor()),
-      upload(surface.knots->get_dt_basis_accessor()));
-  auto control_points = upload(surface.knots->get_control_points_accessor());
-  surface.textures = nurbs.compute(*engine, *control_points);
+  std::shared_ptr<tolvek::ComputeNURBSMeshGPU> nurbs =
+      tolvek::make_nurbs_evaluator(*engine, *surface.knots);
+  surface.textures =
+      nurbs->compute(*engine, *tolvek::upload_control_net(*engine, *surface.knots));
   glFinish();
   return surface;
 }

@@ -19,6 +19,7 @@
 #include "engine/render_target.h"
 #include "scene/compute_nurbs_mesh_gpu.h"
 #include "scene/compute_triangle_mesh_gpu.h"
+#include "scene/knots_textures.h"
 #include "scene/tessellation_programs.h"
 #include "surface/control_point_grid.h"
 #include "surface/host_buffer_2d_array_accessor.h"
@@ -59,26 +60,13 @@ struct EvaluatedSurface {
   std::shared_ptr<RenderTarget> textures;
 };
 
-inline std::shared_ptr<ComputeNURBSMeshGPU> make_nurbs_evaluator(GlEngine& engine,
-                                                                OndrafelMeshKnots& knots) {
-  auto upload = [&](auto accessor) {
-    return engine.upload_texture(accessor, GL_TEXTURE0, 0, 1, 0);
-  };
-  return std::make_shared<ComputeNURBSMeshGPU>(
-      knots.get_samples(), knots.get_ns(), knots.get_nt(), upload(knots.get_s_basis_accessor()),
-      upload(knots.get_t_basis_accessor()), upload(knots.get_ds_basis_accessor()),
-      upload(knots.get_dt_basis_accessor()));
-}
-
 inline EvaluatedSurface evaluate_on_gpu(GlEngine& engine, const ControlPointGrid& grid, int n,
                                         int width, int height) {
   EvaluatedSurface surface;
   surface.knots = std::make_shared<OndrafelMeshKnots>(grid, n);
   surface.knots->scale_to_layer(static_cast<unsigned>(width), static_cast<unsigned>(height));
   surface.nurbs = make_nurbs_evaluator(engine, *surface.knots);
-  std::shared_ptr<ITextureObject> control_points = engine.upload_texture(
-      surface.knots->get_control_points_accessor(), GL_TEXTURE0, 0, 1, 0);
-  surface.textures = surface.nurbs->compute(engine, *control_points);
+  surface.textures = surface.nurbs->compute(engine, *upload_control_net(engine, *surface.knots));
   return surface;
 }
 
