@@ -79,7 +79,7 @@ class SurfaceAgreementTest : public TessellationTest,
 
 TEST_P(SurfaceAgreementTest, CapturedVerticesMatchTheCpuSurface) {
   const test::EvaluatedSurface surface =
-      test::evaluate_on_gpu(engine(), GetParam().grid, kSubdivisions, kWidth, kHeight);
+      evaluate(GetParam().grid, kSubdivisions, kWidth, kHeight);
   ComputeTriangleMeshGPU tessellator(engine(), programs(), kSubdivisions);
   NeverAbort abort;
   int triangles = 0;

@@ -26,8 +26,7 @@ class TopologyTest : public TessellationTest {
  protected:
   void SetUp() override {
     TessellationTest::SetUp();
-    surface_ = test::evaluate_on_gpu(engine(), test::make_lattice(2, 2), kSubdivisions, kWidth,
-                                     kHeight);
+    surface_ = evaluate(test::make_lattice(2, 2), kSubdivisions, kWidth, kHeight);
     tessellator_ = std::make_unique<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
     tessellator_->set_observer(&log_);
   }
