@@ -1,8 +1,7 @@
 // GPU tessellation of a 20 × 20-patch grid on a full-HD layer: the plain
 // grid, and adaptive refinement with the alpha clip, at 100 and 512
-// subdivisions. Reports mesh vertices per second with the time of each
-// pass, against a trivial pass capturing as many 56-byte vertices in the
-// same run.
+// subdivisions. Reports the time per frame with the time of each pass,
+// against a trivial pass capturing as many mesh vertices in the same run.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "case_timing.h"
 #include "core/abort.h"
 #include "engine/gl_engine.h"
 #include "engine/glsl_program.h"
@@ -24,9 +24,11 @@
 #include "engine/win/transform_feedback.h"
 #include "scene/compute_nurbs_mesh_gpu.h"
 #include "scene/compute_triangle_mesh_gpu.h"
+#include "scene/knots_textures.h"
 #include "scene/tessellation_capacity.h"
 #include "scene/tessellation_programs.h"
 #include "surface/control_point_grid.h"
+#include "surface/mesh_vertex.h"
 #include "surface/ondrafel_mesh_knots.h"
 
 namespace {
@@ -118,14 +120,10 @@ Surface evaluate_surface(int n) {
   Surface surface;
   surface.knots = std::make_shared<tolvek::OndrafelMeshKnots>(grid, n);
   surface.knots->scale_to_layer(kWidth, kHeight);
-  auto upload = [](auto accessor) { return engine->upload_texture(accessor, GL_TEXTURE0, 0, 1, 0); };
-  tolvek::ComputeNURBSMeshGPU nurbs(
-      n, surface.knots->get_ns(), surface.knots->get_nt(),
-      upload(surface.knots->get_s_basis_accessor()), upload(surface.knots->get_t_basis_accessor()),
-      upload(surface.knots->get_ds_basis_accessor()),
-      upload(surface.knots->get_dt_basis_accessor()));
-  auto control_points = upload(surface.knots->get_control_points_accessor());
-  surface.textures = nurbs.compute(*engine, *control_points);
+  std::shared_ptr<tolvek::ComputeNURBSMeshGPU> nurbs =
+      tolvek::make_nurbs_evaluator(*engine, *surface.knots);
+  surface.textures =
+      nurbs->compute(*engine, *tolvek::upload_control_net(*engine, *surface.knots));
   glFinish();
   return surface;
 }
@@ -141,14 +139,14 @@ const Surface& surface_for(int n) {
   return found->second;
 }
 
+// A tessellation case and its trivial counterpart share a name.
 struct CaseResult {
-  double vertices_per_s = 0.0;
-  double raw_vertices_per_s = 0.0;
   double triangles = 0.0;
-  PassTimes passes;
+  PassTimes passes;  // over the warm runs
   int iterations = 0;
 };
 std::map<std::string, CaseResult> results;
+std::map<std::string, tolvek::bench::CaseTimes> times;
 
 std::string case_name(bool adaptive, int n) {
   return std::string(adaptive ? "adaptive-clip-" : "plain-") + std::to_string(n);
@@ -159,8 +157,8 @@ void tessellate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(1));
   const Surface& surface = surface_for(n);
   tolvek::ComputeTriangleMeshGPU tessellator(*engine, programs, n);
-  CaseResult& result = results[case_name(adaptive, n)];
-  tessellator.set_observer(&result.passes);
+  const std::string name = case_name(adaptive, n);
+  CaseResult& result = results[name];
   DisplacementSettings displacement;
   displacement.channel = 5;
   displacement.scale = 40.0f;
@@ -168,22 +166,21 @@ void tessellate(benchmark::State& state) {
   tolvek::NeverAbort abort;
   int triangles = 0;
   int completed = 0;
-  double seconds = 0.0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
+  auto run = [&] {
     std::shared_ptr<tolvek::PBO> mesh =
         tessellator.compute(*engine, abort, height_map, *surface.textures, displacement,
                             adaptive, 8, 2.0f, false, triangles, completed);
     glFinish();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  result.vertices_per_s = 3.0 * triangles * static_cast<double>(state.iterations()) / seconds;
+  };
+  tolvek::bench::CaseTimes& case_times = times["tessellate/" + name];
+  tolvek::bench::run_cold(case_times, run);
+  tessellator.set_observer(&result.passes);
+  tolvek::bench::run_warm(state, case_times, run);
   result.triangles = triangles;
-  // The pass times add up over every run of the case.
   result.iterations += static_cast<int>(state.iterations());
   state.counters["triangles"] = triangles;
   state.counters["passes"] = completed;
-  state.counters["vertices_per_s"] = result.vertices_per_s;
+  state.counters["vertex_bytes"] = 3.0 * triangles * sizeof(tolvek::MeshVertex);
 }
 
 // The same number of vertices through a vertex stage that only copies its
@@ -211,8 +208,8 @@ void main() { gl_FragColor = vec4(1.0); }
 void raw_feedback(benchmark::State& state) {
   const bool adaptive = state.range(0) != 0;
   const int n = static_cast<int>(state.range(1));
-  CaseResult& result = results[case_name(adaptive, n)];
-  const auto triangles = static_cast<std::uint32_t>(result.triangles);
+  const std::string name = case_name(adaptive, n);
+  const auto triangles = static_cast<std::uint32_t>(results[name].triangles);
   tolvek::GLSLProgram program(kTrivialVertex, kWhite, tolvek::make_transform_feedback(1));
   std::shared_ptr<tolvek::PBO> source = engine->acquire_buffer(
       {GL_ARRAY_BUFFER, GL_STREAM_COPY, GL_READ_ONLY,
@@ -220,16 +217,12 @@ void raw_feedback(benchmark::State& state) {
   tolvek::SinglePassFeedbackTriangles capture(*engine, tolvek::final_buffer_bytes(triangles));
   program.bind();
   GLuint written = 0;
-  double seconds = 0.0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
+  tolvek::bench::time_runs(state, times["raw_feedback/" + name], [&] {
     capture.run_arrays(*source, triangles, written, 3, 0);
     glFinish();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
-  }
+  });
   glUseProgram(0);
-  result.raw_vertices_per_s = 3.0 * written * static_cast<double>(state.iterations()) / seconds;
-  state.counters["vertices_per_s"] = result.raw_vertices_per_s;
+  state.counters["triangles"] = written;
 }
 
 void register_cases() {
@@ -239,11 +232,11 @@ void register_cases() {
       benchmark::RegisterBenchmark(("tessellate/" + name).c_str(), tessellate)
           ->Args({adaptive, n})
           ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+          ->UseManualTime();
       benchmark::RegisterBenchmark(("raw_feedback/" + name).c_str(), raw_feedback)
           ->Args({adaptive, n})
           ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+          ->UseManualTime();
     }
   }
 }
@@ -264,7 +257,9 @@ void print_passes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> arguments = tolvek::bench::with_default_flags(argc, argv);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   tolvek::GlEngine gl_engine;
   gl_engine.make_current();
   engine = &gl_engine;
@@ -275,11 +270,10 @@ int main(int argc, char** argv) {
     register_cases();
     benchmark::RunSpecifiedBenchmarks();
     print_passes();
-    for (const auto& [name, result] : results) {
-      if (result.vertices_per_s == 0.0 || result.raw_vertices_per_s == 0.0) continue;
-      std::printf("tessellate-%s %.0f %.0f %.3f\n", name.c_str(), result.vertices_per_s,
-                  result.raw_vertices_per_s, result.vertices_per_s / result.raw_vertices_per_s);
-    }
+    std::vector<tolvek::bench::Comparison> comparisons;
+    for (const auto& [name, result] : results)
+      comparisons.push_back({"tessellate-" + name, "tessellate/" + name, "raw_feedback/" + name});
+    tolvek::bench::print_summary(times, comparisons);
     surfaces().clear();
     height_map.reset();
     programs.reset();

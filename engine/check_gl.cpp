@@ -3,9 +3,9 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include <iostream>
 #include <sstream>
 
+#include "engine/debug_output.h"
 #include "engine/gl_engine_error.h"
 
 namespace tolvek {
@@ -36,7 +36,7 @@ void check_gl(const char* file, int line) {
 
 void check_gl_nothrow(const char* file, int line) {
   const GLenum code = glGetError();
-  if (code != GL_NO_ERROR) std::cerr << error_text(file, line, code);
+  if (code != GL_NO_ERROR) debug_output(error_text(file, line, code), DebugText::kError);
 }
 
 }  // namespace tolvek

@@ -20,5 +20,6 @@ template class GlObjectName<TextureNameTraits>;
 template class GlObjectName<FramebufferNameTraits>;
 template class GlObjectName<RenderbufferNameTraits>;
 template class GlObjectName<BufferNameTraits>;
+template class GlObjectName<QueryNameTraits>;
 
 }  // namespace tolvek

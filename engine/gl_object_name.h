@@ -26,6 +26,11 @@ struct BufferNameTraits {
   static void release(GLuint name) { glDeleteBuffers(1, &name); }
 };
 
+struct QueryNameTraits {
+  static void generate(GLuint* name) { glGenQueries(1, name); }
+  static void release(GLuint name) { glDeleteQueries(1, &name); }
+};
+
 template <class Traits>
 class GlObjectName {
  public:
@@ -44,10 +49,12 @@ using GlTextureName = GlObjectName<TextureNameTraits>;
 using GlFramebufferName = GlObjectName<FramebufferNameTraits>;
 using GlRenderbufferName = GlObjectName<RenderbufferNameTraits>;
 using GlBufferName = GlObjectName<BufferNameTraits>;
+using GlQueryName = GlObjectName<QueryNameTraits>;
 
 extern template class GlObjectName<TextureNameTraits>;
 extern template class GlObjectName<FramebufferNameTraits>;
 extern template class GlObjectName<RenderbufferNameTraits>;
 extern template class GlObjectName<BufferNameTraits>;
+extern template class GlObjectName<QueryNameTraits>;
 
 }  // namespace tolvek

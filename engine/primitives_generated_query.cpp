@@ -4,18 +4,8 @@
 
 namespace tolvek {
 
-PrimitivesGeneratedQuery::PrimitivesGeneratedQuery() {
-  glGenQueries(1, &query_);
-  TOLVEK_CHECK_GL();
-}
-
-PrimitivesGeneratedQuery::~PrimitivesGeneratedQuery() {
-  glDeleteQueries(1, &query_);
-  TOLVEK_CHECK_GL_NOTHROW();
-}
-
 void PrimitivesGeneratedQuery::begin() {
-  glBeginQuery(GL_PRIMITIVES_GENERATED, query_);
+  glBeginQuery(GL_PRIMITIVES_GENERATED, query_.get());
   TOLVEK_CHECK_GL();
 }
 
@@ -23,7 +13,7 @@ GLuint PrimitivesGeneratedQuery::end() {
   glEndQuery(GL_PRIMITIVES_GENERATED);
   TOLVEK_CHECK_GL();
   GLuint count = 0;
-  glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &count);
+  glGetQueryObjectuiv(query_.get(), GL_QUERY_RESULT, &count);
   TOLVEK_CHECK_GL();
   return count;
 }

@@ -1,25 +1,22 @@
 #pragma once
-// Counts the triangles a capture pass generated, including those that did
-// not fit into its buffer; compared with the count written it tells whether
-// a buffer was too small.
+// Counts the primitives the draws between begin and end generated. Around
+// a capture pass that includes those that did not fit into its buffer, so
+// compared with the count written it tells whether the buffer was too small.
 
 #include <GL/glew.h>
+
+#include "engine/gl_object_name.h"
 
 namespace tolvek {
 
 class PrimitivesGeneratedQuery {
  public:
-  PrimitivesGeneratedQuery();
-  ~PrimitivesGeneratedQuery();
-  PrimitivesGeneratedQuery(const PrimitivesGeneratedQuery&) = delete;
-  PrimitivesGeneratedQuery& operator=(const PrimitivesGeneratedQuery&) = delete;
-
   void begin();
   // Ends the count and waits for its result.
   GLuint end();
 
  private:
-  GLuint query_ = 0;
+  GlQueryName query_;
 };
 
 }  // namespace tolvek

@@ -1,6 +1,5 @@
 #include "engine/recursive_topology_feedback_triangles.h"
 
-#include "engine/check_gl.h"
 #include "engine/feedback_draw.h"
 #include "engine/feedback_pass.h"
 #include "engine/feedback_target.h"
@@ -13,23 +12,15 @@ RecursiveTopologyFeedbackTriangles::RecursiveTopologyFeedbackTriangles(GlEngine&
   target_ = acquire_feedback_target(engine);
   buffers_[0] = acquire_feedback_buffer(engine, byte_size);
   buffers_[1] = acquire_feedback_buffer(engine, byte_size);
-  glGenQueries(1, &query_);
-  TOLVEK_CHECK_GL();
 }
 
-RecursiveTopologyFeedbackTriangles::~RecursiveTopologyFeedbackTriangles() {
-  glDeleteQueries(1, &query_);
-  TOLVEK_CHECK_GL_NOTHROW();
-  target_.reset();
-  buffers_[0].reset();
-  buffers_[1].reset();
-}
+RecursiveTopologyFeedbackTriangles::~RecursiveTopologyFeedbackTriangles() = default;
 
 void RecursiveTopologyFeedbackTriangles::run_first_pass(PBO& vertex_buffer, PBO& index_buffer) {
   read_index_ = 1;
   write_index_ = 0;
   target_->bind();
-  primitive_count_ = run_feedback_pass(query_, *buffers_[write_index_], 0, [&] {
+  primitive_count_ = run_feedback_pass(query_.get(), *buffers_[write_index_], 0, [&] {
     draw_indexed_triangles(vertex_buffer, index_buffer);
   });
 }
@@ -38,7 +29,7 @@ void RecursiveTopologyFeedbackTriangles::run_next_pass(int floats_per_vertex) {
   read_index_ = 1 - read_index_;
   write_index_ = 1 - write_index_;
   previous_primitive_count_ = primitive_count_;
-  primitive_count_ = run_feedback_pass(query_, *buffers_[write_index_], 0, [&] {
+  primitive_count_ = run_feedback_pass(query_.get(), *buffers_[write_index_], 0, [&] {
     draw_array_triangles(*buffers_[read_index_], previous_primitive_count_, floats_per_vertex);
   });
 }

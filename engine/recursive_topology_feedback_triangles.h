@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/gl_object_name.h"
 #include "engine/pbo.h"
 #include "engine/render_target.h"
 
@@ -34,7 +35,7 @@ class RecursiveTopologyFeedbackTriangles {
   std::shared_ptr<PBO> get_result(GLuint& primitive_count) const;
 
  private:
-  GLuint query_ = 0;
+  GlQueryName query_;
   // Invariant: read_index_ == 1 - write_index_.
   int read_index_ = 1;
   int write_index_ = 0;

@@ -80,7 +80,7 @@ void check_link_status(GLuint program, const ShaderStage& vertex,
   print_numbered_source(vertex.source);
   print_numbered_source(fragment.source);
   if (geometry != nullptr) print_numbered_source(geometry->source);
-  print_debug_line(log);
+  print_debug_line(log, DebugText::kError);
   throw std::runtime_error("GLSL link error.");
 }
 
@@ -92,7 +92,7 @@ void print_numbered_source(const std::string& source) {
   int number = 2;
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
-    debug_output(std::to_string(number++) + "> " + line + "\n");
+    debug_output(std::to_string(number++) + "> " + line + "\n", DebugText::kError);
   }
 }
 
@@ -114,7 +114,7 @@ unsigned int compile_shader(unsigned int type, const std::string& source) {
       return shader;
     }
     print_numbered_source(source);
-    print_debug_line(log);
+    print_debug_line(log, DebugText::kError);
     throw std::runtime_error("GLSL compilation error.");
   } catch (...) {
     glDeleteShader(shader);

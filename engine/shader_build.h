@@ -8,7 +8,8 @@ namespace tolvek {
 
 class TransformFeedback;
 
-// Writes each non-empty line as "<n>> <line>", counting from 2.
+// Writes each non-empty line as "<n>> <line>", counting from 2, as part of
+// a failed build's report (shown also when verbose text is not).
 void print_numbered_source(const std::string& source);
 
 // Throws std::runtime_error "GLSL compilation error.", having deleted the

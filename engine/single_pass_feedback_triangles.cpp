@@ -1,6 +1,5 @@
 #include "engine/single_pass_feedback_triangles.h"
 
-#include "engine/check_gl.h"
 #include "engine/feedback_draw.h"
 #include "engine/feedback_pass.h"
 #include "engine/feedback_target.h"
@@ -11,22 +10,16 @@ namespace tolvek {
 SinglePassFeedbackTriangles::SinglePassFeedbackTriangles(GlEngine& engine,
                                                          std::uint64_t byte_size)
     : buffer_(acquire_feedback_buffer(engine, byte_size)),
-      target_(acquire_feedback_target(engine)) {
-  glGenQueries(1, &query_);
-  TOLVEK_CHECK_GL();
-}
+      target_(acquire_feedback_target(engine)) {}
 
-SinglePassFeedbackTriangles::~SinglePassFeedbackTriangles() {
-  glDeleteQueries(1, &query_);
-  TOLVEK_CHECK_GL_NOTHROW();
-}
+SinglePassFeedbackTriangles::~SinglePassFeedbackTriangles() = default;
 
 std::shared_ptr<PBO> SinglePassFeedbackTriangles::run_indexed(PBO& vertex_buffer,
                                                               PBO& index_buffer,
                                                               GLuint& primitive_count,
                                                               std::ptrdiff_t byte_offset) {
   target_->bind();
-  primitive_count = run_feedback_pass(query_, *buffer_, byte_offset, [&] {
+  primitive_count = run_feedback_pass(query_.get(), *buffer_, byte_offset, [&] {
     draw_indexed_triangles(vertex_buffer, index_buffer);
   });
   return buffer_;
@@ -38,7 +31,7 @@ std::shared_ptr<PBO> SinglePassFeedbackTriangles::run_arrays(PBO& vertex_buffer,
                                                              int floats_per_vertex,
                                                              std::ptrdiff_t byte_offset) {
   target_->bind();
-  primitive_count = run_feedback_pass(query_, *buffer_, byte_offset, [&] {
+  primitive_count = run_feedback_pass(query_.get(), *buffer_, byte_offset, [&] {
     draw_array_triangles(vertex_buffer, triangle_count, floats_per_vertex);
   });
   return buffer_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/gl_object_name.h"
 #include "engine/pbo.h"
 #include "engine/render_target.h"
 
@@ -30,7 +31,7 @@ class SinglePassFeedbackTriangles {
                                   std::ptrdiff_t byte_offset);
 
  private:
-  GLuint query_ = 0;
+  GlQueryName query_;
   std::shared_ptr<PBO> buffer_;
   std::shared_ptr<RenderTarget> target_;
 };

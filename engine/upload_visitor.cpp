@@ -63,6 +63,19 @@ std::shared_ptr<ITextureObject> UploadVisitor::operator()(Element* data) const {
   const std::uint64_t pitch = source_->get_row_pitch();
   const std::uint64_t pixel_size = get_pixel_size(bit_depth, layout);
   const std::uint64_t row_length = upload_row_length(pitch, pixel_size);
+  auto acquire_texture = [&] {
+    return textures_.acquire({target_, bit_depth, layout, static_cast<int>(width),
+                              static_cast<int>(height), get_external_format(bit_depth, layout),
+                              get_external_type(bit_depth), filter_mode_, wrap_mode_});
+  };
+
+  if (width == 0 || height == 0 || pitch == 0) {
+    // Empty rows: nothing to copy, and the empty buffer they would need
+    // cannot be mapped.
+    std::shared_ptr<TextureAllocationProxy> texture = acquire_texture();
+    texture->bind(unit_);
+    return texture;
+  }
 
   std::shared_ptr<PBO> buffer = buffers_.acquire(upload_buffer_spec(*source_, bit_depth));
   {
@@ -74,10 +87,7 @@ std::shared_ptr<ITextureObject> UploadVisitor::operator()(Element* data) const {
                       tbb::auto_partitioner());
   }
 
-  std::shared_ptr<TextureAllocationProxy> texture = textures_.acquire(
-      {target_, bit_depth, layout, static_cast<int>(width), static_cast<int>(height),
-       get_external_format(bit_depth, layout), get_external_type(bit_depth), filter_mode_,
-       wrap_mode_});
+  std::shared_ptr<TextureAllocationProxy> texture = acquire_texture();
   buffer->bind();
   texture->upload(unit_, 0, 0, static_cast<int>(width), static_cast<int>(height),
                   static_cast<int>(row_length), wrap_mode_);

@@ -1,10 +1,9 @@
 #pragma once
-// The tessellation samples the height map in its vertex and geometry
-// stages, where there are no screen derivatives to steer anisotropic
-// filtering. llvmpipe still runs its anisotropic path there, which is many
-// times slower and blurs each sample by about a fifth of a texel, moving
-// the alpha contour. This guard turns anisotropy off for the tessellation
-// and gives the texture its setting back afterwards.
+// Turns anisotropic filtering off on a 2D texture for draws that sample it
+// in their vertex or geometry stage, and gives the texture its setting back
+// afterwards. Those stages have no screen derivatives to steer anisotropy,
+// yet llvmpipe still runs its anisotropic path there: many times slower,
+// and each sample blurred by about a fifth of a texel.
 
 #include <GL/glew.h>
 

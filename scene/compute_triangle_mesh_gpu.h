@@ -4,7 +4,7 @@
 // adaptive refinement driven by the height map's relief, clipping at its
 // alpha contour, and for the extruded sheet a reversed back side and side
 // walls. A final pass evaluates every topology vertex on the surface
-// textures and captures 56-byte mesh vertices, three per triangle.
+// textures and captures its mesh vertices (MeshVertex), three per triangle.
 
 #include <GL/glew.h>
 

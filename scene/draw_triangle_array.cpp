@@ -2,20 +2,24 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/check_gl.h"
 #include "engine/pbo.h"
+#include "surface/mesh_vertex.h"
 
 namespace tolvek {
 namespace {
+
+constexpr GLsizei kStride = sizeof(MeshVertex);
 
 const GLvoid* at_offset(std::uintptr_t bytes) { return reinterpret_cast<const GLvoid*>(bytes); }
 
 void enable_texture_coordinates(GLenum unit, GLint size, std::uintptr_t offset) {
   glClientActiveTexture(unit);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glTexCoordPointer(size, GL_FLOAT, kMeshVertexStride, at_offset(offset));
+  glTexCoordPointer(size, GL_FLOAT, kStride, at_offset(offset));
 }
 
 // Undoes the array set-up on every way out, so that a failed draw does not
@@ -26,11 +30,11 @@ class MeshArrays {
     vertices.bind();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, kMeshVertexStride, at_offset(0));
-    enable_texture_coordinates(GL_TEXTURE0, 2, 12);
-    glNormalPointer(GL_FLOAT, kMeshVertexStride, at_offset(20));
-    enable_texture_coordinates(GL_TEXTURE1, 3, 32);
-    enable_texture_coordinates(GL_TEXTURE2, 3, 44);
+    glVertexPointer(3, GL_FLOAT, kStride, at_offset(offsetof(MeshVertex, position)));
+    enable_texture_coordinates(GL_TEXTURE0, 2, offsetof(MeshVertex, u));
+    glNormalPointer(GL_FLOAT, kStride, at_offset(offsetof(MeshVertex, normal)));
+    enable_texture_coordinates(GL_TEXTURE1, 3, offsetof(MeshVertex, tangent));
+    enable_texture_coordinates(GL_TEXTURE2, 3, offsetof(MeshVertex, binormal));
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
   }

@@ -5,6 +5,7 @@
 #include "engine/render_target.h"
 #include "scene/compute_nurbs_mesh_gpu.h"
 #include "scene/compute_triangle_mesh_gpu.h"
+#include "scene/knots_textures.h"
 #include "scene/scene_node_makers.h"
 #include "scene/separator_node.h"
 #include "scene/triangle_mesh_node.h"
@@ -46,9 +47,7 @@ void OndrafelTriangleMesh::update(GlEngine& engine, const std::shared_ptr<ISGNod
                          static_cast<unsigned>(layer_size.height));
   const std::uint16_t checksum = knots_->compute_crc16();
   if (needs_evaluation(checksum, layer_size, tolerance)) {
-    std::shared_ptr<ITextureObject> control_points =
-        engine.upload_texture(knots_->get_control_points_accessor(), GL_TEXTURE0, 0, 1, 0);
-    surface_ = nurbs.compute(engine, *control_points);
+    surface_ = nurbs.compute(engine, *upload_control_net(engine, *knots_));
     evaluated_checksum_ = checksum;
     evaluated_layer_size_ = std::make_pair(layer_size.width, layer_size.height);
     evaluated_tolerance_ = tolerance;

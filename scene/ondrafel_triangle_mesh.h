@@ -23,7 +23,6 @@ class ComputeTriangleMeshGPU;
 class GlEngine;
 class IAbort;
 class ISGNode;
-class ITextureObject;
 class OndrafelMeshKnots;
 class RenderTarget;
 

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "surface/mesh_vertex.h"
+
 namespace tolvek {
 
 constexpr std::uint64_t kTopologyTriangleBytes = 36;  // three (s, t, tag)
-constexpr std::uint64_t kMeshTriangleBytes = 168;     // three 56-byte vertices
+constexpr std::uint64_t kMeshTriangleBytes = 3 * sizeof(MeshVertex);
 constexpr std::uint64_t kFinalBufferBytes = std::uint64_t{1} << 28;
 
 // Triangles the final buffer's base size holds; with side walls half of it

@@ -12,9 +12,9 @@
 
 #include "engine/guards.h"
 #include "engine/primitives_generated_query.h"
+#include "engine/vertex_stage_sampling_guard.h"
 #include "scene/tessellation_observer.h"
 #include "scene/tessellation_programs.h"
-#include "engine/vertex_stage_sampling_guard.h"
 #include "surface/displacement_settings.h"
 
 namespace tolvek {

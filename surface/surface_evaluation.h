@@ -4,6 +4,7 @@
 // the same tables; this is the reference it is checked against.
 #include <vector>
 
+#include "surface/mesh_vertex.h"
 #include "surface/vec3f.h"
 
 // A surface point with its derivatives per unit parameter.
@@ -13,16 +14,9 @@ struct SurfaceSample {
   Vec3f dv;
 };
 
-// Laid out like a tessellated mesh vertex: 14 floats.
-struct SurfaceFrame {
-  Vec3f position;
-  float u = 0.0f;
-  float v = 0.0f;
-  Vec3f normal;  // dv × du, not normalised
-  Vec3f tangent;
-  Vec3f binormal;
-};
-static_assert(sizeof(SurfaceFrame) == 56, "one mesh vertex");
+// A surface point with its parameters and shading frame, laid out as the
+// tessellated mesh vertex. The normal is dv × du, not normalised.
+using SurfaceFrame = tolvek::MeshVertex;
 
 namespace tolvek {
 

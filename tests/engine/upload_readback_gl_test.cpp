@@ -148,6 +148,35 @@ TEST_F(GlEngineTest, UploadKeepsTheSourceRowLengthAndEveryPixel) {
   }
 }
 
+// An image without pixels: nothing to copy and nothing to upload, and no
+// mapping of an empty buffer that would read as running out of memory.
+TEST_F(GlEngineTest, EmptyImageUploadsNothingAndSucceeds) {
+  struct EmptyCase {
+    const char* name;
+    std::uint64_t width;
+    std::uint64_t height;
+    std::uint64_t pitch;
+  };
+  const EmptyCase cases[] = {{"zero width", 0, 3, 16}, {"zero height", 4, 0, 16},
+                             {"zero pitch", 1, 3, 0}, {"nothing at all", 0, 0, 0}};
+  for (const EmptyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int bit_depth = 0; bit_depth < 3; ++bit_depth) {
+      SCOPED_TRACE(bit_depth);
+      auto source = std::make_shared<HostImage>(bit_depth, 2, c.width, c.height, c.pitch);
+      std::shared_ptr<ITextureObject> texture;
+      ASSERT_NO_THROW(texture = engine().upload_texture(source, GL_TEXTURE0, 0, 1, 0));
+      EXPECT_EQ(texture->get_width(), static_cast<int>(c.width));
+      EXPECT_EQ(texture->get_height(), static_cast<int>(c.height));
+      EXPECT_EQ(texture->get_bit_depth(), bit_depth);
+      GLint unpack = -1;
+      glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
+      EXPECT_EQ(unpack, 0);
+      EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
+  }
+}
+
 TEST_F(GlEngineTest, UploadedTextureStaysBoundOnItsUnit) {
   auto source = std::make_shared<HostImage>(0, 2, 4, 4, 16);
   std::shared_ptr<ITextureObject> texture = engine().upload_texture(source, GL_TEXTURE2, 0, 1, 0);

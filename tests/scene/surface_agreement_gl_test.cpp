@@ -15,13 +15,18 @@
 namespace tolvek {
 namespace {
 
-using test::MeshVertex;
 using test::TessellationTest;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kSubdivisions = 32;
-constexpr double kTolerance = 1e-4 * kWidth;
+// llvmpipe matches the CPU to about 1e-7 of the width in position and 2e-6
+// in the shading frame, which comes from a normalised cross product in
+// single precision; the bounds sit just above that, so that a sample read
+// a fraction of a texel off already fails.
+constexpr double kPositionTolerance = 3e-7;  // of the width
+constexpr double kNormalTolerance = 5e-6;    // of the normal's length
+constexpr double kFrameTolerance = 5e-6;     // of the width
 
 struct GridCase {
   std::string name;
@@ -50,14 +55,31 @@ std::vector<GridCase> grid_cases() {
   return {{"flat_lattice", test::make_lattice(2, 2)}, {"bent_grid", bent_grid()}};
 }
 
-double length(const float v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double length(const Vec3f& v) {
+  return std::sqrt(double{v.x} * v.x + double{v.y} * v.y + double{v.z} * v.z);
+}
+
+double distance(const Vec3f& a, const Vec3f& b) {
+  return length(Vec3f{a.x - b.x, a.y - b.y, a.z - b.z});
+}
+
+// The largest deviation seen and the vertex it was seen at; a NaN counts
+// as the largest.
+struct Worst {
+  double deviation = 0.0;
+  std::size_t vertex = 0;
+
+  void take(double value, std::size_t index) {
+    if (!(value <= deviation)) *this = {value, index};
+  }
+};
 
 class SurfaceAgreementTest : public TessellationTest,
                              public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(SurfaceAgreementTest, CapturedVerticesMatchTheCpuSurface) {
   const test::EvaluatedSurface surface =
-      test::evaluate_on_gpu(engine(), GetParam().grid, kSubdivisions, kWidth, kHeight);
+      evaluate(GetParam().grid, kSubdivisions, kWidth, kHeight);
   ComputeTriangleMeshGPU tessellator(engine(), programs(), kSubdivisions);
   NeverAbort abort;
   int triangles = 0;
@@ -76,33 +98,28 @@ TEST_P(SurfaceAgreementTest, CapturedVerticesMatchTheCpuSurface) {
 
   const std::vector<MeshVertex> vertices = test::read_buffer<MeshVertex>(*buffer, 3 * triangles);
   int border_vertices = 0;
+  Worst position, normal, frame;
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    const MeshVertex& v = vertices[i];
-    ASSERT_EQ(v.st[0], parameters[2 * indices[i]]) << i;
-    ASSERT_EQ(v.st[1], parameters[2 * indices[i] + 1]) << i;
-    const SurfaceFrame expected = test::reference_frame(*surface.knots, v.st[0], v.st[1]);
-    if (v.st[0] == 0.0f || v.st[0] == 1.0f || v.st[1] == 0.0f || v.st[1] == 1.0f)
+    const MeshVertex& vertex = vertices[i];
+    ASSERT_EQ(vertex.u, parameters[2 * indices[i]]) << i;
+    ASSERT_EQ(vertex.v, parameters[2 * indices[i] + 1]) << i;
+    const SurfaceFrame expected = test::reference_frame(*surface.knots, vertex.u, vertex.v);
+    if (vertex.u == 0.0f || vertex.u == 1.0f || vertex.v == 0.0f || vertex.v == 1.0f)
       ++border_vertices;
-    EXPECT_NEAR(v.position[0], expected.position.x, kTolerance) << "s " << v.st[0] << " t " << v.st[1];
-    EXPECT_NEAR(v.position[1], expected.position.y, kTolerance) << "s " << v.st[0] << " t " << v.st[1];
-    EXPECT_NEAR(v.position[2], expected.position.z, kTolerance) << "s " << v.st[0] << " t " << v.st[1];
-    // Normals are products of two derivatives in pixels: compared by
-    // direction and by relative length.
-    const float expected_normal[3] = {expected.normal.x, expected.normal.y, expected.normal.z};
-    const double scale = length(expected_normal);
-    EXPECT_NEAR(length(v.normal) / scale, 1.0, 1e-4) << i;
-    for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(v.normal[axis] / scale, expected_normal[axis] / scale, 1e-4) << i;
-    }
-    const float expected_tangent[3] = {expected.tangent.x, expected.tangent.y, expected.tangent.z};
-    const float expected_binormal[3] = {expected.binormal.x, expected.binormal.y,
-                                        expected.binormal.z};
-    for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(v.tangent[axis], expected_tangent[axis], kTolerance) << i;
-      EXPECT_NEAR(v.binormal[axis], expected_binormal[axis], kTolerance) << i;
-    }
-    if (HasFailure()) break;
+    position.take(distance(vertex.position, expected.position) / kWidth, i);
+    // Normals are products of two derivatives in pixels: compared relative
+    // to their length.
+    normal.take(distance(vertex.normal, expected.normal) / length(expected.normal), i);
+    frame.take(distance(vertex.tangent, expected.tangent) / kWidth, i);
+    frame.take(distance(vertex.binormal, expected.binormal) / kWidth, i);
   }
+  auto at = [&](const Worst& worst) {
+    const MeshVertex& vertex = vertices[worst.vertex];
+    return "at s " + std::to_string(vertex.u) + " t " + std::to_string(vertex.v);
+  };
+  EXPECT_LT(position.deviation, kPositionTolerance) << at(position);
+  EXPECT_LT(normal.deviation, kNormalTolerance) << at(normal);
+  EXPECT_LT(frame.deviation, kFrameTolerance) << at(frame);
   EXPECT_GT(border_vertices, 0);
 }
 

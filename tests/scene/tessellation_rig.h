@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/abort.h"
@@ -19,24 +21,15 @@
 #include "engine/render_target.h"
 #include "scene/compute_nurbs_mesh_gpu.h"
 #include "scene/compute_triangle_mesh_gpu.h"
+#include "scene/knots_textures.h"
 #include "scene/tessellation_programs.h"
 #include "surface/control_point_grid.h"
 #include "surface/host_buffer_2d_array_accessor.h"
 #include "surface/ondrafel_mesh_knots.h"
 #include "surface/surface_evaluation.h"
-#include "support/gl_engine_fixture.h"
+#include "support/gl_test_fixture.h"
 
 namespace tolvek::test {
-
-// One captured mesh vertex.
-struct MeshVertex {
-  float position[3];
-  float st[2];
-  float normal[3];
-  float tangent[3];
-  float binormal[3];
-};
-static_assert(sizeof(MeshVertex) == 56);
 
 // One captured topology vertex: (s, t, tag).
 struct TopologyVertex {
@@ -68,29 +61,6 @@ struct EvaluatedSurface {
   std::shared_ptr<ComputeNURBSMeshGPU> nurbs;
   std::shared_ptr<RenderTarget> textures;
 };
-
-inline std::shared_ptr<ComputeNURBSMeshGPU> make_nurbs_evaluator(GlEngine& engine,
-                                                                OndrafelMeshKnots& knots) {
-  auto upload = [&](auto accessor) {
-    return engine.upload_texture(accessor, GL_TEXTURE0, 0, 1, 0);
-  };
-  return std::make_shared<ComputeNURBSMeshGPU>(
-      knots.get_samples(), knots.get_ns(), knots.get_nt(), upload(knots.get_s_basis_accessor()),
-      upload(knots.get_t_basis_accessor()), upload(knots.get_ds_basis_accessor()),
-      upload(knots.get_dt_basis_accessor()));
-}
-
-inline EvaluatedSurface evaluate_on_gpu(GlEngine& engine, const ControlPointGrid& grid, int n,
-                                        int width, int height) {
-  EvaluatedSurface surface;
-  surface.knots = std::make_shared<OndrafelMeshKnots>(grid, n);
-  surface.knots->scale_to_layer(static_cast<unsigned>(width), static_cast<unsigned>(height));
-  surface.nurbs = make_nurbs_evaluator(engine, *surface.knots);
-  std::shared_ptr<ITextureObject> control_points = engine.upload_texture(
-      surface.knots->get_control_points_accessor(), GL_TEXTURE0, 0, 1, 0);
-  surface.textures = surface.nurbs->compute(engine, *control_points);
-  return surface;
-}
 
 // The CPU surface between its samples as linear filtering sees it: the
 // samples of the four nearest table rows, blended by the position between
@@ -202,30 +172,83 @@ class PassLog : public ITessellationObserver {
   std::vector<TessellationPassResult> passes;
 };
 
-// A GlEngine and one set of tessellation programs for the suite.
-class TessellationTest : public GlEngineTest {
+// One GlEngine, one set of tessellation programs and one evaluator per
+// net size for the whole binary, made at their first use: building them,
+// and llvmpipe compiling each program's variant at its first draw, takes
+// seconds that every suite would otherwise pay again. The engine's context
+// is current during each test.
+class TessellationTest : public GlTest {
  protected:
-  static void SetUpTestSuite() {
-    GlEngineTest::SetUpTestSuite();
+  void SetUp() override {
+    GlTest::SetUp();
     engine().make_current();
-    NeverAbort abort;
-    programs_ = std::make_shared<TessellationPrograms>(abort);
-    engine().restore_current();
-  }
-  static void TearDownTestSuite() {
-    engine().make_current();
-    programs_.reset();
-    engine().restore_current();
-    GlEngineTest::TearDownTestSuite();
   }
   void TearDown() override {
     glUseProgram(0);
-    GlEngineTest::TearDown();
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    engine().restore_current();
+    GlTest::TearDown();
   }
-  static std::shared_ptr<TessellationPrograms> programs() { return programs_; }
+
+  static GlEngine& engine() { return rig().engine; }
+  static std::shared_ptr<TessellationPrograms> programs() { return rig().programs; }
+
+  // The evaluator of the knots' net size and sample count.
+  static std::shared_ptr<ComputeNURBSMeshGPU> evaluator_for(OndrafelMeshKnots& knots) {
+    const auto key = std::make_tuple(knots.get_samples(), knots.get_ns(), knots.get_nt());
+    std::shared_ptr<ComputeNURBSMeshGPU>& evaluator = rig().evaluators[key];
+    if (!evaluator) evaluator = make_nurbs_evaluator(engine(), knots);
+    return evaluator;
+  }
+
+  // The grid's surface on a layer of width × height pixels.
+  static EvaluatedSurface evaluate(const ControlPointGrid& grid, int n, int width, int height) {
+    EvaluatedSurface surface;
+    surface.knots = std::make_shared<OndrafelMeshKnots>(grid, n);
+    surface.knots->scale_to_layer(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    surface.nurbs = evaluator_for(*surface.knots);
+    surface.textures =
+        surface.nurbs->compute(engine(), *upload_control_net(engine(), *surface.knots));
+    return surface;
+  }
 
  private:
-  static inline std::shared_ptr<TessellationPrograms> programs_;
+  struct Rig {
+    GlEngine engine;
+    std::shared_ptr<TessellationPrograms> programs;
+    std::map<std::tuple<int, int, int>, std::shared_ptr<ComputeNURBSMeshGPU>> evaluators;
+  };
+
+  // Releases the rig after the last test, its GL objects with its context.
+  class Release : public ::testing::Environment {
+   public:
+    void TearDown() override {
+      if (rig_ == nullptr) return;
+      rig_->engine.make_current();
+      rig_->evaluators.clear();
+      rig_->programs.reset();
+      rig_->engine.restore_current();
+      rig_.reset();
+    }
+  };
+
+  // Leaves the test context current.
+  static Rig& rig() {
+    if (rig_ == nullptr) {
+      gl_test_context().make_current();
+      auto rig = std::make_unique<Rig>();
+      rig->engine.make_current();
+      NeverAbort abort;
+      rig->programs = std::make_shared<TessellationPrograms>(abort);
+      rig->engine.restore_current();
+      rig_ = std::move(rig);
+    }
+    return *rig_;
+  }
+
+  static inline std::unique_ptr<Rig> rig_;
+  static inline ::testing::Environment* const release_ =
+      ::testing::AddGlobalTestEnvironment(new Release);
 };
 
 }  // namespace tolvek::test

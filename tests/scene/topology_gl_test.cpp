@@ -12,7 +12,6 @@
 namespace tolvek {
 namespace {
 
-using test::MeshVertex;
 using test::PassLog;
 using test::TessellationTest;
 using test::TopologyVertex;
@@ -27,8 +26,7 @@ class TopologyTest : public TessellationTest {
  protected:
   void SetUp() override {
     TessellationTest::SetUp();
-    surface_ = test::evaluate_on_gpu(engine(), test::make_lattice(2, 2), kSubdivisions, kWidth,
-                                     kHeight);
+    surface_ = evaluate(test::make_lattice(2, 2), kSubdivisions, kWidth, kHeight);
     tessellator_ = std::make_unique<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
     tessellator_->set_observer(&log_);
   }
@@ -67,8 +65,8 @@ TEST_F(TopologyTest, WithoutSideWallsOnlyTheFrontIsMade) {
   EXPECT_EQ(log_.count(TessellationPass::kSideWalls), 0u);
   for (const MeshVertex& v : test::read_buffer<MeshVertex>(*buffer, 3 * triangles_)) {
     // The flat lattice's normal points toward -z; the front moves along it.
-    ASSERT_FLOAT_EQ(v.position[2], -kBias);
-    ASSERT_LT(v.normal[2], 0.0f);
+    ASSERT_FLOAT_EQ(v.position.z, -kBias);
+    ASSERT_LT(v.normal.z, 0.0f);
   }
 }
 
@@ -129,16 +127,17 @@ TEST_F(TopologyTest, SideWallsAddTheBackSideAndTaggedBorderWalls) {
   for (int i = 0; i < 3 * triangles_; ++i) {
     const MeshVertex& v = mesh[i];
     if (i < 3 * kGridTriangles) {
-      ASSERT_FLOAT_EQ(v.position[2], -kBias) << i;
-      ASSERT_LT(v.normal[2], 0.0f) << i;
+      ASSERT_FLOAT_EQ(v.position.z, -kBias) << i;
+      ASSERT_LT(v.normal.z, 0.0f) << i;
     } else if (i < 6 * kGridTriangles) {
-      ASSERT_FLOAT_EQ(v.position[2], kBias) << i;
-      ASSERT_GT(v.normal[2], 0.0f) << i;
+      ASSERT_FLOAT_EQ(v.position.z, kBias) << i;
+      ASSERT_GT(v.normal.z, 0.0f) << i;
     } else {
-      ASSERT_FLOAT_EQ(std::abs(v.position[2]), kBias) << i;
-      for (int axis = 0; axis < 3; ++axis) {
-        ASSERT_EQ(v.tangent[axis], 0.0f) << i;
-        ASSERT_EQ(v.binormal[axis], 0.0f) << i;
+      ASSERT_FLOAT_EQ(std::abs(v.position.z), kBias) << i;
+      for (const Vec3f& zero : {v.tangent, v.binormal}) {
+        ASSERT_EQ(zero.x, 0.0f) << i;
+        ASSERT_EQ(zero.y, 0.0f) << i;
+        ASSERT_EQ(zero.z, 0.0f) << i;
       }
     }
   }

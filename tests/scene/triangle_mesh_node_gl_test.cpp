@@ -10,6 +10,7 @@
 #include "engine/pbo.h"
 #include "scene/draw_triangle_array.h"
 #include "scene/triangle_mesh_node.h"
+#include "surface/mesh_vertex.h"
 #include "scene_view.h"
 
 namespace tolvek {
@@ -18,21 +19,11 @@ namespace {
 using test::kBlack;
 using test::rgba_at;
 
-// One mesh vertex as the buffer holds it.
-struct MeshVertex {
-  float position[3];
-  float tex_coord[2];
-  float normal[3];
-  float tangent[3];
-  float binormal[3];
-};
-static_assert(sizeof(MeshVertex) == kMeshVertexStride);
-
 // Every vertex carries the same attributes, so each shows as a flat colour.
 constexpr float kTexCoord[2] = {0.25f, 0.75f};
-constexpr float kNormal[3] = {0.5f, 0.25f, 1.0f};
-constexpr float kTangent[3] = {1.0f, 0.5f, 0.0f};
-constexpr float kBinormal[3] = {0.0f, 0.25f, 0.75f};
+constexpr Vec3f kNormal = {0.5f, 0.25f, 1.0f};
+constexpr Vec3f kTangent = {1.0f, 0.5f, 0.0f};
+constexpr Vec3f kBinormal = {0.0f, 0.25f, 0.75f};
 
 // The lower left half of the view: corners (−2, −2), (2, −2), (−2, 2).
 std::shared_ptr<PBO> one_triangle_buffer() {
@@ -42,13 +33,13 @@ std::shared_ptr<PBO> one_triangle_buffer() {
   auto view = buffer->map(0);
   auto* bytes = std::get<unsigned char*>(view->get_data());
   for (int i = 0; i < 3; ++i) {
-    MeshVertex vertex{};
-    vertex.position[0] = corners[i][0];
-    vertex.position[1] = corners[i][1];
-    std::memcpy(vertex.tex_coord, kTexCoord, sizeof kTexCoord);
-    std::memcpy(vertex.normal, kNormal, sizeof kNormal);
-    std::memcpy(vertex.tangent, kTangent, sizeof kTangent);
-    std::memcpy(vertex.binormal, kBinormal, sizeof kBinormal);
+    MeshVertex vertex;
+    vertex.position = {corners[i][0], corners[i][1], 0.0f};
+    vertex.u = kTexCoord[0];
+    vertex.v = kTexCoord[1];
+    vertex.normal = kNormal;
+    vertex.tangent = kTangent;
+    vertex.binormal = kBinormal;
     std::memcpy(bytes + i * sizeof(MeshVertex), &vertex, sizeof vertex);
   }
   return buffer;
@@ -83,9 +74,9 @@ TEST_F(TriangleMesh, DrawsTheBuffersTrianglesWithEveryAttribute) {
     std::array<float, 3> expected;
   };
   const Case cases[] = {{0, {kTexCoord[0], kTexCoord[1], 0.0f}},
-                        {1, {kNormal[0], kNormal[1], kNormal[2]}},
-                        {2, {kTangent[0], kTangent[1], kTangent[2]}},
-                        {3, {kBinormal[0], kBinormal[1], kBinormal[2]}}};
+                        {1, {kNormal.x, kNormal.y, kNormal.z}},
+                        {2, {kTangent.x, kTangent.y, kTangent.z}},
+                        {3, {kBinormal.x, kBinormal.y, kBinormal.z}}};
   auto node = make_triangle_mesh_node(one_triangle_buffer(), 1, {});
   for (const Case& c : cases) {
     glClear(GL_COLOR_BUFFER_BIT);

@@ -27,7 +27,7 @@ class TriangleMeshUpdateTest : public TessellationTest {
     TessellationTest::SetUp();
     grid_ = test::make_lattice(2, 1);
     knots_ = std::make_shared<OndrafelMeshKnots>(grid_, kSubdivisions);
-    nurbs_ = test::make_nurbs_evaluator(engine(), *knots_);
+    nurbs_ = evaluator_for(*knots_);
     tessellator_ = std::make_unique<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
     mesh_ = std::make_unique<OndrafelTriangleMesh>();
     mesh_->set_knots(knots_);

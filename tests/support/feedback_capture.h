@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/gl_object_name.h"
 #include "engine/win/transform_feedback.h"
 
 namespace tolvek::test {
@@ -20,30 +21,26 @@ struct Capture {
 // The program must be bound; `draw` issues the draw call.
 inline Capture capture_feedback(GLenum feedback_mode, std::size_t max_floats,
                                 const std::function<void()>& draw) {
-  GLuint buffer = 0;
-  GLuint query = 0;
-  glGenBuffers(1, &buffer);
-  glGenQueries(1, &query);
-  glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, buffer);
+  GlBufferName buffer;
+  GlQueryName query;
+  glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, buffer.get());
   glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER_EXT,
                static_cast<GLsizeiptr>(max_floats * sizeof(float)), nullptr,
                GL_STATIC_READ);
-  bind_feedback_buffer_offset(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, 0, buffer, 0);
+  bind_feedback_buffer_offset(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, 0, buffer.get(), 0);
   {
     RasterizerDiscardGuard discard;
-    PrimitivesWrittenQueryGuard written(query);
+    PrimitivesWrittenQueryGuard written(query.get());
     TransformFeedbackGuard feedback(feedback_mode);
     draw();
   }
   Capture capture;
-  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &capture.primitives);
+  glGetQueryObjectuiv(query.get(), GL_QUERY_RESULT, &capture.primitives);
   capture.values.resize(max_floats);
   glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, 0,
                      static_cast<GLsizeiptr>(max_floats * sizeof(float)),
                      capture.values.data());
   glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, 0);
-  glDeleteQueries(1, &query);
-  glDeleteBuffers(1, &buffer);
   return capture;
 }
 
