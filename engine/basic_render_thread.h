@@ -8,13 +8,13 @@
 #include <pthread.h>
 
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "core/abort.h"
+#include "core/debug_output.h"
 #include "engine/pbo_out_of_memory_exception.h"
 #include "engine/render_command_queue.h"
 #include "core/plugin_error.h"
@@ -163,7 +163,7 @@ std::shared_ptr<Engine> RenderCommandRunner<Engine>::create_gl_engine() {
   try {
     return std::make_shared<Engine>();
   } catch (const std::exception& error) {
-    std::cerr << error.what() << std::endl;
+    print_debug_line(error.what(), DebugText::kError);
     return nullptr;
   } catch (...) {
     // Whatever else it throws, the engine is missing all the same, and an
@@ -222,7 +222,7 @@ std::exception_ptr RenderCommandRunner<Engine>::failure_for_poster() {
 template <class Engine>
 std::exception_ptr RenderCommandRunner<Engine>::text_failure(const std::exception& error,
                                                              bool out_of_memory) {
-  std::cerr << error.what() << std::endl;
+  print_debug_line(error.what(), DebugText::kError);
   if (out_of_memory) return std::make_exception_ptr(PluginOutOfMemoryError(error.what()));
   if (*error.what() == '\0') return nullptr;
   return std::make_exception_ptr(std::runtime_error(error.what()));

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "engine/debug_output.h"
+#include "core/debug_output.h"
 #include "engine/gl_engine_error.h"
 
 namespace tolvek {

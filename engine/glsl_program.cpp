@@ -3,7 +3,7 @@
 #include <GL/glew.h>
 
 #include "engine/check_gl.h"
-#include "engine/debug_output.h"
+#include "core/debug_output.h"
 #include "engine/glsl_uniform.h"
 #include "engine/shader_build.h"
 #include "engine/win/transform_feedback.h"

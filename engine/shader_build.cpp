@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/check_gl.h"
-#include "engine/debug_output.h"
+#include "core/debug_output.h"
 #include "engine/gl_engine_error.h"
 #include "engine/win/transform_feedback.h"
 

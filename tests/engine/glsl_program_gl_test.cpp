@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/debug_output.h"
+#include "core/debug_output.h"
 #include "engine/gl_engine_error.h"
 #include "engine/glsl_program.h"
 #include "engine/guards.h"

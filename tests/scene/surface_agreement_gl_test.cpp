@@ -55,12 +55,13 @@ std::vector<GridCase> grid_cases() {
   return {{"flat_lattice", test::make_lattice(2, 2)}, {"bent_grid", bent_grid()}};
 }
 
-double length(const Vec3f& v) {
+// In double, so that the measure adds no float rounding of its own.
+double exact_length(const Vec3f& v) {
   return std::sqrt(double{v.x} * v.x + double{v.y} * v.y + double{v.z} * v.z);
 }
 
 double distance(const Vec3f& a, const Vec3f& b) {
-  return length(Vec3f{a.x - b.x, a.y - b.y, a.z - b.z});
+  return exact_length(Vec3f{a.x - b.x, a.y - b.y, a.z - b.z});
 }
 
 // The largest deviation seen and the vertex it was seen at; a NaN counts
@@ -109,7 +110,7 @@ TEST_P(SurfaceAgreementTest, CapturedVerticesMatchTheCpuSurface) {
     position.take(distance(vertex.position, expected.position) / kWidth, i);
     // Normals are products of two derivatives in pixels: compared relative
     // to their length.
-    normal.take(distance(vertex.normal, expected.normal) / length(expected.normal), i);
+    normal.take(distance(vertex.normal, expected.normal) / exact_length(expected.normal), i);
     frame.take(distance(vertex.tangent, expected.tangent) / kWidth, i);
     frame.take(distance(vertex.binormal, expected.binormal) / kWidth, i);
   }

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/debug_output.h"
+#include "core/debug_output.h"
 #include "support/named_case.h"
 
 namespace tolvek {

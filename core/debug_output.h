@@ -1,0 +1,65 @@
+#pragma once
+// The one channel for the plug-in's diagnostic text. Progress and build
+// logs reach standard error only when asked for: the environment variable
+// TOLVEK_VERBOSE set to a non-empty value other than "0" (fxhost's --verbose
+// sets it), read once, at the first output. Errors (a failed build's
+// numbered sources and log, GL errors) always show.
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace tolvek {
+
+enum class DebugText { kVerbose, kError };
+
+using DebugSink = std::function<void(const std::string&)>;
+
+namespace debug_output_detail {
+
+inline std::mutex& sink_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+inline DebugSink& current_sink() {
+  static DebugSink sink;
+  return sink;
+}
+
+}  // namespace debug_output_detail
+
+// Whether this value of TOLVEK_VERBOSE (null when it is not set) asks for
+// verbose text.
+inline bool verbose_requested(const char* value) {
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+inline void debug_output(const std::string& text, DebugText kind = DebugText::kVerbose) {
+  static const bool verbose = verbose_requested(std::getenv("TOLVEK_VERBOSE"));
+  std::lock_guard<std::mutex> lock(debug_output_detail::sink_mutex());
+  if (debug_output_detail::current_sink()) {
+    debug_output_detail::current_sink()(text);
+  } else if (kind == DebugText::kError || verbose) {
+    std::cerr << text;
+  }
+}
+
+// The text followed by a line end.
+inline void print_debug_line(const std::string& text, DebugText kind = DebugText::kVerbose) {
+  debug_output(text + "\n", kind);
+}
+
+// Installs a sink that takes every text, verbose or not, in place of
+// standard error (an empty one restores standard error); returns the
+// previous sink.
+inline DebugSink set_debug_sink(DebugSink sink) {
+  std::lock_guard<std::mutex> lock(debug_output_detail::sink_mutex());
+  return std::exchange(debug_output_detail::current_sink(), std::move(sink));
+}
+
+}  // namespace tolvek
