@@ -16,8 +16,7 @@ RenderTargetSpec float_target_key(const AccumulationSpec& key) {
 }  // namespace
 
 AccumulationBuffer::AccumulationBuffer(const AccumulationSpec& key)
-    : key_(key),
-      target_(std::make_shared<RenderTarget>(float_target_key(key))),
+    : target_(std::make_shared<RenderTarget>(float_target_key(key))),
       program_(std::make_shared<CopyProgram>(false, 2)) {
   clear();
 }

@@ -39,7 +39,6 @@ class AccumulationBuffer {
   const std::shared_ptr<RenderTarget>& get_target() const { return target_; }
 
  private:
-  AccumulationSpec key_;
   std::shared_ptr<RenderTarget> target_;
   std::shared_ptr<CopyProgram> program_;
 };

@@ -95,10 +95,13 @@ extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(
     case kLeakHandle:
       in_data->utils->host_new_handle(8);
       return PF_Err_NONE;
-    case kClobberMessageGuard:
-      std::memset(out_data->return_msg, 'x', sizeof out_data->return_msg + 8);
-      out_data->return_msg[sizeof out_data->return_msg + 7] = '\0';
+    case kClobberMessageGuard: {
+      // Eight bytes past the message, on purpose: the host must notice.
+      char* message = out_data->return_msg;
+      std::memset(message, 'x', sizeof out_data->return_msg + 8);
+      message[sizeof out_data->return_msg + 7] = '\0';
       return PF_Err_NONE;
+    }
     case kOversizedSprintf: {
       // Declares more room than the return message has.
       char long_text[600];
