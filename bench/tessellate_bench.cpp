@@ -46,15 +46,24 @@ std::shared_ptr<tolvek::RenderTarget> height_map;
 
 const char* pass_name(tolvek::TessellationPass pass) {
   switch (pass) {
-    case tolvek::TessellationPass::kSubdivision: return "subdivision";
-    case tolvek::TessellationPass::kRefinement: return "refinement";
-    case tolvek::TessellationPass::kAlphaClip: return "alpha-clip";
-    case tolvek::TessellationPass::kGridCopy: return "grid-copy";
-    case tolvek::TessellationPass::kBackSide: return "back-side";
-    case tolvek::TessellationPass::kSideWalls: return "side-walls";
-    case tolvek::TessellationPass::kFrontSurface: return "surface";
-    case tolvek::TessellationPass::kBackSurface: return "back-surface";
-    case tolvek::TessellationPass::kSideWallSurface: return "side-wall-surface";
+    case tolvek::TessellationPass::kSubdivision:
+      return "subdivision";
+    case tolvek::TessellationPass::kRefinement:
+      return "refinement";
+    case tolvek::TessellationPass::kAlphaClip:
+      return "alpha-clip";
+    case tolvek::TessellationPass::kGridCopy:
+      return "grid-copy";
+    case tolvek::TessellationPass::kBackSide:
+      return "back-side";
+    case tolvek::TessellationPass::kSideWalls:
+      return "side-walls";
+    case tolvek::TessellationPass::kFrontSurface:
+      return "surface";
+    case tolvek::TessellationPass::kBackSurface:
+      return "back-surface";
+    case tolvek::TessellationPass::kSideWallSurface:
+      return "side-wall-surface";
   }
   return "?";
 }
@@ -88,8 +97,8 @@ std::shared_ptr<tolvek::RenderTarget> make_height_map() {
     for (int x = 0; x < kWidth; ++x) {
       const double s = (x + 0.5) / kWidth;
       const double t = (y + 0.5) / kHeight;
-      const double relief = 0.5 + 0.25 * std::sin(40.0 * s) * std::cos(30.0 * t) +
-                            0.25 * std::sin(90.0 * (s + t));
+      const double relief =
+          0.5 + 0.25 * std::sin(40.0 * s) * std::cos(30.0 * t) + 0.25 * std::sin(90.0 * (s + t));
       const double r = std::hypot((s - 0.5) / 0.45, (t - 0.5) / 0.4);
       float* texel = &texels[4 * (static_cast<std::size_t>(y) * kWidth + x)];
       texel[0] = static_cast<float>(relief);
@@ -122,8 +131,7 @@ Surface evaluate_surface(int n) {
   surface.knots->scale_to_layer(kWidth, kHeight);
   std::shared_ptr<tolvek::ComputeNURBSMeshGPU> nurbs =
       tolvek::make_nurbs_evaluator(*engine, *surface.knots);
-  surface.textures =
-      nurbs->compute(*engine, *tolvek::upload_control_net(*engine, *surface.knots));
+  surface.textures = nurbs->compute(*engine, *tolvek::upload_control_net(*engine, *surface.knots));
   glFinish();
   return surface;
 }
@@ -168,8 +176,8 @@ void tessellate(benchmark::State& state) {
   int completed = 0;
   auto run = [&] {
     std::shared_ptr<tolvek::PBO> mesh =
-        tessellator.compute(*engine, abort, height_map, *surface.textures, displacement,
-                            adaptive, 8, 2.0f, false, triangles, completed);
+        tessellator.compute(*engine, abort, height_map, *surface.textures, displacement, adaptive,
+                            8, 2.0f, false, triangles, completed);
     glFinish();
   };
   tolvek::bench::CaseTimes& case_times = times["tessellate/" + name];
@@ -211,9 +219,9 @@ void raw_feedback(benchmark::State& state) {
   const std::string name = case_name(adaptive, n);
   const auto triangles = static_cast<std::uint32_t>(results[name].triangles);
   tolvek::GLSLProgram program(kTrivialVertex, kWhite, tolvek::make_transform_feedback(1));
-  std::shared_ptr<tolvek::PBO> source = engine->acquire_buffer(
-      {GL_ARRAY_BUFFER, GL_STREAM_COPY, GL_READ_ONLY,
-       std::uint64_t{triangles} * tolvek::kTopologyTriangleBytes});
+  std::shared_ptr<tolvek::PBO> source =
+      engine->acquire_buffer({GL_ARRAY_BUFFER, GL_STREAM_COPY, GL_READ_ONLY,
+                              std::uint64_t{triangles} * tolvek::kTopologyTriangleBytes});
   tolvek::SinglePassFeedbackTriangles capture(*engine, tolvek::final_buffer_bytes(triangles));
   program.bind();
   GLuint written = 0;

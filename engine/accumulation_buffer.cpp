@@ -8,8 +8,9 @@ namespace tolvek {
 namespace {
 
 RenderTargetSpec float_target_key(const AccumulationSpec& key) {
-  const TextureSpec texture{GL_TEXTURE_2D, 2, 2, static_cast<int>(key.width),
-                            static_cast<int>(key.height), GL_RGBA, GL_FLOAT, 0, 1};
+  const TextureSpec texture{
+      GL_TEXTURE_2D, 2, 2, static_cast<int>(key.width), static_cast<int>(key.height), GL_RGBA,
+      GL_FLOAT,      0, 1};
   return RenderTargetSpec{texture, 1};
 }
 

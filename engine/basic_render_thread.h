@@ -15,9 +15,9 @@
 
 #include "core/abort.h"
 #include "core/debug_output.h"
+#include "core/plugin_error.h"
 #include "engine/pbo_out_of_memory_exception.h"
 #include "engine/render_command_queue.h"
-#include "core/plugin_error.h"
 
 namespace tolvek {
 

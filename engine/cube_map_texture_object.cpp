@@ -12,8 +12,8 @@ CubeFaceOrigin cube_face_origin(int face, int width, int height) {
   const int w = width;
   const int h = height;
   const CubeFaceOrigin origins[] = {
-      {w / 2, h / 3},      {0, h / 3},     {w / 4, 0},
-      {w / 4, 2 * h / 3},  {w / 4, h / 3}, {3 * w / 4, h / 3},
+      {w / 2, h / 3},     {0, h / 3},     {w / 4, 0},
+      {w / 4, 2 * h / 3}, {w / 4, h / 3}, {3 * w / 4, h / 3},
   };
   return origins[face];
 }
@@ -26,8 +26,7 @@ CubeMapTextureObject::CubeMapTextureObject(const TextureSpec& key)
       get_texture_internal_format_for_bpc(key_.bit_depth, key_.channel_layout);
   for (GLenum i = 0; i < 6; ++i) {
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, static_cast<GLint>(internal_format),
-                 face_size_, face_size_, 0, key_.external_format, key_.external_type,
-                 nullptr);
+                 face_size_, face_size_, 0, key_.external_format, key_.external_type, nullptr);
     TOLVEK_CHECK_GL();
   }
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
@@ -57,8 +56,8 @@ void CubeMapTextureObject::unbind() {
   bound_unit_.reset();
 }
 
-void CubeMapTextureObject::upload(GLenum unit, int x, int y, int width, int height,
-                                  int row_length, int wrap_mode) {
+void CubeMapTextureObject::upload(GLenum unit, int x, int y, int width, int height, int row_length,
+                                  int wrap_mode) {
   upload_sub_image(unit, x, y, width, height, row_length, nullptr, wrap_mode);
 }
 
@@ -77,9 +76,10 @@ void CubeMapTextureObject::upload_sub_image(GLenum unit, int, int, int width, in
     const CubeFaceOrigin origin = cube_face_origin(i, width, height);
     const std::uintptr_t offset =
         (static_cast<std::uintptr_t>(row_length) * static_cast<std::uintptr_t>(origin.y) +
-         static_cast<std::uintptr_t>(origin.x)) * pixel_size;
-    glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, 0, 0,
-                    face_size_, face_size_, key_.external_format, key_.external_type,
+         static_cast<std::uintptr_t>(origin.x)) *
+        pixel_size;
+    glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, 0, 0, face_size_,
+                    face_size_, key_.external_format, key_.external_type,
                     reinterpret_cast<const void*>(offset));
     TOLVEK_CHECK_GL();
   }

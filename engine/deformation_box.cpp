@@ -16,14 +16,12 @@ constexpr const char* kSource = "draw_wireframe_cube";
 
 }  // namespace
 
-void draw_deformation_box(const IDeformationCollection& deformation,
-                          const Matrix4d& view, const Matrix4d& inverse_view,
-                          IProgram& program) {
+void draw_deformation_box(const IDeformationCollection& deformation, const Matrix4d& view,
+                          const Matrix4d& inverse_view, IProgram& program) {
   if (!deformation.is_region_visible()) return;
   program.bind();
   set_view_uniforms(program, view.m, inverse_view.m);
-  draw_wireframe_cube(deformation.get_region_center(),
-                      deformation.get_region_size());
+  draw_wireframe_cube(deformation.get_region_center(), deformation.get_region_size());
   program.unbind();
 }
 
@@ -37,8 +35,7 @@ void draw_wireframe_cube(const Point3d& centre, const Point3d& size) {
   glTranslatef(static_cast<float>(centre.x), static_cast<float>(centre.y),
                static_cast<float>(centre.z));
   check_gl(kSource, __LINE__);
-  glScalef(static_cast<float>(size.x), static_cast<float>(size.y),
-           static_cast<float>(size.z));
+  glScalef(static_cast<float>(size.x), static_cast<float>(size.y), static_cast<float>(size.z));
   check_gl(kSource, __LINE__);
   glLineWidth(5.0f);
   check_gl(kSource, __LINE__);

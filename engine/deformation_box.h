@@ -11,9 +11,8 @@ class IProgram;
 
 // When the box is visible: binds the flat-shading program, gives it the
 // camera's view and draws the box. The view matrices are the camera's.
-void draw_deformation_box(const IDeformationCollection& deformation,
-                          const Matrix4d& view, const Matrix4d& inverse_view,
-                          IProgram& program);
+void draw_deformation_box(const IDeformationCollection& deformation, const Matrix4d& view,
+                          const Matrix4d& inverse_view, IProgram& program);
 
 // A unit wire cube scaled to the box, 5 pixels wide and white whatever the
 // caller's state, which is restored afterwards.

@@ -19,16 +19,13 @@ Matrix4d deformation_to_world(const IDeformationCollection& deformation) {
   return matrix;
 }
 
-void set_deformation_uniforms(const IDeformationCollection& deformation,
-                              IProgram& program) {
+void set_deformation_uniforms(const IDeformationCollection& deformation, IProgram& program) {
   if (program.has_uniform("ApplyDeformation")) {
-    program.get_uniform("ApplyDeformation")
-        ->set_int(deformation.is_enabled() ? 1 : 0);
+    program.get_uniform("ApplyDeformation")->set_int(deformation.is_enabled() ? 1 : 0);
   }
   const Matrix4d to_world = deformation_to_world(deformation);
   if (program.has_uniform("DeformationToWorldTransform")) {
-    program.get_uniform("DeformationToWorldTransform")
-        ->set_matrix4d(to_world.m);
+    program.get_uniform("DeformationToWorldTransform")->set_matrix4d(to_world.m);
   }
   if (program.has_uniform("WorldToDeformationTransform")) {
     // A flat box has no inverse; its adjugate keeps the values finite.

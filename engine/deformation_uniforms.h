@@ -11,7 +11,6 @@ class IProgram;
 Matrix4d deformation_to_world(const IDeformationCollection& deformation);
 
 // Sets each uniform of the Deform block that the program has.
-void set_deformation_uniforms(const IDeformationCollection& deformation,
-                              IProgram& program);
+void set_deformation_uniforms(const IDeformationCollection& deformation, IProgram& program);
 
 }  // namespace tolvek

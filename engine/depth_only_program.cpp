@@ -34,9 +34,7 @@ void main()
 }  // namespace
 
 DepthOnlyProgram::DepthOnlyProgram(int bit_depth)
-    : TexturingProgram(
-          prepend_shader_header(get_deformation_glsl() + kVertexMain,
-                                bit_depth),
-          prepend_shader_header(kFragment, bit_depth)) {}
+    : TexturingProgram(prepend_shader_header(get_deformation_glsl() + kVertexMain, bit_depth),
+                       prepend_shader_header(kFragment, bit_depth)) {}
 
 }  // namespace tolvek

@@ -28,7 +28,8 @@ uniform float disp_map_scale;
 uniform float disp_map_bias;
 uniform float lod_bias;
 uniform int disp_map_channel;
-)") + kGetDispHeight + R"(
+)") + kGetDispHeight +
+         R"(
 vec3 displace_vertex(vec3 position, vec3 N, vec2 tex_coord, int channel,
                      out float hmap_alpha)
 {
@@ -65,7 +66,8 @@ uniform float height_map_height;
 uniform float disp_map_scale;
 uniform float lod_bias;
 uniform int disp_map_channel;
-)") + kGetDispHeight + R"(
+)") + kGetDispHeight +
+         R"(
 float height_at(vec2 uv, int channel)
 {
     return get_disp_height(texture2DLod(height_map, uv, lod_bias), channel);

@@ -54,9 +54,8 @@ DualPeelingRenderBuffers::DualPeelingRenderBuffers(const DualPeelingSpec& key) {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, peeling_framebuffer_.get());
   TOLVEK_CHECK_GL();
   const GLuint attachments[kPeelingAttachmentCount] = {
-      depth_[0].get(), front_blender_[0].get(), back_temp_[0].get(),
-      depth_[1].get(), front_blender_[1].get(), back_temp_[1].get(),
-      back_blender_.get(),
+      depth_[0].get(),         front_blender_[0].get(), back_temp_[0].get(), depth_[1].get(),
+      front_blender_[1].get(), back_temp_[1].get(),     back_blender_.get(),
   };
   for (int i = 0; i < kPeelingAttachmentCount; ++i)
     attach(GL_COLOR_ATTACHMENT0_EXT + static_cast<GLenum>(i), attachments[i]);

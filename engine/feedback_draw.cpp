@@ -24,8 +24,7 @@ void draw_indexed_triangles(PBO& vertex_buffer, PBO& index_buffer) {
   TOLVEK_CHECK_GL();
 }
 
-void draw_array_triangles(PBO& vertex_buffer, std::uint32_t triangle_count,
-                          int floats_per_vertex) {
+void draw_array_triangles(PBO& vertex_buffer, std::uint32_t triangle_count, int floats_per_vertex) {
   glEnableClientState(GL_VERTEX_ARRAY);
   TOLVEK_CHECK_GL();
   vertex_buffer.bind();

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/accumulation_buffer.h"
 #include "core/array_accessor.h"
+#include "engine/accumulation_buffer.h"
 #include "engine/buffer_spec.h"
 #include "engine/copy_program.h"
 #include "engine/depth_only_program.h"
@@ -61,10 +61,11 @@ class GlEngine {
   // Four-channel textures of the bit depth; bound with the viewport set,
   // cleared to transparent black when asked.
   std::shared_ptr<RenderTarget> acquire_render_target(int width, int height, int texture_count,
-                                                      int bit_depth, bool clear,
-                                                      int filter_mode, int wrap_mode);
-  std::shared_ptr<DualPeelingRenderBuffers> acquire_dual_peeling_buffers(
-      std::uint64_t width, std::uint64_t height, int bit_depth);
+                                                      int bit_depth, bool clear, int filter_mode,
+                                                      int wrap_mode);
+  std::shared_ptr<DualPeelingRenderBuffers> acquire_dual_peeling_buffers(std::uint64_t width,
+                                                                         std::uint64_t height,
+                                                                         int bit_depth);
 
   // Streams the pixels through a pooled unpack buffer into a pooled texture
   // left bound on the unit. Target index 0 makes a 2D texture, 1 a cube map

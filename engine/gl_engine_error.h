@@ -9,8 +9,7 @@ namespace tolvek {
 
 class GlEngineError : public std::runtime_error {
  public:
-  explicit GlEngineError(const std::string& message)
-      : std::runtime_error(message) {}
+  explicit GlEngineError(const std::string& message) : std::runtime_error(message) {}
 };
 
 class GlUnknownShaderParameter : public GlEngineError {
@@ -21,7 +20,6 @@ class GlUnknownShaderParameter : public GlEngineError {
 
 // An index or enum a component does not support, named with the caller's
 // source position: "Gl error (<file>:<line>): <text>".
-GlEngineError make_gl_format_error(const char* file, int line,
-                                   const std::string& text);
+GlEngineError make_gl_format_error(const char* file, int line, const std::string& text);
 
 }  // namespace tolvek

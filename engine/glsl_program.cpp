@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "engine/check_gl.h"
 #include "core/debug_output.h"
+#include "engine/check_gl.h"
 #include "engine/glsl_uniform.h"
 #include "engine/shader_build.h"
 #include "engine/win/transform_feedback.h"
@@ -34,12 +34,10 @@ class CompiledShaders {
 
 }  // namespace
 
-GLSLProgram::GLSLProgram(const std::string& vertex_source,
-                         const std::string& fragment_source)
+GLSLProgram::GLSLProgram(const std::string& vertex_source, const std::string& fragment_source)
     : GLSLProgram(vertex_source, fragment_source, nullptr) {}
 
-GLSLProgram::GLSLProgram(const std::string& vertex_source,
-                         const std::string& fragment_source,
+GLSLProgram::GLSLProgram(const std::string& vertex_source, const std::string& fragment_source,
                          std::shared_ptr<TransformFeedback> feedback) {
   CompiledShaders shaders;
   print_debug_line("Compiling vertex shader...");
@@ -47,19 +45,16 @@ GLSLProgram::GLSLProgram(const std::string& vertex_source,
   print_debug_line("Compiling fragment shader...");
   fragment_shader_ = shaders.add(GL_FRAGMENT_SHADER, fragment_source);
   shaders.release();
-  program_ = link_program({vertex_shader_, vertex_source},
-                          {fragment_shader_, fragment_source}, nullptr,
-                          feedback.get());
+  program_ = link_program({vertex_shader_, vertex_source}, {fragment_shader_, fragment_source},
+                          nullptr, feedback.get());
 }
 
-GLSLProgram::GLSLProgram(const std::string& vertex_source,
-                         const std::string& geometry_source,
-                         const std::string& fragment_source,
-                         unsigned int input_type, unsigned int output_type,
-                         int max_vertices_out,
+GLSLProgram::GLSLProgram(const std::string& vertex_source, const std::string& geometry_source,
+                         const std::string& fragment_source, unsigned int input_type,
+                         unsigned int output_type, int max_vertices_out,
                          std::shared_ptr<TransformFeedback> feedback) {
-  const std::string geometry_stage_source = make_geometry_stage_source(
-      geometry_source, input_type, output_type, max_vertices_out);
+  const std::string geometry_stage_source =
+      make_geometry_stage_source(geometry_source, input_type, output_type, max_vertices_out);
   CompiledShaders shaders;
   print_debug_line("Compiling vertex shader...");
   vertex_shader_ = shaders.add(GL_VERTEX_SHADER, vertex_source);
@@ -69,9 +64,8 @@ GLSLProgram::GLSLProgram(const std::string& vertex_source,
   fragment_shader_ = shaders.add(GL_FRAGMENT_SHADER, fragment_source);
   shaders.release();
   const ShaderStage geometry{geometry_shader_, geometry_stage_source};
-  program_ = link_program({vertex_shader_, vertex_source},
-                          {fragment_shader_, fragment_source}, &geometry,
-                          feedback.get());
+  program_ = link_program({vertex_shader_, vertex_source}, {fragment_shader_, fragment_source},
+                          &geometry, feedback.get());
 }
 
 GLSLProgram::~GLSLProgram() {

@@ -13,18 +13,14 @@ class TransformFeedback;
 
 class GLSLProgram : public IProgram {
  public:
-  GLSLProgram(const std::string& vertex_source,
-              const std::string& fragment_source);
-  GLSLProgram(const std::string& vertex_source,
-              const std::string& fragment_source,
+  GLSLProgram(const std::string& vertex_source, const std::string& fragment_source);
+  GLSLProgram(const std::string& vertex_source, const std::string& fragment_source,
               std::shared_ptr<TransformFeedback> feedback);
   // The geometry source uses the 150 syntax (gl_in[i], in/out arrays);
   // primitive types and the vertex limit become its layout declarations.
-  GLSLProgram(const std::string& vertex_source,
-              const std::string& geometry_source,
-              const std::string& fragment_source, unsigned int input_type,
-              unsigned int output_type, int max_vertices_out,
-              std::shared_ptr<TransformFeedback> feedback);
+  GLSLProgram(const std::string& vertex_source, const std::string& geometry_source,
+              const std::string& fragment_source, unsigned int input_type, unsigned int output_type,
+              int max_vertices_out, std::shared_ptr<TransformFeedback> feedback);
   ~GLSLProgram() override;
   GLSLProgram(const GLSLProgram&) = delete;
   GLSLProgram& operator=(const GLSLProgram&) = delete;

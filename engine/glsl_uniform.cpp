@@ -40,16 +40,14 @@ void GLSLUniform::use_program() {
 void GLSLUniform::set_vec4_array(const std::vector<Float4>& values) {
   if (values.empty()) return;
   use_program();
-  glUniform4fv(location_, static_cast<GLsizei>(values.size()),
-               values.front().data());
+  glUniform4fv(location_, static_cast<GLsizei>(values.size()), values.front().data());
   TOLVEK_CHECK_GL();
 }
 
 void GLSLUniform::set_vec3_array(const std::vector<Float3>& values) {
   if (values.empty()) return;
   use_program();
-  glUniform3fv(location_, static_cast<GLsizei>(values.size()),
-               values.front().data());
+  glUniform3fv(location_, static_cast<GLsizei>(values.size()), values.front().data());
   TOLVEK_CHECK_GL();
 }
 
@@ -77,17 +75,13 @@ void GLSLUniform::set_matrix4d(const double* matrix) {
   set_matrix4f(to_floats(matrix, kMatrixSize).data());
 }
 
-void GLSLUniform::set_matrix4d_array(int count, bool transpose,
-                                     const double* matrices) {
-  set_matrix4f_array(count, transpose,
-                     to_floats(matrices, count * kMatrixSize).data());
+void GLSLUniform::set_matrix4d_array(int count, bool transpose, const double* matrices) {
+  set_matrix4f_array(count, transpose, to_floats(matrices, count * kMatrixSize).data());
 }
 
-void GLSLUniform::set_matrix4f_array(int count, bool transpose,
-                                     const float* matrices) {
+void GLSLUniform::set_matrix4f_array(int count, bool transpose, const float* matrices) {
   use_program();
-  glUniformMatrix4fv(location_, count, transpose ? GL_TRUE : GL_FALSE,
-                     matrices);
+  glUniformMatrix4fv(location_, count, transpose ? GL_TRUE : GL_FALSE, matrices);
   TOLVEK_CHECK_GL();
 }
 
@@ -110,9 +104,7 @@ void GLSLUniform::set_vec2(float x, float y) {
   TOLVEK_CHECK_GL();
 }
 
-void GLSLUniform::set_double(double value) {
-  set_float(static_cast<float>(value));
-}
+void GLSLUniform::set_double(double value) { set_float(static_cast<float>(value)); }
 
 void GLSLUniform::set_float(float value) {
   use_program();

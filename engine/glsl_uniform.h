@@ -20,10 +20,8 @@ class GLSLUniform : public IParameter {
   void set_int_array(const std::vector<int>& values) override;
   void set_int(int value) override;
   void set_matrix4d(const double* matrix) override;
-  void set_matrix4d_array(int count, bool transpose,
-                          const double* matrices) override;
-  void set_matrix4f_array(int count, bool transpose,
-                          const float* matrices) override;
+  void set_matrix4d_array(int count, bool transpose, const double* matrices) override;
+  void set_matrix4f_array(int count, bool transpose, const float* matrices) override;
   void set_matrix4f(const float* matrix) override;
   void set_vec3(float x, float y, float z) override;
   void set_vec2(float x, float y) override;

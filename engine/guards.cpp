@@ -54,10 +54,8 @@ GlProgramGuard::~GlProgramGuard() {
   TOLVEK_CHECK_GL_NOTHROW();
 }
 
-TextureBindingGuard::TextureBindingGuard(TexturingProgram& program,
-                                         unsigned int target,
-                                         const std::string& sampler,
-                                         unsigned int texture, int unit)
+TextureBindingGuard::TextureBindingGuard(TexturingProgram& program, unsigned int target,
+                                         const std::string& sampler, unsigned int texture, int unit)
     : target_(target), unit_(unit) {
   program.bind_texture(target, sampler, texture, unit);
 }
@@ -69,8 +67,7 @@ TextureBindingGuard::~TextureBindingGuard() {
   glBindTexture(target_, 0);
 }
 
-GlCurrentContextGuard::GlCurrentContextGuard(GlContextHandles& handles)
-    : handles_(handles) {
+GlCurrentContextGuard::GlCurrentContextGuard(GlContextHandles& handles) : handles_(handles) {
   make_current(handles_);
 }
 

@@ -45,9 +45,8 @@ class GlProgramGuard {
 // that unit active.
 class TextureBindingGuard {
  public:
-  TextureBindingGuard(TexturingProgram& program, unsigned int target,
-                      const std::string& sampler, unsigned int texture,
-                      int unit);
+  TextureBindingGuard(TexturingProgram& program, unsigned int target, const std::string& sampler,
+                      unsigned int texture, int unit);
   ~TextureBindingGuard();
   TextureBindingGuard(const TextureBindingGuard&) = delete;
   TextureBindingGuard& operator=(const TextureBindingGuard&) = delete;

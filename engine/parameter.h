@@ -21,10 +21,8 @@ class IParameter {
   virtual void set_int_array(const std::vector<int>& values) = 0;
   virtual void set_int(int value) = 0;
   virtual void set_matrix4d(const double* matrix) = 0;
-  virtual void set_matrix4d_array(int count, bool transpose,
-                                  const double* matrices) = 0;
-  virtual void set_matrix4f_array(int count, bool transpose,
-                                  const float* matrices) = 0;
+  virtual void set_matrix4d_array(int count, bool transpose, const double* matrices) = 0;
+  virtual void set_matrix4f_array(int count, bool transpose, const float* matrices) = 0;
   virtual void set_matrix4f(const float* matrix) = 0;
   virtual void set_vec3(float x, float y, float z) = 0;
   virtual void set_vec2(float x, float y) = 0;

@@ -8,10 +8,8 @@ namespace tolvek {
 namespace {
 
 template <class Element>
-std::shared_ptr<I1dArrayAccessor> make_view(void* mapped, const BufferSpec& key,
-                                             GLuint name) {
-  std::shared_ptr<Element> data(static_cast<Element*>(mapped),
-                                gl_unmap_deleter{name, key.target});
+std::shared_ptr<I1dArrayAccessor> make_view(void* mapped, const BufferSpec& key, GLuint name) {
+  std::shared_ptr<Element> data(static_cast<Element*>(mapped), gl_unmap_deleter{name, key.target});
   return std::make_shared<mapped_pbo_array1d_accessor<Element>>(std::move(data), key.size);
 }
 
@@ -52,9 +50,15 @@ std::shared_ptr<I1dArrayAccessor> PBO::map(int bit_depth) {
   // Wrapped before the check, so that a failing check unmaps again.
   std::shared_ptr<I1dArrayAccessor> view;
   switch (bit_depth) {
-    case 0: view = make_view<unsigned char>(mapped, key_, name_.get()); break;
-    case 1: view = make_view<unsigned short>(mapped, key_, name_.get()); break;
-    default: view = make_view<float>(mapped, key_, name_.get()); break;
+    case 0:
+      view = make_view<unsigned char>(mapped, key_, name_.get());
+      break;
+    case 1:
+      view = make_view<unsigned short>(mapped, key_, name_.get());
+      break;
+    default:
+      view = make_view<float>(mapped, key_, name_.get());
+      break;
   }
   TOLVEK_CHECK_GL();
   return view;

@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "core/plugin_error.h"
 #include "engine/check_gl.h"
 #include "engine/gl_engine.h"
 #include "engine/mapped_pbo_array2d_accessor.h"
 #include "engine/pixel_format.h"
-#include "core/plugin_error.h"
 
 namespace tolvek {
 
@@ -16,10 +16,9 @@ std::shared_ptr<PBO> read_back_render_target(GlEngine& engine, IRenderTarget& ta
   const int bit_depth = target.get_bit_depth();
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.get_fbo());
   TOLVEK_CHECK_GL();
-  std::shared_ptr<PBO> buffer =
-      engine.acquire_buffer({GL_PIXEL_PACK_BUFFER, GL_STREAM_READ, GL_READ_ONLY,
-                             height * static_cast<std::uint64_t>(target.get_bytes_per_pixel()) *
-                                 width});
+  std::shared_ptr<PBO> buffer = engine.acquire_buffer(
+      {GL_PIXEL_PACK_BUFFER, GL_STREAM_READ, GL_READ_ONLY,
+       height * static_cast<std::uint64_t>(target.get_bytes_per_pixel()) * width});
   glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
   TOLVEK_CHECK_GL();
   buffer->bind();
@@ -33,7 +32,8 @@ std::shared_ptr<I2dArrayAccessor> wrap_readback_pbo(std::shared_ptr<PBO> buffer,
                                                     std::uint64_t width, std::uint64_t height,
                                                     int bit_depth) {
   std::shared_ptr<I1dArrayAccessor> view = buffer->map(bit_depth);
-  const std::uint64_t row_pitch = width * static_cast<std::uint64_t>(get_bytes_per_pixel(bit_depth));
+  const std::uint64_t row_pitch =
+      width * static_cast<std::uint64_t>(get_bytes_per_pixel(bit_depth));
   try {
     return std::make_shared<mapped_pbo_array2d_accessor>(std::move(view), std::move(buffer), width,
                                                          height, row_pitch);

@@ -34,8 +34,7 @@ void RecursiveTopologyFeedbackTriangles::run_next_pass(int floats_per_vertex) {
   });
 }
 
-std::shared_ptr<PBO> RecursiveTopologyFeedbackTriangles::get_result(
-    GLuint& primitive_count) const {
+std::shared_ptr<PBO> RecursiveTopologyFeedbackTriangles::get_result(GLuint& primitive_count) const {
   primitive_count = primitive_count_;
   return buffers_[write_index_];
 }

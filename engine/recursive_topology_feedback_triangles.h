@@ -23,8 +23,7 @@ class RecursiveTopologyFeedbackTriangles {
   RecursiveTopologyFeedbackTriangles(GlEngine& engine, std::uint64_t byte_size);
   virtual ~RecursiveTopologyFeedbackTriangles();
   RecursiveTopologyFeedbackTriangles(const RecursiveTopologyFeedbackTriangles&) = delete;
-  RecursiveTopologyFeedbackTriangles& operator=(const RecursiveTopologyFeedbackTriangles&) =
-      delete;
+  RecursiveTopologyFeedbackTriangles& operator=(const RecursiveTopologyFeedbackTriangles&) = delete;
 
   // Two-float vertices and 32-bit indices into buffer 0.
   void run_first_pass(PBO& vertex_buffer, PBO& index_buffer);

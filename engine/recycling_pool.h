@@ -24,9 +24,10 @@ template <class Object, class Key, class = void>
 struct takes_new_key : std::false_type {};
 
 template <class Object, class Key>
-struct takes_new_key<Object, Key,
-                     std::void_t<decltype(std::declval<Object&>().rebuild_integration(
-                         std::declval<const Key&>()))>> : std::true_type {};
+struct takes_new_key<
+    Object, Key,
+    std::void_t<decltype(std::declval<Object&>().rebuild_integration(std::declval<const Key&>()))>>
+    : std::true_type {};
 
 }  // namespace detail
 

@@ -10,10 +10,14 @@ namespace {
 
 GLenum colour_format(int bit_depth) {
   switch (bit_depth) {
-    case 0: return GL_RGBA;
-    case 1: return GL_RGBA16F;
-    case 2: return GL_RGBA32F;
-    default: throw make_gl_format_error("render_buffer", 21, "Unsupported format");
+    case 0:
+      return GL_RGBA;
+    case 1:
+      return GL_RGBA16F;
+    case 2:
+      return GL_RGBA32F;
+    default:
+      throw make_gl_format_error("render_buffer", 21, "Unsupported format");
   }
 }
 
@@ -25,8 +29,7 @@ void make_storage(GLuint renderbuffer, GLenum format, GLenum attachment,
                                       static_cast<GLsizei>(key.width),
                                       static_cast<GLsizei>(key.height));
   TOLVEK_CHECK_GL();
-  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, attachment, GL_RENDERBUFFER_EXT,
-                               renderbuffer);
+  glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, attachment, GL_RENDERBUFFER_EXT, renderbuffer);
   TOLVEK_CHECK_GL();
 }
 
@@ -44,7 +47,9 @@ RenderBuffer::RenderBuffer(const RenderBufferSpec& key) : key_(key) {
   check_framebuffer_complete();
 }
 
-int RenderBuffer::get_bytes_per_pixel() const { return tolvek::get_bytes_per_pixel(key_.bit_depth); }
+int RenderBuffer::get_bytes_per_pixel() const {
+  return tolvek::get_bytes_per_pixel(key_.bit_depth);
+}
 
 void RenderBuffer::bind() {
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_.get());

@@ -21,9 +21,9 @@ constexpr GLenum kDrawBuffers[RenderTarget::kMaxTextureCount] = {
 RenderTarget::RenderTarget(const RenderTargetSpec& key) : key_(key) {
   // The draw-buffer list names nine attachments; more would be read past it.
   if (key_.texture_count < 0 || key_.texture_count > kMaxTextureCount)
-    throw make_gl_format_error("render_target", 25,
-                               "Unsupported colour texture count: " +
-                                   std::to_string(key_.texture_count));
+    throw make_gl_format_error(
+        "render_target", 25,
+        "Unsupported colour texture count: " + std::to_string(key_.texture_count));
   for (int i = 0; i < key_.texture_count; ++i) {
     textures_.push_back(std::make_shared<TextureObject>(key_.texture));
     textures_.back()->bind(GL_TEXTURE3);

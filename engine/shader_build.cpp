@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/check_gl.h"
 #include "core/debug_output.h"
+#include "engine/check_gl.h"
 #include "engine/gl_engine_error.h"
 #include "engine/win/transform_feedback.h"
 
@@ -37,37 +37,41 @@ std::string program_log(GLuint program) {
 
 const char* input_layout(unsigned int type) {
   switch (type) {
-    case GL_POINTS: return "points";
-    case GL_LINES: return "lines";
-    case GL_LINES_ADJACENCY: return "lines_adjacency";
-    case GL_TRIANGLES: return "triangles";
-    case GL_TRIANGLES_ADJACENCY: return "triangles_adjacency";
+    case GL_POINTS:
+      return "points";
+    case GL_LINES:
+      return "lines";
+    case GL_LINES_ADJACENCY:
+      return "lines_adjacency";
+    case GL_TRIANGLES:
+      return "triangles";
+    case GL_TRIANGLES_ADJACENCY:
+      return "triangles_adjacency";
     default:
-      throw make_gl_format_error(__FILE__, __LINE__,
-                                 "Unsupported geometry input type.");
+      throw make_gl_format_error(__FILE__, __LINE__, "Unsupported geometry input type.");
   }
 }
 
 const char* output_layout(unsigned int type) {
   switch (type) {
-    case GL_POINTS: return "points";
-    case GL_LINE_STRIP: return "line_strip";
-    case GL_TRIANGLE_STRIP: return "triangle_strip";
+    case GL_POINTS:
+      return "points";
+    case GL_LINE_STRIP:
+      return "line_strip";
+    case GL_TRIANGLE_STRIP:
+      return "triangle_strip";
     default:
-      throw make_gl_format_error(__FILE__, __LINE__,
-                                 "Unsupported geometry output type.");
+      throw make_gl_format_error(__FILE__, __LINE__, "Unsupported geometry output type.");
   }
 }
 
 bool is_version_or_extension(const std::string& line) {
   const std::size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos) return false;
-  return line.compare(start, 8, "#version") == 0 ||
-         line.compare(start, 10, "#extension") == 0;
+  return line.compare(start, 8, "#version") == 0 || line.compare(start, 10, "#extension") == 0;
 }
 
-void check_link_status(GLuint program, const ShaderStage& vertex,
-                       const ShaderStage& fragment,
+void check_link_status(GLuint program, const ShaderStage& vertex, const ShaderStage& fragment,
                        const ShaderStage* geometry) {
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -123,15 +127,13 @@ unsigned int compile_shader(unsigned int type, const std::string& source) {
   }
 }
 
-std::string make_geometry_stage_source(const std::string& source,
-                                       unsigned int input_type,
-                                       unsigned int output_type,
-                                       int max_vertices) {
+std::string make_geometry_stage_source(const std::string& source, unsigned int input_type,
+                                       unsigned int output_type, int max_vertices) {
   std::ostringstream text;
   text << "#version 150 compatibility\n"
        << "layout(" << input_layout(input_type) << ") in;\n"
-       << "layout(" << output_layout(output_type)
-       << ", max_vertices = " << max_vertices << ") out;\n";
+       << "layout(" << output_layout(output_type) << ", max_vertices = " << max_vertices
+       << ") out;\n";
   std::istringstream lines(source);
   std::string line;
   while (std::getline(lines, line)) {
@@ -156,10 +158,8 @@ void delete_shaders(const ShaderStage& vertex, const ShaderStage& fragment,
 
 }  // namespace
 
-unsigned int link_program(const ShaderStage& vertex,
-                          const ShaderStage& fragment,
-                          const ShaderStage* geometry,
-                          const TransformFeedback* feedback) {
+unsigned int link_program(const ShaderStage& vertex, const ShaderStage& fragment,
+                          const ShaderStage* geometry, const TransformFeedback* feedback) {
   print_debug_line("Linking program...");
   const GLuint program = glCreateProgram();
   TOLVEK_CHECK_GL();

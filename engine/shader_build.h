@@ -20,10 +20,8 @@ unsigned int compile_shader(unsigned int type, const std::string& source);
 // generated "#version 150 compatibility" preamble that declares the
 // primitive types and vertex limit, keeping the body's own #define lines and
 // dropping its #version and #extension lines.
-std::string make_geometry_stage_source(const std::string& source,
-                                       unsigned int input_type,
-                                       unsigned int output_type,
-                                       int max_vertices);
+std::string make_geometry_stage_source(const std::string& source, unsigned int input_type,
+                                       unsigned int output_type, int max_vertices);
 
 struct ShaderStage {
   unsigned int shader;
@@ -33,9 +31,7 @@ struct ShaderStage {
 // Links the stages (geometry may be null) and flags the shaders for
 // deletion. Throws std::runtime_error "GLSL link error.", having deleted the
 // program.
-unsigned int link_program(const ShaderStage& vertex,
-                          const ShaderStage& fragment,
-                          const ShaderStage* geometry,
-                          const TransformFeedback* feedback);
+unsigned int link_program(const ShaderStage& vertex, const ShaderStage& fragment,
+                          const ShaderStage* geometry, const TransformFeedback* feedback);
 
 }  // namespace tolvek

@@ -18,8 +18,8 @@ ShadowMapArray::ShadowMapArray(int map_size, int layer_count)
 
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_.get());
   TOLVEK_CHECK_GL();
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, map_size_, map_size_,
-               layer_count_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, map_size_, map_size_, layer_count_, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   TOLVEK_CHECK_GL();
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   TOLVEK_CHECK_GL();

@@ -7,21 +7,18 @@
 
 namespace tolvek {
 
-SinglePassFeedbackTriangles::SinglePassFeedbackTriangles(GlEngine& engine,
-                                                         std::uint64_t byte_size)
+SinglePassFeedbackTriangles::SinglePassFeedbackTriangles(GlEngine& engine, std::uint64_t byte_size)
     : buffer_(acquire_feedback_buffer(engine, byte_size)),
       target_(acquire_feedback_target(engine)) {}
 
 SinglePassFeedbackTriangles::~SinglePassFeedbackTriangles() = default;
 
-std::shared_ptr<PBO> SinglePassFeedbackTriangles::run_indexed(PBO& vertex_buffer,
-                                                              PBO& index_buffer,
+std::shared_ptr<PBO> SinglePassFeedbackTriangles::run_indexed(PBO& vertex_buffer, PBO& index_buffer,
                                                               GLuint& primitive_count,
                                                               std::ptrdiff_t byte_offset) {
   target_->bind();
-  primitive_count = run_feedback_pass(query_.get(), *buffer_, byte_offset, [&] {
-    draw_indexed_triangles(vertex_buffer, index_buffer);
-  });
+  primitive_count = run_feedback_pass(query_.get(), *buffer_, byte_offset,
+                                      [&] { draw_indexed_triangles(vertex_buffer, index_buffer); });
   return buffer_;
 }
 

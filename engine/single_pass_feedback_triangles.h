@@ -24,8 +24,8 @@ class SinglePassFeedbackTriangles {
   SinglePassFeedbackTriangles(const SinglePassFeedbackTriangles&) = delete;
   SinglePassFeedbackTriangles& operator=(const SinglePassFeedbackTriangles&) = delete;
 
-  std::shared_ptr<PBO> run_indexed(PBO& vertex_buffer, PBO& index_buffer,
-                                   GLuint& primitive_count, std::ptrdiff_t byte_offset);
+  std::shared_ptr<PBO> run_indexed(PBO& vertex_buffer, PBO& index_buffer, GLuint& primitive_count,
+                                   std::ptrdiff_t byte_offset);
   std::shared_ptr<PBO> run_arrays(PBO& vertex_buffer, std::uint32_t triangle_count,
                                   GLuint& primitive_count, int floats_per_vertex,
                                   std::ptrdiff_t byte_offset);

@@ -13,8 +13,8 @@ TextureObject::TextureObject(const TextureSpec& key) : key_(key) {
   TOLVEK_CHECK_GL();
   const GLenum internal_format =
       get_texture_internal_format_for_bpc(key_.bit_depth, key_.channel_layout);
-  glTexImage2D(key_.target, 0, static_cast<GLint>(internal_format), key_.width, key_.height,
-               0, key_.external_format, key_.external_type, nullptr);
+  glTexImage2D(key_.target, 0, static_cast<GLint>(internal_format), key_.width, key_.height, 0,
+               key_.external_format, key_.external_type, nullptr);
   TOLVEK_CHECK_GL();
   set_filter_and_wrap(key_.filter_mode, key_.wrap_mode);
   glBindTexture(key_.target, 0);
@@ -52,8 +52,8 @@ void TextureObject::upload_sub_image(GLenum unit, int x, int y, int width, int h
   TOLVEK_CHECK_GL();
   glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
   TOLVEK_CHECK_GL();
-  glTexSubImage2D(key_.target, 0, x, y, width, height, key_.external_format,
-                  key_.external_type, pixels);
+  glTexSubImage2D(key_.target, 0, x, y, width, height, key_.external_format, key_.external_type,
+                  pixels);
   TOLVEK_CHECK_GL();
   if (key_.filter_mode == 2) {
     glGenerateMipmapEXT(GL_TEXTURE_2D);

@@ -14,8 +14,8 @@ class ITextureObject {
   virtual void unbind() = 0;
   virtual void upload(GLenum unit, int x, int y, int width, int height, int row_length,
                       int wrap_mode) = 0;
-  virtual void upload_sub_image(GLenum unit, int x, int y, int width, int height,
-                                int row_length, const void* pixels, int wrap_mode) = 0;
+  virtual void upload_sub_image(GLenum unit, int x, int y, int width, int height, int row_length,
+                                const void* pixels, int wrap_mode) = 0;
   virtual GLuint get_gl_name() const = 0;
   virtual int get_bit_depth() const = 0;
   virtual int get_width() const = 0;

@@ -9,9 +9,12 @@ namespace tolvek {
 
 GLenum to_gl_wrap_mode(int wrap_mode) {
   switch (wrap_mode) {
-    case 0: return GL_CLAMP_TO_BORDER;
-    case 1: return GL_CLAMP_TO_EDGE;
-    case 2: return GL_REPEAT;
+    case 0:
+      return GL_CLAMP_TO_BORDER;
+    case 1:
+      return GL_CLAMP_TO_EDGE;
+    case 2:
+      return GL_REPEAT;
     default:
       throw make_gl_format_error("texture_object", 27,
                                  "Unknown wrap mode: " + std::to_string(wrap_mode));

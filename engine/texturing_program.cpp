@@ -6,8 +6,7 @@
 
 namespace tolvek {
 
-void TexturingProgram::bind_texture(unsigned int target,
-                                    const std::string& sampler,
+void TexturingProgram::bind_texture(unsigned int target, const std::string& sampler,
                                     unsigned int texture, int unit) {
   glActiveTexture(GL_TEXTURE0 + unit);
   TOLVEK_CHECK_GL();

@@ -12,8 +12,8 @@ class TexturingProgram : public GLSLProgram {
 
   // Binds the texture on the unit and points the sampler at it when the
   // program uses the sampler; leaves unit 0 active.
-  virtual void bind_texture(unsigned int target, const std::string& sampler,
-                            unsigned int texture, int unit);
+  virtual void bind_texture(unsigned int target, const std::string& sampler, unsigned int texture,
+                            int unit);
 };
 
 }  // namespace tolvek

@@ -106,11 +106,11 @@ CopyTopologyProgram::CopyTopologyProgram()
     : GLSLProgram(kCopyVertex, kWhiteFragment, make_transform_feedback(0)) {}
 
 ReverseVertexOrderProgram::ReverseVertexOrderProgram()
-    : GLSLProgram(kPassVertex, kReverseGeometry, kWhiteFragment, GL_TRIANGLES,
-                  GL_TRIANGLE_STRIP, 3, make_transform_feedback(0)) {}
+    : GLSLProgram(kPassVertex, kReverseGeometry, kWhiteFragment, GL_TRIANGLES, GL_TRIANGLE_STRIP, 3,
+                  make_transform_feedback(0)) {}
 
 ExtrudeProgram::ExtrudeProgram()
-    : GLSLProgram(kPassVertex, kExtrudeGeometry, kWhiteFragment, GL_TRIANGLES,
-                  GL_TRIANGLE_STRIP, 12, make_transform_feedback(0)) {}
+    : GLSLProgram(kPassVertex, kExtrudeGeometry, kWhiteFragment, GL_TRIANGLES, GL_TRIANGLE_STRIP,
+                  12, make_transform_feedback(0)) {}
 
 }  // namespace tolvek

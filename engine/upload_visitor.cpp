@@ -40,8 +40,8 @@ BufferSpec upload_buffer_spec(const I2dArrayAccessor& source, int bit_depth) {
 
 UploadVisitor::UploadVisitor(RecyclingPool<BufferSpec, PBO>& buffers,
                              RecyclingPool<TextureSpec, TextureAllocationProxy>& textures,
-                             std::shared_ptr<I2dArrayAccessor> source, GLenum unit,
-                             GLenum target, int filter_mode, int wrap_mode)
+                             std::shared_ptr<I2dArrayAccessor> source, GLenum unit, GLenum target,
+                             int filter_mode, int wrap_mode)
     : buffers_(buffers),
       textures_(textures),
       source_(std::move(source)),

@@ -8,9 +8,8 @@ namespace tolvek {
 namespace {
 
 // Unit-cube corners (±1) and, per face, its normal and four corners.
-constexpr GLdouble kCorners[8][3] = {
-    {1, 1, 1},  {1, -1, 1},  {1, -1, -1},  {1, 1, -1},
-    {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1}};
+constexpr GLdouble kCorners[8][3] = {{1, 1, 1},  {1, -1, 1},  {1, -1, -1},  {1, 1, -1},
+                                     {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1}};
 constexpr GLdouble kNormals[6][3] = {{1, 0, 0},  {0, 1, 0},  {0, 0, 1},
                                      {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
 constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {0, 3, 7, 4}, {0, 4, 5, 1},

@@ -6,7 +6,7 @@
 #include "sdk/pf_effect.h"
 
 using CommandHandler =
-    std::function<PF_Err(PF_InData*, PF_OutData*, PF_ParamDef* [], PF_LayerDef*, void*)>;
+    std::function<PF_Err(PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*)>;
 
 class CommandTable {
  public:

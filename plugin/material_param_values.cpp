@@ -10,12 +10,8 @@ double percent(PF_ParamDef* const params[], int index) {
 }  // namespace
 
 MaterialParams read_material_params(PF_ParamDef* const params[], int first) {
-  return {percent(params, first),
-          percent(params, first + 1),
-          percent(params, first + 2),
-          params[first + 3]->u.fs_d.value,
-          percent(params, first + 4),
-          percent(params, first + 5)};
+  return {percent(params, first),          percent(params, first + 1), percent(params, first + 2),
+          params[first + 3]->u.fs_d.value, percent(params, first + 4), percent(params, first + 5)};
 }
 
 }  // namespace tolvek

@@ -59,21 +59,19 @@ Output recursive_pass(TessellationRun& run, RecursiveTopologyFeedbackTriangles& 
 // The tagged triangles of `source` through the bound program, appended at
 // the byte offset.
 Output capture_arrays(TessellationRun& run, SinglePassFeedbackTriangles& target,
-                      TessellationPass pass, const Output& source,
-                      std::ptrdiff_t byte_offset = 0) {
+                      TessellationPass pass, const Output& source, std::ptrdiff_t byte_offset = 0) {
   return run.run(pass, [&] {
     Output output;
     output.byte_offset = byte_offset;
-    output.buffer = target.run_arrays(*source.buffer, source.written, output.written,
-                                      kTaggedFloats, byte_offset);
+    output.buffer = target.run_arrays(*source.buffer, source.written, output.written, kTaggedFloats,
+                                      byte_offset);
     return output;
   });
 }
 
 // A mesh pass: the surface program of the run's set over tagged triangles.
-Output surface_pass(TessellationRun& run, SinglePassFeedbackTriangles& mesh,
-                    TessellationPass pass, TessellationProgram program, const Output& source,
-                    std::ptrdiff_t byte_offset) {
+Output surface_pass(TessellationRun& run, SinglePassFeedbackTriangles& mesh, TessellationPass pass,
+                    TessellationProgram program, const Output& source, std::ptrdiff_t byte_offset) {
   run.bind(program);
   return capture_arrays(run, mesh, pass, source, byte_offset);
 }
@@ -112,8 +110,7 @@ std::shared_ptr<PBO> ComputeTriangleMeshGPU::compute(
   Recursive recursive;
   Output front;
   if (adaptive) {
-    front = refine_and_clip(run, abort, recursive, max_iterations, capacity,
-                            completed_iterations);
+    front = refine_and_clip(run, abort, recursive, max_iterations, capacity, completed_iterations);
   } else if (run.has_height_map() && displacement.polygonal_alpha_clip) {
     front = clip_grid(run, recursive, capacity);
   } else {
@@ -130,9 +127,8 @@ ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::refine_and_clip(
       run.engine(), kTopologyTriangleBytes *
                         adaptive_topology_triangles(subdivisions_, max_iterations, capacity));
   run.bind(TessellationProgram::kSubdivision);
-  Output last = recursive_pass(run, *recursive, TessellationPass::kSubdivision, [&] {
-    recursive->run_first_pass(*grid_vertices_, *grid_indices_);
-  });
+  Output last = recursive_pass(run, *recursive, TessellationPass::kSubdivision,
+                               [&] { recursive->run_first_pass(*grid_vertices_, *grid_indices_); });
   if (max_iterations > 1) {
     int pass = 1;
     // A pass at most quadruples its input: a quarter of the capacity is the
@@ -158,9 +154,8 @@ ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::clip_grid(TessellationRun
   recursive = std::make_unique<RecursiveTopologyFeedbackTriangles>(
       run.engine(), kTopologyTriangleBytes * clipped_grid_triangles(subdivisions_, capacity));
   run.bind(TessellationProgram::kAlphaClip);
-  return recursive_pass(run, *recursive, TessellationPass::kAlphaClip, [&] {
-    recursive->run_first_pass(*grid_vertices_, *grid_indices_);
-  });
+  return recursive_pass(run, *recursive, TessellationPass::kAlphaClip,
+                        [&] { recursive->run_first_pass(*grid_vertices_, *grid_indices_); });
 }
 
 ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::copy_grid(TessellationRun& run) {
@@ -182,8 +177,7 @@ ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::copy_grid(TessellationRun
   return front;
 }
 
-std::shared_ptr<PBO> ComputeTriangleMeshGPU::surface_mesh(TessellationRun& run,
-                                                          const Output& front,
+std::shared_ptr<PBO> ComputeTriangleMeshGPU::surface_mesh(TessellationRun& run, const Output& front,
                                                           int& triangle_count) {
   SinglePassFeedbackTriangles mesh(run.engine(), final_buffer_bytes(front.written));
   const Output output = surface_pass(run, mesh, TessellationPass::kFrontSurface,

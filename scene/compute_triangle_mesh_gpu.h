@@ -60,8 +60,7 @@ class ComputeTriangleMeshGPU {
   Output clip_grid(TessellationRun& run, Recursive& recursive, std::uint32_t capacity);
   Output copy_grid(TessellationRun& run);
   // The mesh vertices of the front alone, or of the extruded sheet.
-  std::shared_ptr<PBO> surface_mesh(TessellationRun& run, const Output& front,
-                                    int& triangle_count);
+  std::shared_ptr<PBO> surface_mesh(TessellationRun& run, const Output& front, int& triangle_count);
   std::shared_ptr<PBO> extruded_mesh(TessellationRun& run,
                                      RecursiveTopologyFeedbackTriangles* recursive,
                                      const Output& front, std::uint32_t capacity,

@@ -23,12 +23,11 @@ std::shared_ptr<ITextureObject> upload_table(
 
 std::shared_ptr<ComputeNURBSMeshGPU> make_nurbs_evaluator(GlEngine& engine,
                                                           OndrafelMeshKnots& knots) {
-  return std::make_shared<ComputeNURBSMeshGPU>(
-      knots.get_samples(), knots.get_ns(), knots.get_nt(),
-      upload_table(engine, knots.get_s_basis_accessor()),
-      upload_table(engine, knots.get_t_basis_accessor()),
-      upload_table(engine, knots.get_ds_basis_accessor()),
-      upload_table(engine, knots.get_dt_basis_accessor()));
+  return std::make_shared<ComputeNURBSMeshGPU>(knots.get_samples(), knots.get_ns(), knots.get_nt(),
+                                               upload_table(engine, knots.get_s_basis_accessor()),
+                                               upload_table(engine, knots.get_t_basis_accessor()),
+                                               upload_table(engine, knots.get_ds_basis_accessor()),
+                                               upload_table(engine, knots.get_dt_basis_accessor()));
 }
 
 std::shared_ptr<ITextureObject> upload_control_net(GlEngine& engine, OndrafelMeshKnots& knots) {

@@ -10,8 +10,7 @@
 
 namespace tolvek {
 
-MaterialNode::MaterialNode(std::shared_ptr<IMaterial> material)
-    : material_(std::move(material)) {}
+MaterialNode::MaterialNode(std::shared_ptr<IMaterial> material) : material_(std::move(material)) {}
 
 void MaterialNode::render() {
   set_material(*material_);

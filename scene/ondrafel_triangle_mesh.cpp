@@ -55,10 +55,9 @@ void OndrafelTriangleMesh::update(GlEngine& engine, const std::shared_ptr<ISGNod
   mesh_node_.reset();
 
   int triangle_count = 0;
-  std::shared_ptr<PBO> vertices =
-      tessellator.compute(engine, abort, height_map, *surface_, displacement, adaptive,
-                          max_iterations, tolerance, side_walls, triangle_count,
-                          completed_iterations_);
+  std::shared_ptr<PBO> vertices = tessellator.compute(
+      engine, abort, height_map, *surface_, displacement, adaptive, max_iterations, tolerance,
+      side_walls, triangle_count, completed_iterations_);
   bounding_points_.clear();
   knots_->sample_bounding_points(displacement, bounding_points_);
   mesh_node_ = make_triangle_mesh_node(std::move(vertices), triangle_count, bounding_points_);

@@ -38,8 +38,8 @@ class OndrafelTriangleMesh {
   void update(GlEngine& engine, const std::shared_ptr<ISGNode>& parent, bool wireframe,
               IAbort& abort, TSize2D<int> layer_size, ComputeNURBSMeshGPU& nurbs,
               ComputeTriangleMeshGPU& tessellator, const DisplacementSettings& displacement,
-              const std::shared_ptr<RenderTarget>& height_map, bool adaptive,
-              int max_iterations, float tolerance, bool side_walls, int& completed_iterations);
+              const std::shared_ptr<RenderTarget>& height_map, bool adaptive, int max_iterations,
+              float tolerance, bool side_walls, int& completed_iterations);
 
   void set_knots(std::shared_ptr<OndrafelMeshKnots> knots) { knots_ = std::move(knots); }
   void set_requested_sample_count(std::int32_t count) { requested_sample_count_ = count; }

@@ -13,11 +13,10 @@ struct QuadCorner {
 };
 
 // Texture rows run top down, so t = 0 is at the top edge.
-constexpr QuadCorner kCorners[4] = {
-    {-1.0f, -1.0f, 0.0f, 1.0f},
-    {1.0f, -1.0f, 1.0f, 1.0f},
-    {1.0f, 1.0f, 1.0f, 0.0f},
-    {-1.0f, 1.0f, 0.0f, 0.0f}};
+constexpr QuadCorner kCorners[4] = {{-1.0f, -1.0f, 0.0f, 1.0f},
+                                    {1.0f, -1.0f, 1.0f, 1.0f},
+                                    {1.0f, 1.0f, 1.0f, 0.0f},
+                                    {-1.0f, 1.0f, 0.0f, 0.0f}};
 
 }  // namespace
 

@@ -37,8 +37,8 @@ std::uint64_t clipped_grid_triangles(int subdivisions, std::uint32_t capacity) {
 
 std::uint64_t final_buffer_bytes(std::uint64_t triangles) {
   const std::uint64_t bytes = triangles * kMeshTriangleBytes;
-  const std::uint64_t blocks = std::max<std::uint64_t>(1, (bytes + kFinalBufferBytes - 1) /
-                                                              kFinalBufferBytes);
+  const std::uint64_t blocks =
+      std::max<std::uint64_t>(1, (bytes + kFinalBufferBytes - 1) / kFinalBufferBytes);
   return blocks * kFinalBufferBytes;
 }
 

@@ -13,13 +13,13 @@ namespace tolvek {
 class PBO;
 
 enum class TessellationPass {
-  kSubdivision,     // first adaptive pass over the grid
-  kRefinement,      // each further adaptive pass
-  kAlphaClip,       // tags (s, t, 1 or 2)
-  kGridCopy,        // the plain grid, tagged 1, made once and kept
-  kBackSide,        // reversed, tags negated
-  kSideWalls,       // strips of the border and contour edges
-  kFrontSurface,    // mesh vertices from here on
+  kSubdivision,   // first adaptive pass over the grid
+  kRefinement,    // each further adaptive pass
+  kAlphaClip,     // tags (s, t, 1 or 2)
+  kGridCopy,      // the plain grid, tagged 1, made once and kept
+  kBackSide,      // reversed, tags negated
+  kSideWalls,     // strips of the border and contour edges
+  kFrontSurface,  // mesh vertices from here on
   kBackSurface,
   kSideWallSurface,
 };

@@ -35,12 +35,12 @@ TessellationPrograms::ProgramSet TessellationPrograms::make_set(int bit_depth, b
   set[1] = std::make_unique<TexturingProgram>(
       subdivision_vertex, make_alpha_clip_geometry_source(), fragment, GL_TRIANGLES,
       GL_TRIANGLE_STRIP, kAlphaClipMaxVertices, make_transform_feedback(kTopologyFeedback));
-  set[2] = std::make_unique<TexturingProgram>(
-      make_surface_vertex_source(bit_depth, height_map, false), fragment,
-      make_transform_feedback(kMeshVertexFeedback));
-  set[3] = std::make_unique<TexturingProgram>(
-      make_surface_vertex_source(bit_depth, height_map, true), fragment,
-      make_transform_feedback(kMeshVertexFeedback));
+  set[2] =
+      std::make_unique<TexturingProgram>(make_surface_vertex_source(bit_depth, height_map, false),
+                                         fragment, make_transform_feedback(kMeshVertexFeedback));
+  set[3] =
+      std::make_unique<TexturingProgram>(make_surface_vertex_source(bit_depth, height_map, true),
+                                         fragment, make_transform_feedback(kMeshVertexFeedback));
   return set;
 }
 

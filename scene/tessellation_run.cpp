@@ -35,8 +35,8 @@ TessellationRun::TessellationRun(GlEngine& engine, TessellationPrograms& program
 void TessellationRun::bind(TessellationProgram which) {
   TexturingProgram& program = programs_.get(set_, which);
   program.bind();
-  set_tessellation_uniforms(program, height_map_name_, surface_, displacement_, 0.0f,
-                            subdivisions_, height_map_width_, height_map_height_);
+  set_tessellation_uniforms(program, height_map_name_, surface_, displacement_, 0.0f, subdivisions_,
+                            height_map_width_, height_map_height_);
   if (which == TessellationProgram::kSubdivision && program.has_uniform("distance_threshold"))
     program.get_uniform("distance_threshold")->set_float(tolerance_);
 }

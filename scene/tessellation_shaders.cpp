@@ -289,8 +289,7 @@ std::string make_subdivision_vertex_source(int bit_depth, bool height_map) {
 }
 
 std::string make_subdivision_geometry_source(int bit_depth, bool height_map) {
-  return make_shader_header(bit_depth) + displacement_source(height_map) +
-         kSubdivisionGeometryMain;
+  return make_shader_header(bit_depth) + displacement_source(height_map) + kSubdivisionGeometryMain;
 }
 
 std::string make_alpha_clip_geometry_source() { return kAlphaClipGeometry; }

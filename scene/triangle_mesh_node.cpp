@@ -26,6 +26,5 @@ void TriangleMeshNode::collect_points(std::vector<Point3d>& points) const {
 std::shared_ptr<TriangleMeshNode> make_triangle_mesh_node(
     std::shared_ptr<tolvek::PBO> vertices, int triangle_count,
     const std::vector<Point3d>& bounding_points) {
-  return std::make_shared<TriangleMeshNode>(std::move(vertices), triangle_count,
-                                            bounding_points);
+  return std::make_shared<TriangleMeshNode>(std::move(vertices), triangle_count, bounding_points);
 }

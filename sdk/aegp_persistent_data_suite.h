@@ -8,10 +8,10 @@ constexpr std::int32_t kAEGPPersistentDataSuiteVersion3 = 3;
 
 struct AEGP_PersistentDataSuite3 {
   A_Err (*AEGP_GetApplicationBlob)(AEGP_PersistentBlobH* blob);
-  A_Err (*AEGP_GetLong)(AEGP_PersistentBlobH blob, const A_char* section_key, const A_char* value_key,
-                        A_long default_value, A_long* value);
-  A_Err (*AEGP_SetLong)(AEGP_PersistentBlobH blob, const A_char* section_key, const A_char* value_key,
-                        A_long value);
-  A_Err (*AEGP_DoesKeyExist)(AEGP_PersistentBlobH blob, const A_char* section_key, const A_char* value_key,
-                             A_Boolean* exists);
+  A_Err (*AEGP_GetLong)(AEGP_PersistentBlobH blob, const A_char* section_key,
+                        const A_char* value_key, A_long default_value, A_long* value);
+  A_Err (*AEGP_SetLong)(AEGP_PersistentBlobH blob, const A_char* section_key,
+                        const A_char* value_key, A_long value);
+  A_Err (*AEGP_DoesKeyExist)(AEGP_PersistentBlobH blob, const A_char* section_key,
+                             const A_char* value_key, A_Boolean* exists);
 };

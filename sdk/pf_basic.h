@@ -24,14 +24,16 @@ using PF_Handle = void**;
 using PF_ProgPtr = struct PF_ProgressInfo*;
 
 constexpr PF_Fixed PF_FIXED_ONE = 0x10000;
-inline constexpr PF_Fixed to_fixed(double v) { return static_cast<PF_Fixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5)); }
+inline constexpr PF_Fixed to_fixed(double v) {
+  return static_cast<PF_Fixed>(v * 65536.0 + (v < 0 ? -0.5 : 0.5));
+}
 inline constexpr double from_fixed(PF_Fixed f) { return f / 65536.0; }
 
 enum : PF_Err {
   PF_Err_NONE = 0,
   PF_Err_OUT_OF_MEMORY = 4,
   PF_Err_INTERNAL_STRUCT_DAMAGED = 512,
-  PF_Err_INVALID_INDEX = 513,      // chosen: an index outside the host's list
+  PF_Err_INVALID_INDEX = 513,            // chosen: an index outside the host's list
   PF_Err_UNRECOGNIZED_PARAM_TYPE = 514,  // chosen: a parameter type the host does not know
   PF_Err_INVALID_CALLBACK = 515,
   PF_Err_BAD_CALLBACK_PARAM = 516,

@@ -19,7 +19,7 @@ constexpr A_u_short PF_MAX_CHAN16 = 32768;
 constexpr A_u_char PF_MAX_CHAN8 = 255;
 
 enum : A_long {
-  PF_WorldFlag_DEEP = 1 << 0,       // 16-bit channels
+  PF_WorldFlag_DEEP = 1 << 0,  // 16-bit channels
   PF_WorldFlag_WRITEABLE = 1 << 1,
 };
 

@@ -42,8 +42,8 @@ struct Direction {
 
 // One direction (u along a row, v along a column) at the point of index i,
 // whose neighbours sit `stride` cells before and after it.
-Direction direction_at(const GridCells& cells, int i, int stride, int position_on_line,
-                       int last, double edge, double interior, bool mirror) {
+Direction direction_at(const GridCells& cells, int i, int stride, int position_on_line, int last,
+                       double edge, double interior, bool mirror) {
   const Vec3f p = position(cells, i);
   if (position_on_line == 0) return {unit(position(cells, i + stride) - p), edge};
   if (position_on_line == last)

@@ -41,8 +41,8 @@ double basis_value(const double* t, int degree, double x) {
 // sits on a knot, the half-open spans pick the derivative on its right.
 double compute_basis_derivative(const std::vector<double>& knots, int i, double x) {
   const double* t = knots.data() + i;
-  return 3.0 * (over(basis_value(t, 2, x), t[3] - t[0]) -
-                over(basis_value(t + 1, 2, x), t[4] - t[1]));
+  return 3.0 *
+         (over(basis_value(t, 2, x), t[3] - t[0]) - over(basis_value(t + 1, 2, x), t[4] - t[1]));
 }
 
 // (samples + 1) rows of value(i, x) for the n functions, at x = k / samples
@@ -71,9 +71,8 @@ std::vector<float> build_basis_table(int n, const std::vector<double>& knots, in
 
 std::vector<float> build_derivative_table(int n, const std::vector<double>& knots, int samples) {
   const double step = 1.0 / samples;
-  return tabulate(n, samples, [&](int i, double x) {
-    return compute_basis_derivative(knots, i, x) * step;
-  });
+  return tabulate(n, samples,
+                  [&](int i, double x) { return compute_basis_derivative(knots, i, x) * step; });
 }
 
 }  // namespace tolvek

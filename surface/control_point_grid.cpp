@@ -129,10 +129,17 @@ void ControlPointGrid::move_handle_by(int cell_index, int axis_lock, int slot, b
                                       float dx, float dy, float dz, const MoveNotifier& notify) {
   OD_Cp& cell = get_cell(cell_index);
   switch (axis_lock) {
-    case kMoveXOnly: dy = dz = 0.0f; break;
-    case kMoveYOnly: dx = dz = 0.0f; break;
-    case kMoveZOnly: dx = dy = 0.0f; break;
-    default: break;
+    case kMoveXOnly:
+      dy = dz = 0.0f;
+      break;
+    case kMoveYOnly:
+      dx = dz = 0.0f;
+      break;
+    case kMoveZOnly:
+      dx = dy = 0.0f;
+      break;
+    default:
+      break;
   }
   if (slot == kCpPosition) {
     for (int s = 0; s < kCpSlotCount; ++s) offset(cell.edit_handle(s), dx, dy, dz);
@@ -156,7 +163,8 @@ void ControlPointGrid::move_handle_by(int cell_index, int axis_lock, int slot, b
 void ControlPointGrid::move_handle_to(int row, int column, int axis_lock, int slot, bool mirror,
                                       float x, float y, float z) {
   const std::int64_t wide_index = std::int64_t{row} * (cols + 1) + column;
-  const int index = wide_index < 0 || wide_index >= kGridCellCapacity ? -1 : static_cast<int>(wide_index);
+  const int index =
+      wide_index < 0 || wide_index >= kGridCellCapacity ? -1 : static_cast<int>(wide_index);
   float dx = 0.0f, dy = 0.0f, dz = 0.0f;
   if (slot >= kCpPosition && slot < kCpSlotCount) {
     const CpHandle& current = get_cell(index).get_handle(slot);

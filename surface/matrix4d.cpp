@@ -84,10 +84,10 @@ void Matrix4d::set_axis_rotation(const Vec3f& axis, double radians) {
   const double cos_t = std::cos(radians);
   const double sin_t = std::sin(radians);
   const double f = 1.0 - cos_t;
-  *this = make_matrix(a * a * f + cos_t, a * b * f + c * sin_t, a * c * f - b * sin_t, 0,
-                      a * b * f - c * sin_t, b * b * f + cos_t, b * c * f + a * sin_t, 0,
-                      a * c * f + b * sin_t, b * c * f - a * sin_t, c * c * f + cos_t, 0,
-                      0, 0, 0, 1);
+  *this =
+      make_matrix(a * a * f + cos_t, a * b * f + c * sin_t, a * c * f - b * sin_t, 0,
+                  a * b * f - c * sin_t, b * b * f + cos_t, b * c * f + a * sin_t, 0,
+                  a * c * f + b * sin_t, b * c * f - a * sin_t, c * c * f + cos_t, 0, 0, 0, 0, 1);
 }
 
 void Matrix4d::transpose(Matrix4d& out) const {

@@ -12,8 +12,8 @@ struct MeshVertex {
   // Texture coordinate: the surface parameters (s, t) in [0, 1].
   float u = 0.0f;
   float v = 0.0f;
-  Vec3f normal;  // shading normal, not normalised
-  Vec3f tangent;  // zero on side walls
+  Vec3f normal;    // shading normal, not normalised
+  Vec3f tangent;   // zero on side walls
   Vec3f binormal;  // zero on side walls
 };
 static_assert(sizeof(MeshVertex) == 56, "the captured mesh-vertex format");

@@ -34,8 +34,8 @@ bool project_point(double x, double y, double z, const Matrix4d& model_view,
   return true;
 }
 
-void multiply_frustum(double left, double right, double bottom, double top, double near,
-                      double far, Matrix4d& m) {
+void multiply_frustum(double left, double right, double bottom, double top, double near, double far,
+                      Matrix4d& m) {
   Matrix4d f;
   f.m[0] = 2.0 * near / (right - left);
   f.m[5] = 2.0 * near / (top - bottom);
@@ -47,8 +47,8 @@ void multiply_frustum(double left, double right, double bottom, double top, doub
   f.multiply(m, m);
 }
 
-void multiply_ortho(double left, double right, double bottom, double top, double near,
-                    double far, Matrix4d& m) {
+void multiply_ortho(double left, double right, double bottom, double top, double near, double far,
+                    Matrix4d& m) {
   Matrix4d f;
   f.m[0] = 2.0 / (right - left);
   f.m[5] = 2.0 / (top - bottom);

@@ -21,10 +21,10 @@ bool project_point(double x, double y, double z, const Matrix4d& model_view,
                    double& window_y, double& window_z);
 
 // m = m × F with F the glFrustum or glOrtho matrix: points go through m first.
-void multiply_frustum(double left, double right, double bottom, double top, double near,
-                      double far, Matrix4d& m);
-void multiply_ortho(double left, double right, double bottom, double top, double near,
-                    double far, Matrix4d& m);
+void multiply_frustum(double left, double right, double bottom, double top, double near, double far,
+                      Matrix4d& m);
+void multiply_ortho(double left, double right, double bottom, double top, double near, double far,
+                    Matrix4d& m);
 
 struct ProjectionContext {
   // Keeps the matrices, the viewport (0, 0, width, height), model × view and

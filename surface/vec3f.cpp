@@ -16,9 +16,7 @@ void Vec3f::add(const Vec3f& other, Vec3f& out) const { out = *this + other; }
 
 void Vec3f::subtract(const Vec3f& other, Vec3f& out) const { out = *this - other; }
 
-void Vec3f::scale(double s, Vec3f& out) const {
-  out.init_from_doubles(x * s, y * s, z * s);
-}
+void Vec3f::scale(double s, Vec3f& out) const { out.init_from_doubles(x * s, y * s, z * s); }
 
 void Vec3f::normalize(Vec3f& out) const {
   const float norm = length(*this);

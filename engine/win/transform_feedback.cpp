@@ -12,8 +12,7 @@ constexpr GLenum kRasterizerDiscard = 0x8C89;
 constexpr GLenum kPrimitivesWritten = 0x8C88;
 
 bool has_nv_varyings() {
-  return glGetVaryingLocationNV != nullptr &&
-         glTransformFeedbackVaryingsNV != nullptr;
+  return glGetVaryingLocationNV != nullptr && glTransformFeedbackVaryingsNV != nullptr;
 }
 
 void bind_nv(GLuint program, const std::vector<std::string>& varyings) {
@@ -30,16 +29,16 @@ void bind_nv(GLuint program, const std::vector<std::string>& varyings) {
     if (location != -1) locations.push_back(location);
   }
   if (locations.empty()) return;
-  glTransformFeedbackVaryingsNV(program, static_cast<GLsizei>(locations.size()),
-                                locations.data(), kInterleavedAttribs);
+  glTransformFeedbackVaryingsNV(program, static_cast<GLsizei>(locations.size()), locations.data(),
+                                kInterleavedAttribs);
   TOLVEK_CHECK_GL();
 }
 
 void bind_ext(GLuint program, const std::vector<std::string>& varyings) {
   std::vector<const GLchar*> names;
   for (const std::string& name : varyings) names.push_back(name.c_str());
-  glTransformFeedbackVaryingsEXT(program, static_cast<GLsizei>(names.size()),
-                                 names.data(), kInterleavedAttribs);
+  glTransformFeedbackVaryingsEXT(program, static_cast<GLsizei>(names.size()), names.data(),
+                                 kInterleavedAttribs);
   TOLVEK_CHECK_GL();
   glLinkProgram(program);
   TOLVEK_CHECK_GL();
@@ -61,15 +60,13 @@ void TransformFeedback::bind_feedback_varyings(unsigned int program) const {
 std::shared_ptr<TransformFeedback> make_transform_feedback(int mode) {
   if (mode == 1) {
     return std::make_shared<TransformFeedback>(std::vector<std::string>{
-        "out_position", "out_texcoord", "out_normal", "out_tangent",
-        "out_binormal"});
+        "out_position", "out_texcoord", "out_normal", "out_tangent", "out_binormal"});
   }
-  return std::make_shared<TransformFeedback>(
-      std::vector<std::string>{"out_texcoord"});
+  return std::make_shared<TransformFeedback>(std::vector<std::string>{"out_texcoord"});
 }
 
-void bind_feedback_buffer_offset(unsigned int target, unsigned int index,
-                                 unsigned int buffer, std::ptrdiff_t byte_offset) {
+void bind_feedback_buffer_offset(unsigned int target, unsigned int index, unsigned int buffer,
+                                 std::ptrdiff_t byte_offset) {
   if (glBindBufferOffsetNV != nullptr) {
     glBindBufferOffsetNV(target, index, buffer, byte_offset);
   } else {

@@ -28,8 +28,8 @@ class TransformFeedback {
 // parameter-space coordinate alone.
 std::shared_ptr<TransformFeedback> make_transform_feedback(int mode);
 
-void bind_feedback_buffer_offset(unsigned int target, unsigned int index,
-                                 unsigned int buffer, std::ptrdiff_t byte_offset);
+void bind_feedback_buffer_offset(unsigned int target, unsigned int index, unsigned int buffer,
+                                 std::ptrdiff_t byte_offset);
 
 class TransformFeedbackGuard {
  public:
@@ -52,8 +52,7 @@ class PrimitivesWrittenQueryGuard {
   explicit PrimitivesWrittenQueryGuard(unsigned int query);
   ~PrimitivesWrittenQueryGuard();
   PrimitivesWrittenQueryGuard(const PrimitivesWrittenQueryGuard&) = delete;
-  PrimitivesWrittenQueryGuard& operator=(const PrimitivesWrittenQueryGuard&) =
-      delete;
+  PrimitivesWrittenQueryGuard& operator=(const PrimitivesWrittenQueryGuard&) = delete;
 };
 
 }  // namespace tolvek

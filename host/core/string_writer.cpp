@@ -39,8 +39,8 @@ std::size_t StringWriter::room(const char* function, char* dst, std::size_t dst_
   return dst_size;
 }
 
-int StringWriter::vformat(const char* function, char* dst, std::size_t dst_size,
-                          const char* format, std::va_list args) {
+int StringWriter::vformat(const char* function, char* dst, std::size_t dst_size, const char* format,
+                          std::va_list args) {
   if (faults_.take(function)) return -1;
   if (!dst || !format || dst_size == 0) return -1;
   const std::size_t n = room(function, dst, dst_size);

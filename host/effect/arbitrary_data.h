@@ -22,7 +22,8 @@ class ArbitraryData {
   virtual std::vector<std::uint8_t> flatten(int index, PF_Handle handle) = 0;
   // A new handle from stored bytes; the effect's message, if it gave one,
   // goes to `message` (the host shows it and keeps the effect's answer).
-  virtual PF_Handle unflatten(int index, const std::vector<std::uint8_t>& bytes, std::string& message) = 0;
+  virtual PF_Handle unflatten(int index, const std::vector<std::uint8_t>& bytes,
+                              std::string& message) = 0;
 };
 
 }  // namespace fxhost

@@ -7,7 +7,9 @@ namespace fxhost {
 
 namespace {
 double mix(double a, double b, double t) { return a + (b - a) * t; }
-A_long mix_rounded(A_long a, A_long b, double t) { return static_cast<A_long>(std::lround(mix(a, b, t))); }
+A_long mix_rounded(A_long a, A_long b, double t) {
+  return static_cast<A_long>(std::lround(mix(a, b, t)));
+}
 A_u_char mix_channel(A_u_char a, A_u_char b, double t) {
   return static_cast<A_u_char>(std::lround(mix(a, b, t)));
 }
@@ -16,17 +18,25 @@ A_u_char mix_channel(A_u_char a, A_u_char b, double t) {
 // checkboxes and parameters that cannot interpolate hold the left value.
 bool same_plain_value(PF_ParamType type, const PF_ParamDefUnion& a, const PF_ParamDefUnion& b) {
   switch (type) {
-    case PF_Param_SLIDER: return a.sd.value == b.sd.value;
-    case PF_Param_FIX_SLIDER: return a.fd.value == b.fd.value;
-    case PF_Param_ANGLE: return a.ad.value == b.ad.value;
-    case PF_Param_CHECKBOX: return a.bd.value == b.bd.value;
-    case PF_Param_POPUP: return a.pd.value == b.pd.value;
-    case PF_Param_FLOAT_SLIDER: return a.fs_d.value == b.fs_d.value;
+    case PF_Param_SLIDER:
+      return a.sd.value == b.sd.value;
+    case PF_Param_FIX_SLIDER:
+      return a.fd.value == b.fd.value;
+    case PF_Param_ANGLE:
+      return a.ad.value == b.ad.value;
+    case PF_Param_CHECKBOX:
+      return a.bd.value == b.bd.value;
+    case PF_Param_POPUP:
+      return a.pd.value == b.pd.value;
+    case PF_Param_FLOAT_SLIDER:
+      return a.fs_d.value == b.fs_d.value;
     case PF_Param_COLOR:
       return a.cd.value.alpha == b.cd.value.alpha && a.cd.value.red == b.cd.value.red &&
              a.cd.value.green == b.cd.value.green && a.cd.value.blue == b.cd.value.blue;
-    case PF_Param_POINT: return a.td.x_value == b.td.x_value && a.td.y_value == b.td.y_value;
-    default: return true;
+    case PF_Param_POINT:
+      return a.td.x_value == b.td.x_value && a.td.y_value == b.td.y_value;
+    default:
+      return true;
   }
 }
 
@@ -35,10 +45,18 @@ PF_ParamDefUnion interpolate_plain(const PF_ParamDef& def, const PF_ParamDefUnio
   PF_ParamDefUnion r = a;
   if (def.flags & PF_ParamFlag_CANNOT_INTERP) return r;
   switch (def.param_type) {
-    case PF_Param_SLIDER: r.sd.value = mix_rounded(a.sd.value, b.sd.value, t); break;
-    case PF_Param_FIX_SLIDER: r.fd.value = mix_rounded(a.fd.value, b.fd.value, t); break;
-    case PF_Param_ANGLE: r.ad.value = mix_rounded(a.ad.value, b.ad.value, t); break;
-    case PF_Param_FLOAT_SLIDER: r.fs_d.value = mix(a.fs_d.value, b.fs_d.value, t); break;
+    case PF_Param_SLIDER:
+      r.sd.value = mix_rounded(a.sd.value, b.sd.value, t);
+      break;
+    case PF_Param_FIX_SLIDER:
+      r.fd.value = mix_rounded(a.fd.value, b.fd.value, t);
+      break;
+    case PF_Param_ANGLE:
+      r.ad.value = mix_rounded(a.ad.value, b.ad.value, t);
+      break;
+    case PF_Param_FLOAT_SLIDER:
+      r.fs_d.value = mix(a.fs_d.value, b.fs_d.value, t);
+      break;
     case PF_Param_COLOR:
       r.cd.value.alpha = mix_channel(a.cd.value.alpha, b.cd.value.alpha, t);
       r.cd.value.red = mix_channel(a.cd.value.red, b.cd.value.red, t);
@@ -49,7 +67,8 @@ PF_ParamDefUnion interpolate_plain(const PF_ParamDef& def, const PF_ParamDefUnio
       r.td.x_value = mix_rounded(a.td.x_value, b.td.x_value, t);
       r.td.y_value = mix_rounded(a.td.y_value, b.td.y_value, t);
       break;
-    default: break;
+    default:
+      break;
   }
   return r;
 }
@@ -70,9 +89,11 @@ EffectInstance::EffectInstance(const EffectInstance& other, ArbitraryData& arbit
     : arbitrary_(arbitrary), streams_(other.streams_) {
   for (std::size_t i = 0; i < streams_.size(); ++i) {
     if (!is_arbitrary(i)) continue;
-    streams_[i].def.u.arb_d.value = arbitrary_.copy(static_cast<int>(i), other.streams_[i].def.u.arb_d.value);
+    streams_[i].def.u.arb_d.value =
+        arbitrary_.copy(static_cast<int>(i), other.streams_[i].def.u.arb_d.value);
     for (auto& [time, key] : streams_[i].keys)
-      key.arb_d.value = arbitrary_.copy(static_cast<int>(i), other.streams_[i].keys.at(time).arb_d.value);
+      key.arb_d.value =
+          arbitrary_.copy(static_cast<int>(i), other.streams_[i].keys.at(time).arb_d.value);
   }
 }
 
@@ -88,10 +109,13 @@ bool EffectInstance::is_arbitrary(std::size_t index) const {
 }
 
 void EffectInstance::release(std::size_t index, const PF_ParamDefUnion& value) {
-  if (is_arbitrary(index) && value.arb_d.value) arbitrary_.dispose(static_cast<int>(index), value.arb_d.value);
+  if (is_arbitrary(index) && value.arb_d.value)
+    arbitrary_.dispose(static_cast<int>(index), value.arb_d.value);
 }
 
-const PF_ParamDef& EffectInstance::definition(std::size_t index) const { return streams_.at(index).def; }
+const PF_ParamDef& EffectInstance::definition(std::size_t index) const {
+  return streams_.at(index).def;
+}
 
 bool EffectInstance::set_value(std::size_t index, const PF_ParamDefUnion& value) {
   Stream& s = streams_.at(index);
@@ -113,10 +137,12 @@ bool EffectInstance::set_value(std::size_t index, const PF_ParamDefUnion& value)
 void EffectInstance::set_keyframe(std::size_t index, A_long time, const PF_ParamDefUnion& value) {
   Stream& s = streams_.at(index);
   if (s.def.flags & PF_ParamFlag_CANNOT_TIME_VARY)
-    throw std::invalid_argument(std::string("parameter \"") + s.def.name + "\" cannot vary in time");
+    throw std::invalid_argument(std::string("parameter \"") + s.def.name +
+                                "\" cannot vary in time");
   auto it = s.keys.find(time);
   if (it != s.keys.end()) {
-    if (!is_arbitrary(index) || it->second.arb_d.value != value.arb_d.value) release(index, it->second);
+    if (!is_arbitrary(index) || it->second.arb_d.value != value.arb_d.value)
+      release(index, it->second);
     it->second = value;
   } else {
     s.keys.emplace(time, value);

@@ -19,7 +19,8 @@ T read_le(const std::uint8_t* p) {
 }  // namespace
 
 std::optional<FlatGrid> read_flat_grid(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < kHeaderBytes + 4 || std::memcmp(bytes.data(), "QRVN", 4) != 0) return std::nullopt;
+  if (bytes.size() < kHeaderBytes + 4 || std::memcmp(bytes.data(), "QRVN", 4) != 0)
+    return std::nullopt;
   const auto count = read_le<std::int32_t>(&bytes[8]);
   FlatGrid grid;
   grid.columns = read_le<std::int32_t>(&bytes[12]);
@@ -50,7 +51,8 @@ std::string describe_flat_grid(const FlatGrid& grid) {
                   i % std::size_t(grid.columns + 1));
     text += line;
     for (const FlatGridHandle& h : grid.cells[i].handles) {
-      std::snprintf(line, sizeof line, "  %d %d %.9g %.9g %.9g", h.enabled, h.selected, h.x, h.y, h.z);
+      std::snprintf(line, sizeof line, "  %d %d %.9g %.9g %.9g", h.enabled, h.selected, h.x, h.y,
+                    h.z);
       text += line;
     }
     text += '\n';

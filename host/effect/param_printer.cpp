@@ -21,8 +21,8 @@ double float_for_people(float value) {
   return std::strtod(text, nullptr);
 }
 
-void add_ranges(json& out, double valid_min, double valid_max, double slider_min,
-                double slider_max, double dephault) {
+void add_ranges(json& out, double valid_min, double valid_max, double slider_min, double slider_max,
+                double dephault) {
   out["valid_min"] = valid_min;
   out["valid_max"] = valid_max;
   out["slider_min"] = slider_min;
@@ -32,12 +32,8 @@ void add_ranges(json& out, double valid_min, double valid_max, double slider_min
 
 json param_to_json(std::size_t index, const RegisteredParam& param) {
   const PF_ParamDef& def = param.def();
-  json out = {{"index", index},
-              {"name", param.name()},
-              {"type", param_type_name(def.param_type)},
-              {"id", def.uu.id},
-              {"flags", def.flags},
-              {"ui_flags", def.ui_flags}};
+  json out = {{"index", index},  {"name", param.name()}, {"type", param_type_name(def.param_type)},
+              {"id", def.uu.id}, {"flags", def.flags},   {"ui_flags", def.ui_flags}};
   switch (def.param_type) {
     case PF_Param_SLIDER: {
       const PF_SliderDef& s = def.u.sd;

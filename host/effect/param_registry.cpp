@@ -47,21 +47,36 @@ std::optional<Ranges> slider_ranges(const PF_ParamDef& def) {
 
 const char* param_type_name(PF_ParamType type) {
   switch (type) {
-    case PF_Param_LAYER: return "LAYER";
-    case PF_Param_SLIDER: return "SLIDER";
-    case PF_Param_FIX_SLIDER: return "FIX_SLIDER";
-    case PF_Param_ANGLE: return "ANGLE";
-    case PF_Param_CHECKBOX: return "CHECKBOX";
-    case PF_Param_COLOR: return "COLOR";
-    case PF_Param_POINT: return "POINT";
-    case PF_Param_POPUP: return "POPUP";
-    case PF_Param_NO_DATA: return "NO_DATA";
-    case PF_Param_FLOAT_SLIDER: return "FLOAT_SLIDER";
-    case PF_Param_ARBITRARY_DATA: return "ARBITRARY_DATA";
-    case PF_Param_GROUP_START: return "GROUP_START";
-    case PF_Param_GROUP_END: return "GROUP_END";
-    case PF_Param_BUTTON: return "BUTTON";
-    default: return "";
+    case PF_Param_LAYER:
+      return "LAYER";
+    case PF_Param_SLIDER:
+      return "SLIDER";
+    case PF_Param_FIX_SLIDER:
+      return "FIX_SLIDER";
+    case PF_Param_ANGLE:
+      return "ANGLE";
+    case PF_Param_CHECKBOX:
+      return "CHECKBOX";
+    case PF_Param_COLOR:
+      return "COLOR";
+    case PF_Param_POINT:
+      return "POINT";
+    case PF_Param_POPUP:
+      return "POPUP";
+    case PF_Param_NO_DATA:
+      return "NO_DATA";
+    case PF_Param_FLOAT_SLIDER:
+      return "FLOAT_SLIDER";
+    case PF_Param_ARBITRARY_DATA:
+      return "ARBITRARY_DATA";
+    case PF_Param_GROUP_START:
+      return "GROUP_START";
+    case PF_Param_GROUP_END:
+      return "GROUP_END";
+    case PF_Param_BUTTON:
+      return "BUTTON";
+    default:
+      return "";
   }
 }
 
@@ -197,13 +212,13 @@ PF_Err ParamRegistry::register_ui(const PF_CustomUIInfo* info) {
 
 PF_Err ParamRegistry::verify_setup(A_long num_params) {
   if (num_params != static_cast<A_long>(params_.size()))
-    return refuse(PF_Err_INTERNAL_STRUCT_DAMAGED,
-                  "parameter count " + std::to_string(num_params) + " but " +
-                      std::to_string(params_.size()) + " parameters were added");
+    return refuse(PF_Err_INTERNAL_STRUCT_DAMAGED, "parameter count " + std::to_string(num_params) +
+                                                      " but " + std::to_string(params_.size()) +
+                                                      " parameters were added");
   if (!open_groups_.empty())
-    return refuse(PF_Err_INTERNAL_STRUCT_DAMAGED,
-                  "group started at parameter " + std::to_string(open_groups_.back()) +
-                      " is never closed");
+    return refuse(
+        PF_Err_INTERNAL_STRUCT_DAMAGED,
+        "group started at parameter " + std::to_string(open_groups_.back()) + " is never closed");
   return PF_Err_NONE;
 }
 

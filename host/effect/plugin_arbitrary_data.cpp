@@ -1,7 +1,7 @@
 #include "host/effect/plugin_arbitrary_data.h"
 
-#include "host/host.h"
 #include "host/core/host_error.h"
+#include "host/host.h"
 #include "sdk/pf_arb.h"
 
 namespace fxhost {
@@ -12,7 +12,8 @@ struct PluginArbitraryData::Request {
 
 CallResult PluginArbitraryData::send(int index, Request& request) {
   request.extra.id = static_cast<A_short>(index);
-  request.extra.refconPV = host_.params().at(static_cast<std::size_t>(index)).def().u.arb_d.refconPV;
+  request.extra.refconPV =
+      host_.params().at(static_cast<std::size_t>(index)).def().u.arb_d.refconPV;
   return host_.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &request.extra);
 }
 
@@ -92,7 +93,8 @@ std::vector<std::uint8_t> PluginArbitraryData::flatten(int index, PF_Handle hand
   return bytes;
 }
 
-PF_Handle PluginArbitraryData::unflatten(int index, const std::vector<std::uint8_t>& bytes, std::string& message) {
+PF_Handle PluginArbitraryData::unflatten(int index, const std::vector<std::uint8_t>& bytes,
+                                         std::string& message) {
   Request r;
   PF_Handle made = nullptr;
   r.extra.which_function = PF_Arbitrary_UNFLATTEN_FUNC;

@@ -1,8 +1,8 @@
 #pragma once
 // Arbitrary data reached through the effect's arbitrary-data callback
 // command, one selector per operation.
-#include "host/effect/arbitrary_data.h"
 #include "host/core/call_result.h"
+#include "host/effect/arbitrary_data.h"
 
 namespace fxhost {
 
@@ -21,7 +21,8 @@ class PluginArbitraryData : public ArbitraryData {
 
   // Never throws for a refusal: the effect's message (and its code, when not
   // 0) go to `message`, and the handle is what the effect made, if anything.
-  PF_Handle unflatten(int index, const std::vector<std::uint8_t>& bytes, std::string& message) override;
+  PF_Handle unflatten(int index, const std::vector<std::uint8_t>& bytes,
+                      std::string& message) override;
 
   // The effect's result code and message of the last operation.
   PF_Err last_result() const { return last_result_; }

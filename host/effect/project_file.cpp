@@ -32,27 +32,48 @@ PF_Fixed fixed_from(double v) { return static_cast<PF_Fixed>(std::lround(v * 655
 
 json plain_to_json(PF_ParamType type, const PF_ParamDefUnion& u) {
   switch (type) {
-    case PF_Param_SLIDER: return u.sd.value;
-    case PF_Param_FIX_SLIDER: return from_fixed(u.fd.value);
-    case PF_Param_ANGLE: return from_fixed(u.ad.value);
-    case PF_Param_CHECKBOX: return u.bd.value != 0;
-    case PF_Param_POPUP: return u.pd.value;
-    case PF_Param_FLOAT_SLIDER: return u.fs_d.value;
-    case PF_Param_COLOR: return json::array({u.cd.value.red, u.cd.value.green, u.cd.value.blue, u.cd.value.alpha});
-    case PF_Param_POINT: return json::array({from_fixed(u.td.x_value), from_fixed(u.td.y_value)});
-    default: return nullptr;
+    case PF_Param_SLIDER:
+      return u.sd.value;
+    case PF_Param_FIX_SLIDER:
+      return from_fixed(u.fd.value);
+    case PF_Param_ANGLE:
+      return from_fixed(u.ad.value);
+    case PF_Param_CHECKBOX:
+      return u.bd.value != 0;
+    case PF_Param_POPUP:
+      return u.pd.value;
+    case PF_Param_FLOAT_SLIDER:
+      return u.fs_d.value;
+    case PF_Param_COLOR:
+      return json::array({u.cd.value.red, u.cd.value.green, u.cd.value.blue, u.cd.value.alpha});
+    case PF_Param_POINT:
+      return json::array({from_fixed(u.td.x_value), from_fixed(u.td.y_value)});
+    default:
+      return nullptr;
   }
 }
 
 // Writes a stored value into `u`, which holds the parameter's definition.
 void plain_from_json(PF_ParamType type, const json& v, PF_ParamDefUnion& u) {
   switch (type) {
-    case PF_Param_SLIDER: u.sd.value = v.get<A_long>(); break;
-    case PF_Param_FIX_SLIDER: u.fd.value = fixed_from(v.get<double>()); break;
-    case PF_Param_ANGLE: u.ad.value = fixed_from(v.get<double>()); break;
-    case PF_Param_CHECKBOX: u.bd.value = v.get<bool>() ? 1 : 0; break;
-    case PF_Param_POPUP: u.pd.value = v.get<A_long>(); break;
-    case PF_Param_FLOAT_SLIDER: u.fs_d.value = v.get<double>(); break;
+    case PF_Param_SLIDER:
+      u.sd.value = v.get<A_long>();
+      break;
+    case PF_Param_FIX_SLIDER:
+      u.fd.value = fixed_from(v.get<double>());
+      break;
+    case PF_Param_ANGLE:
+      u.ad.value = fixed_from(v.get<double>());
+      break;
+    case PF_Param_CHECKBOX:
+      u.bd.value = v.get<bool>() ? 1 : 0;
+      break;
+    case PF_Param_POPUP:
+      u.pd.value = v.get<A_long>();
+      break;
+    case PF_Param_FLOAT_SLIDER:
+      u.fs_d.value = v.get<double>();
+      break;
     case PF_Param_COLOR:
       u.cd.value.red = v.at(0).get<A_u_char>();
       u.cd.value.green = v.at(1).get<A_u_char>();
@@ -63,7 +84,8 @@ void plain_from_json(PF_ParamType type, const json& v, PF_ParamDefUnion& u) {
       u.td.x_value = fixed_from(v.at(0).get<double>());
       u.td.y_value = fixed_from(v.at(1).get<double>());
       break;
-    default: break;
+    default:
+      break;
   }
 }
 }  // namespace
@@ -93,7 +115,8 @@ std::vector<std::uint8_t> from_hex(const std::string& text) {
   return bytes;
 }
 
-json save_project(const EffectInstance& instance, ArbitraryData& arbitrary, const std::string& effect_match_name) {
+json save_project(const EffectInstance& instance, ArbitraryData& arbitrary,
+                  const std::string& effect_match_name) {
   json params = json::array();
   for (std::size_t i = 1; i < instance.size(); ++i) {
     const PF_ParamDef& def = instance.definition(i);
@@ -114,7 +137,10 @@ json save_project(const EffectInstance& instance, ArbitraryData& arbitrary, cons
     }
     params.push_back(entry);
   }
-  return {{"format", "fxhost project"}, {"version", 1}, {"effect", effect_match_name}, {"params", params}};
+  return {{"format", "fxhost project"},
+          {"version", 1},
+          {"effect", effect_match_name},
+          {"params", params}};
 }
 
 void load_project(const json& project, EffectInstance& instance, ArbitraryData& arbitrary,
@@ -136,14 +162,16 @@ void load_project(const json& project, EffectInstance& instance, ArbitraryData& 
     const std::size_t index = found->second;
     const PF_ParamDef& def = instance.definition(index);
     if (entry.value("type", "") != param_type_name(def.param_type)) {
-      notes.push_back("parameter " + std::to_string(id) + " is stored as another type; its value is skipped");
+      notes.push_back("parameter " + std::to_string(id) +
+                      " is stored as another type; its value is skipped");
       continue;
     }
     auto decode = [&](const json& v) {
       PF_ParamDefUnion u = def.u;
       if (def.param_type == PF_Param_ARBITRARY_DATA) {
         std::string message;
-        PF_Handle made = arbitrary.unflatten(static_cast<int>(index), from_hex(v.get<std::string>()), message);
+        PF_Handle made =
+            arbitrary.unflatten(static_cast<int>(index), from_hex(v.get<std::string>()), message);
         if (!message.empty()) notes.push_back(message);
         // Without a value from the effect the parameter keeps its default.
         u.arb_d.value = made ? made : arbitrary.copy(static_cast<int>(index), def.u.arb_d.dephault);
@@ -156,7 +184,8 @@ void load_project(const json& project, EffectInstance& instance, ArbitraryData& 
       const json& keys = entry.at("keyframes");
       if (keys.empty()) continue;
       instance.set_value(index, instance.definition(index).u);  // drops older keyframes
-      for (const json& key : keys) instance.set_keyframe(index, key.at("time").get<A_long>(), decode(key.at("value")));
+      for (const json& key : keys)
+        instance.set_keyframe(index, key.at("time").get<A_long>(), decode(key.at("value")));
     } else {
       instance.set_value(index, decode(entry.at("value")));
     }

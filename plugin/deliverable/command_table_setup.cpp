@@ -3,11 +3,11 @@
 #include <memory>
 #include <mutex>
 
-#include "plugin/deliverable/about.h"
-#include "plugin/grid/arbitrary_callback.h"
 #include "plugin/command_table.h"
+#include "plugin/deliverable/about.h"
 #include "plugin/deliverable/global_setup.h"
 #include "plugin/deliverable/params/effect_param_index.h"
+#include "plugin/grid/arbitrary_callback.h"
 #include "plugin/params/parameter_group.h"
 
 namespace {

@@ -52,7 +52,8 @@ void release_render_thread(EffectGlobalData& record) {
 }
 
 std::int32_t register_with_aegp(PF_InData* in_data, const char* name) {
-  tolvek::ScopedSuite<AEGP_UtilitySuite11> utility(in_data, kAEGPUtilitySuite, kAEGPUtilitySuiteVersion11);
+  tolvek::ScopedSuite<AEGP_UtilitySuite11> utility(in_data, kAEGPUtilitySuite,
+                                                   kAEGPUtilitySuiteVersion11);
   AEGP_PluginID id = 0;
   tolvek::throw_on_host_error(utility->AEGP_RegisterWithAEGP(nullptr, name, &id));
   return id;

@@ -1,7 +1,7 @@
 // The deliverable's plug-in resource, found by the host under a fixed symbol.
+#include "sdk/plugin_resource.h"
 #include "plugin/deliverable/build_variant.h"
 #include "plugin/deliverable/effect_identity.h"
-#include "sdk/plugin_resource.h"
 
 namespace {
 constexpr PF_PluginResource make_resource() {

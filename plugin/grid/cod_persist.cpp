@@ -92,9 +92,9 @@ CpHandle CODPersist::read_handle() {
 }
 
 bool CODPersist::has_room(std::int32_t cell_count) {
-  return cell_count >= 0 &&
-         std::int64_t{size_} >= std::int64_t{kHeaderBytes} +
-                                    std::int64_t{kCellBytes} * cell_count + kTrailerBytes;
+  return cell_count >= 0 && std::int64_t{size_} >= std::int64_t{kHeaderBytes} +
+                                                       std::int64_t{kCellBytes} * cell_count +
+                                                       kTrailerBytes;
 }
 
 void CODPersist::write_byte(std::uint8_t value) { *put(1) = value; }

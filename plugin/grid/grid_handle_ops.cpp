@@ -5,9 +5,9 @@
 #include <limits>
 #include <new>
 
+#include "core/plugin_error.h"
 #include "plugin/grid/cod_persist.h"
 #include "plugin/grid/host_handle_callbacks.h"
-#include "core/plugin_error.h"
 #include "plugin/grid/scoped_grid_handle_lock.h"
 
 using tolvek::host_handle_callbacks;

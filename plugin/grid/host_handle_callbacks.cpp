@@ -6,8 +6,8 @@ namespace tolvek {
 
 bool has_host_handle_callbacks(const PF_InData* in_data) {
   const PF_UtilCallbacks* utils = in_data ? in_data->utils : nullptr;
-  return utils && utils->host_new_handle && utils->host_lock_handle &&
-         utils->host_unlock_handle && utils->host_dispose_handle && utils->host_get_handle_size;
+  return utils && utils->host_new_handle && utils->host_lock_handle && utils->host_unlock_handle &&
+         utils->host_dispose_handle && utils->host_get_handle_size;
 }
 
 const PF_UtilCallbacks& host_handle_callbacks(const PF_InData* in_data) {

@@ -31,8 +31,7 @@ TEST_P(VerboseGate, AsksForVerboseTextOnlyWithANonEmptyValueOtherThanZero) {
 INSTANTIATE_TEST_SUITE_P(Values, VerboseGate,
                          ::testing::Values(GateCase{"unset", nullptr, false},
                                            GateCase{"empty", "", false},
-                                           GateCase{"zero", "0", false},
-                                           GateCase{"one", "1", true},
+                                           GateCase{"zero", "0", false}, GateCase{"one", "1", true},
                                            GateCase{"word", "yes", true},
                                            GateCase{"double_zero", "00", true}),
                          CaseName());

@@ -30,10 +30,10 @@ TEST_F(CheckGl, ThrowsWithFileLineAndDescription) {
 }
 
 TEST_F(CheckGl, ReadsOneErrorFlagPerCheck) {
-  glEnable(0xFFFF);                 // invalid enum
-  glClear(0xFFFFFFFF);              // invalid value
+  glEnable(0xFFFF);     // invalid enum
+  glClear(0xFFFFFFFF);  // invalid value
   EXPECT_THROW(check_gl("a.cpp", 1), GlEngineError);
-  glGetError();                     // whatever the driver still holds
+  glGetError();  // whatever the driver still holds
   EXPECT_NO_THROW(check_gl("a.cpp", 2));
 }
 
@@ -50,8 +50,7 @@ TEST_F(CheckGl, FramebufferWithoutAttachmentsIsIncomplete) {
   GLuint framebuffer = 0;
   glGenFramebuffersEXT(1, &framebuffer);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-  EXPECT_EQ(framebuffer_status_text(),
-            "Framebuffer incomplete, missing attachment!");
+  EXPECT_EQ(framebuffer_status_text(), "Framebuffer incomplete, missing attachment!");
   try {
     check_framebuffer_complete();
     ADD_FAILURE() << "no throw";

@@ -43,8 +43,7 @@ TEST(GlContextGuard, LeavesNoContextCurrentWhenDestroyed) {
 TEST(GlContextGuard, WorksWhenMadeAndDestroyedInTurn) {
   for (int round = 0; round < 2; ++round) {
     GlContextGuard guard;
-    EXPECT_EQ(clear_and_read(0.0f), (std::array<std::uint8_t, 4>{0, 0, 255, 255}))
-        << round;
+    EXPECT_EQ(clear_and_read(0.0f), (std::array<std::uint8_t, 4>{0, 0, 255, 255})) << round;
   }
 }
 

@@ -48,8 +48,7 @@ const Vec3 kNormal = {0.6, 0.8, 0.0}, kTangent = {1, 0, 0}, kBinormal = {0, 0, 1
 
 // The local vertex that lands on box point q.
 Vec3 local_of_box_point(const Vec3& q) {
-  return {q[0] * 2.0 + 1.0 - kModelTranslation[0],
-          q[1] * 4.0 + 2.0 - kModelTranslation[1],
+  return {q[0] * 2.0 + 1.0 - kModelTranslation[0], q[1] * 4.0 + 2.0 - kModelTranslation[1],
           q[2] * 6.0 + 3.0 - kModelTranslation[2]};
 }
 
@@ -65,8 +64,7 @@ Deformed reference(int type, double amplitude, const Vec3& q) {
   Vec3 d = q;
   double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   if (type == 0) {
-    const double angle =
-        std::min(std::max(q[0] + 0.5, 0.0), 1.0) * amplitude * 360.0 * kPi / 180.0;
+    const double angle = std::min(std::max(q[0] + 0.5, 0.0), 1.0) * amplitude * 360.0 * kPi / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);
     const double twist[3][3] = {{1, 0, 0}, {0, c, -s}, {0, s, c}};
     std::copy(&twist[0][0], &twist[0][0] + 9, &r[0][0]);
@@ -88,7 +86,9 @@ Deformed reference(int type, double amplitude, const Vec3& q) {
   return {world,
           {world[0] + kViewTranslation[0], world[1] + kViewTranslation[1],
            world[2] + kViewTranslation[2]},
-          rotate(r, kNormal), rotate(r, kTangent), rotate(r, kBinormal)};
+          rotate(r, kNormal),
+          rotate(r, kTangent),
+          rotate(r, kBinormal)};
 }
 
 class Deform : public test::GlTest {
@@ -117,14 +117,26 @@ void main()
 )",
         "void main() { gl_FragColor = vec4(1.0); }\n",
         std::make_shared<TransformFeedback>(std::vector<std::string>{
-            "out_world", "out_eye", "out_normal", "out_tangent",
-            "out_binormal"}));
+            "out_world", "out_eye", "out_normal", "out_tangent", "out_binormal"}));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslated(kModelTranslation[0], kModelTranslation[1], kModelTranslation[2]);
-    const double view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
-                             kViewTranslation[0], kViewTranslation[1],
-                             kViewTranslation[2], 1};
+    const double view[16] = {1,
+                             0,
+                             0,
+                             0,
+                             0,
+                             1,
+                             0,
+                             0,
+                             0,
+                             0,
+                             1,
+                             0,
+                             kViewTranslation[0],
+                             kViewTranslation[1],
+                             kViewTranslation[2],
+                             1};
     program_->get_uniform("ViewTransform")->set_matrix4d(view);
   }
   void TearDown() override {
@@ -141,18 +153,17 @@ void main()
     for (const Vec3& q : box_points) {
       for (double value : local_of_box_point(q)) vertices.push_back(static_cast<float>(value));
     }
-    const test::Capture capture =
-        test::capture_feedback(GL_POINTS, box_points.size() * 15, [&] {
-          glNormal3d(kNormal[0], kNormal[1], kNormal[2]);
-          glMultiTexCoord3d(GL_TEXTURE1, kTangent[0], kTangent[1], kTangent[2]);
-          glMultiTexCoord3d(GL_TEXTURE2, kBinormal[0], kBinormal[1], kBinormal[2]);
-          test::draw_vertices(GL_POINTS, vertices);
-        });
+    const test::Capture capture = test::capture_feedback(GL_POINTS, box_points.size() * 15, [&] {
+      glNormal3d(kNormal[0], kNormal[1], kNormal[2]);
+      glMultiTexCoord3d(GL_TEXTURE1, kTangent[0], kTangent[1], kTangent[2]);
+      glMultiTexCoord3d(GL_TEXTURE2, kBinormal[0], kBinormal[1], kBinormal[2]);
+      test::draw_vertices(GL_POINTS, vertices);
+    });
     std::vector<Deformed> out(box_points.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
       const float* v = &capture.values[i * 15];
-      Vec3* fields[] = {&out[i].world, &out[i].eye, &out[i].normal,
-                        &out[i].tangent, &out[i].binormal};
+      Vec3* fields[] = {&out[i].world, &out[i].eye, &out[i].normal, &out[i].tangent,
+                        &out[i].binormal};
       for (int f = 0; f < 5; ++f) {
         for (int c = 0; c < 3; ++c) (*fields[f])[c] = v[f * 3 + c];
       }
@@ -177,16 +188,15 @@ void expect_deformed(const Deformed& actual, const Deformed& expected) {
   expect_near(actual.binormal, expected.binormal, "binormal");
 }
 
-const std::vector<Vec3> kBoxPoints = {
-    {-0.8, 0.25, 0.1}, {-0.5, 0.25, 0.1}, {-0.2, -0.3, 0.4}, {0.0, 0.25, 0.1},
-    {0.3, 0.1, -0.2},  {0.5, 0.25, 0.1},  {0.9, -0.4, 0.3}};
+const std::vector<Vec3> kBoxPoints = {{-0.8, 0.25, 0.1}, {-0.5, 0.25, 0.1}, {-0.2, -0.3, 0.4},
+                                      {0.0, 0.25, 0.1},  {0.3, 0.1, -0.2},  {0.5, 0.25, 0.1},
+                                      {0.9, -0.4, 0.3}};
 
 TEST_F(Deform, FollowsEachKindOverTheBoxAndBeyond) {
   const struct {
     int type;
     float amplitude;
-  } cases[] = {{0, 0.25f}, {0, -0.5f}, {1, 0.0f}, {1, 0.3f},
-               {2, 0.5f},  {2, -0.5f}, {7, 0.2f}};
+  } cases[] = {{0, 0.25f}, {0, -0.5f}, {1, 0.0f}, {1, 0.3f}, {2, 0.5f}, {2, -0.5f}, {7, 0.2f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " amplitude " << c.amplitude);
     const auto out = run(BoxDeformation(c.type, c.amplitude), kBoxPoints);
@@ -198,8 +208,8 @@ TEST_F(Deform, FollowsEachKindOverTheBoxAndBeyond) {
 }
 
 TEST_F(Deform, TwistTurnsTheFarEndAQuarterAndLeavesTheNearEnd) {
-  const auto out = run(BoxDeformation(0, 0.25f),
-                       {{0.5, 0.25, 0.1}, {0.7, 0.25, 0.1}, {-0.5, 0.25, 0.1}});
+  const auto out =
+      run(BoxDeformation(0, 0.25f), {{0.5, 0.25, 0.1}, {0.7, 0.25, 0.1}, {-0.5, 0.25, 0.1}});
   // (y, z) = (0.25, 0.1) turns to (-0.1, 0.25) in the box.
   expect_near(out[0].world, {2.0, 1.6, 4.5}, "far end");
   expect_near(out[0].normal, {0.6, 0.0, 0.8}, "far end normal");
@@ -217,8 +227,7 @@ TEST_F(Deform, BulgeScalesDepthByItsAmplitudeSign) {
 
 TEST_F(Deform, NothingChangesWithoutDeformationOrWithFlatBend) {
   const std::vector<Vec3> points = {{0.3, 0.1, -0.2}, {-0.7, 0.5, 0.5}};
-  for (const auto& out : {run(NoDeformation(), points),
-                          run(BoxDeformation(1, 0.0f), points)}) {
+  for (const auto& out : {run(NoDeformation(), points), run(BoxDeformation(1, 0.0f), points)}) {
     for (std::size_t i = 0; i < points.size(); ++i) {
       expect_deformed(out[i], reference(1, 0.0, points[i]));
     }

@@ -24,8 +24,7 @@ GLuint make_float_texture(int width, int height, const std::vector<float>& rgba)
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT,
-               rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, rgba.data());
   return texture;
 }
 
@@ -64,9 +63,15 @@ void main()
     int channel;
     bool premultiply;
     float height;
-  } cases[] = {{0, false, luminance}, {1, false, 0.2f}, {2, false, 0.4f},
-               {3, false, 0.6f},      {4, false, 0.5f}, {5, false, luminance},
-               {0, true, luminance * 0.5f}, {2, true, 0.2f}, {4, true, 0.5f}};
+  } cases[] = {{0, false, luminance},
+               {1, false, 0.2f},
+               {2, false, 0.4f},
+               {3, false, 0.6f},
+               {4, false, 0.5f},
+               {5, false, luminance},
+               {0, true, luminance * 0.5f},
+               {2, true, 0.2f},
+               {4, true, 0.5f}};
   for (const auto& c : cases) {
     const auto out = displace(program, c.channel, c.premultiply);
     EXPECT_NEAR(out[0], c.height * 2.0f + 0.1f, 1e-6)
@@ -106,17 +111,15 @@ void main()
 
 // Renders one pixel with the fragment pieces into a float target, the
 // texture bound to unit 0.
-std::array<float, 4> shade_one_pixel(
-    GLuint texture, const std::string& fragment,
-    const std::function<void(GLSLProgram&)>& set_uniforms) {
+std::array<float, 4> shade_one_pixel(GLuint texture, const std::string& fragment,
+                                     const std::function<void(GLSLProgram&)>& set_uniforms) {
   GLSLProgram program("void main() { gl_Position = gl_Vertex; }\n", fragment);
   set_uniforms(program);
   GLuint target = make_float_texture(1, 1, {0, 0, 0, 0});
   GLuint framebuffer = 0;
   glGenFramebuffersEXT(1, &framebuffer);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
-                            GL_TEXTURE_2D, target, 0);
+  glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, target, 0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glViewport(0, 0, 1, 1);
   program.bind();
@@ -156,18 +159,18 @@ TEST_F(Displacement, FragmentNormalLeansAwayFromRisingHeight) {
     }
   }
   const GLuint map = make_float_texture(8, 8, ramp);
-  const auto pixel = shade_one_pixel(
-      map,
-      prepend_shader_header(make_update_fragment_normal_source() +
-                                make_update_alpha_source() + kShadeNormalAndAlpha,
-                            2),
-      [](GLSLProgram& program) {
-        program.get_uniform("disp_map_channel")->set_int(1);
-        program.get_uniform("disp_map_scale")->set_float(1.0f);
-        program.get_uniform("height_map_width")->set_float(8.0f);
-        program.get_uniform("height_map_height")->set_float(8.0f);
-        program.get_uniform("height_map")->set_int(0);
-      });
+  const auto pixel =
+      shade_one_pixel(map,
+                      prepend_shader_header(make_update_fragment_normal_source() +
+                                                make_update_alpha_source() + kShadeNormalAndAlpha,
+                                            2),
+                      [](GLSLProgram& program) {
+                        program.get_uniform("disp_map_channel")->set_int(1);
+                        program.get_uniform("disp_map_scale")->set_float(1.0f);
+                        program.get_uniform("height_map_width")->set_float(8.0f);
+                        program.get_uniform("height_map_height")->set_float(8.0f);
+                        program.get_uniform("height_map")->set_int(0);
+                      });
   // Slope 0.1 per texel over 1/8 of the map: dh/du = 0.8, negated.
   EXPECT_NEAR(pixel[0], -0.8f, 1e-5);
   EXPECT_NEAR(pixel[1], 0.0f, 1e-6);
@@ -180,8 +183,7 @@ TEST_F(Displacement, PassThroughPiecesKeepNormalAndAlpha) {
   const auto pixel = shade_one_pixel(
       0,
       prepend_shader_header(make_update_fragment_normal_passthrough_source() +
-                                make_update_alpha_passthrough_source() +
-                                kShadeNormalAndAlpha,
+                                make_update_alpha_passthrough_source() + kShadeNormalAndAlpha,
                             2),
       [](GLSLProgram&) {});
   EXPECT_EQ(pixel, (std::array<float, 4>{0.0f, 0.0f, 1.0f, 0.5f}));

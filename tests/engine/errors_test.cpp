@@ -37,8 +37,7 @@ TEST(DescribeFramebufferStatus, NamesEachStatus) {
       {0x8CD5, "OK"},
       {0x8CD6, "Framebuffer incomplete, incomplete attachment!"},
       {0x8CD7, "Framebuffer incomplete, missing attachment!"},
-      {0x8CD9,
-       "Framebuffer incomplete, attached images must have same dimensions!"},
+      {0x8CD9, "Framebuffer incomplete, attached images must have same dimensions!"},
       {0x8CDA, "Framebuffer incomplete, attached images must have same format!"},
       {0x8CDB, "Framebuffer incomplete, missing draw buffer!"},
       {0x8CDC, "Framebuffer incomplete, missing read buffer!"},
@@ -61,8 +60,7 @@ TEST(GlUnknownShaderParameter, IsAnEngineAndRuntimeError) {
 }
 
 TEST(GlFormatError, NamesSourcePosition) {
-  const GlEngineError error =
-      make_gl_format_error("texture_object.cpp", 42, "Unsupported bpc.");
+  const GlEngineError error = make_gl_format_error("texture_object.cpp", 42, "Unsupported bpc.");
   EXPECT_STREQ(error.what(), "Gl error (texture_object.cpp:42): Unsupported bpc.");
 }
 

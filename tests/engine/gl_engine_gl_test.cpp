@@ -47,8 +47,8 @@ TEST(GlEngineLife, MadeUsedAndDestroyedOnTheRenderThread) {
       programs = engine.get_extrude_program() && engine.get_reverse_vertex_order_program() &&
                  engine.get_copy_topology_program();
       for (int depth = 0; depth < 3; ++depth)
-        programs = programs && engine.get_copy_program(depth) &&
-                   engine.get_depth_only_program(depth);
+        programs =
+            programs && engine.get_copy_program(depth) && engine.get_depth_only_program(depth);
       std::shared_ptr<RenderTarget> target = engine.acquire_render_target(8, 8, 1, 0, true, 0, 1);
       cleared = read_pixel(3, 3);
       if (glGetError() != GL_NO_ERROR) throw std::runtime_error("GL error in the job");

@@ -17,8 +17,7 @@ namespace tolvek {
 namespace {
 
 const char* const kVertex = "void main() { gl_Position = gl_Vertex; }\n";
-const char* const kWhite =
-    "void main() { gl_FragColor = vec4(1.0, 1.0, 1.0, 1.0); }\n";
+const char* const kWhite = "void main() { gl_FragColor = vec4(1.0, 1.0, 1.0, 1.0); }\n";
 
 // Collects the debug output of one test.
 class GlslProgram : public test::GlTest {
@@ -52,8 +51,7 @@ TEST_F(GlslProgram, CompileErrorPrintsNumberedSourceAndLogThenThrows) {
             "GLSL compilation error.");
   const std::size_t compiling = out_.find("Compiling fragment shader...\n");
   ASSERT_NE(compiling, std::string::npos) << out_;
-  const std::string numbered =
-      "2> void main()\n3> {\n4>   gl_FragColor = oops;\n5> }\n";
+  const std::string numbered = "2> void main()\n3> {\n4>   gl_FragColor = oops;\n5> }\n";
   const std::size_t listing = out_.find(numbered, compiling);
   ASSERT_NE(listing, std::string::npos) << out_;
   EXPECT_NE(out_.find("oops", listing + numbered.size()), std::string::npos)
@@ -66,8 +64,7 @@ TEST_F(GlslProgram, LinkErrorPrintsEverySourceAndLogThenThrows) {
       "varying vec4 never_written;\n"
       "void main() { gl_FragColor = never_written; }\n";
   const std::string vertex = "vec4 helper();\nvoid main() { gl_Position = helper(); }\n";
-  EXPECT_EQ(runtime_error_of([&] { GLSLProgram program(vertex, fragment); }),
-            "GLSL link error.");
+  EXPECT_EQ(runtime_error_of([&] { GLSLProgram program(vertex, fragment); }), "GLSL link error.");
   const std::size_t linking = out_.find("Linking program...\n");
   ASSERT_NE(linking, std::string::npos) << out_;
   const std::string listing =
@@ -80,8 +77,7 @@ TEST_F(GlslProgram, LinkErrorPrintsEverySourceAndLogThenThrows) {
 TEST_F(GlslProgram, PrintsLogsAndStagesOfASuccessfulBuild) {
   GLSLProgram program(kVertex, kWhite);
   EXPECT_EQ(out_.find("Compiling vertex shader...\n"), 0u) << out_;
-  EXPECT_LT(out_.find("Compiling fragment shader...\n"),
-            out_.find("Linking program...\n"));
+  EXPECT_LT(out_.find("Compiling fragment shader...\n"), out_.find("Linking program...\n"));
   EXPECT_TRUE(program.validate());
   EXPECT_TRUE(program.query_flag_a());
   EXPECT_TRUE(program.query_flag_b());
@@ -209,12 +205,10 @@ TEST_F(GlslProgram, BindTextureForUnusedSamplerBindsOnlyAndLeavesUnitZero) {
 
   program.bind_texture(GL_TEXTURE_2D, "used", texture, 2);
   GLint unit = -1;
-  glGetUniformiv(program.program_name(),
-                 glGetUniformLocation(program.program_name(), "used"), &unit);
+  glGetUniformiv(program.program_name(), glGetUniformLocation(program.program_name(), "used"),
+                 &unit);
   EXPECT_EQ(unit, 2);
-  {
-    TextureBindingGuard guard(program, GL_TEXTURE_2D, "used", texture, 4);
-  }
+  { TextureBindingGuard guard(program, GL_TEXTURE_2D, "used", texture, 4); }
   glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
   EXPECT_EQ(active, GL_TEXTURE4);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -252,9 +246,8 @@ TEST_F(GlslProgram, DestroyingTheCurrentProgramMakesNoneCurrent) {
 }
 
 TEST(TransformFeedbackVaryings, ByMode) {
-  const std::vector<std::string> mesh = {"out_position", "out_texcoord",
-                                         "out_normal", "out_tangent",
-                                         "out_binormal"};
+  const std::vector<std::string> mesh = {"out_position", "out_texcoord", "out_normal",
+                                         "out_tangent", "out_binormal"};
   const std::vector<std::string> texcoord = {"out_texcoord"};
   EXPECT_EQ(make_transform_feedback(1)->varyings(), mesh);
   EXPECT_EQ(make_transform_feedback(0)->varyings(), texcoord);

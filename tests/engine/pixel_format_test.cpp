@@ -30,16 +30,20 @@ TEST(PixelFormat, BytesPerPixelCountFourChannels) {
 }
 
 TEST(PixelFormat, PixelSizeFollowsTheLayout) {
-  struct Case { int bit_depth, layout, size; };
-  for (const Case c : {Case{0, 0, 1}, Case{0, 1, 3}, Case{0, 2, 4}, Case{1, 0, 2},
-                       Case{1, 1, 6}, Case{1, 2, 8}, Case{2, 0, 4}, Case{2, 1, 12},
-                       Case{2, 2, 16}}) {
+  struct Case {
+    int bit_depth, layout, size;
+  };
+  for (const Case c : {Case{0, 0, 1}, Case{0, 1, 3}, Case{0, 2, 4}, Case{1, 0, 2}, Case{1, 1, 6},
+                       Case{1, 2, 8}, Case{2, 0, 4}, Case{2, 1, 12}, Case{2, 2, 16}}) {
     EXPECT_EQ(get_pixel_size(c.bit_depth, c.layout), c.size) << c.bit_depth << " " << c.layout;
   }
 }
 
 TEST(PixelFormat, FormatsOfEveryDepthAndLayout) {
-  struct Case { int bit_depth, layout; GLenum external_format, external_type, internal; };
+  struct Case {
+    int bit_depth, layout;
+    GLenum external_format, external_type, internal;
+  };
   const Case cases[] = {
       {0, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, GL_LUMINANCE},
       {0, 1, GL_RGB, GL_UNSIGNED_BYTE, GL_RGB},

@@ -39,45 +39,107 @@ const TextureSpec kTexture{GL_TEXTURE_2D, 1, 1, 100, 100, GL_RGB, GL_UNSIGNED_SH
 
 TEST(PoolKeyOrder, TextureSpecComparesSizeFirstThenFormatsThenModes) {
   expect_order<TextureSpec>(kTexture, {
-      {"width", [](auto& a, auto& b) { b.width = 101; a.height = 200; a.wrap_mode = 2; }},
-      {"height", [](auto& a, auto& b) { b.height = 101; a.external_type = GL_FLOAT; }},
-      {"external type", [](auto& a, auto& b) {
-         b.external_type = GL_FLOAT; a.external_format = GL_LUMINANCE; a.bit_depth = 2; }},
-      {"external format", [](auto& a, auto& b) { b.external_format = GL_LUMINANCE; a.bit_depth = 2; }},
-      {"bit depth", [](auto& a, auto& b) { b.bit_depth = 2; a.channel_layout = 2; }},
-      {"channel layout", [](auto& a, auto& b) { b.channel_layout = 2; a.target = GL_TEXTURE_CUBE_MAP; }},
-      {"target", [](auto& a, auto& b) { b.target = GL_TEXTURE_CUBE_MAP; a.filter_mode = 2; }},
-      {"filter", [](auto& a, auto& b) { b.filter_mode = 2; a.wrap_mode = 2; }},
-      {"wrap", [](auto&, auto& b) { b.wrap_mode = 2; }},
-  });
+                                          {"width",
+                                           [](auto& a, auto& b) {
+                                             b.width = 101;
+                                             a.height = 200;
+                                             a.wrap_mode = 2;
+                                           }},
+                                          {"height",
+                                           [](auto& a, auto& b) {
+                                             b.height = 101;
+                                             a.external_type = GL_FLOAT;
+                                           }},
+                                          {"external type",
+                                           [](auto& a, auto& b) {
+                                             b.external_type = GL_FLOAT;
+                                             a.external_format = GL_LUMINANCE;
+                                             a.bit_depth = 2;
+                                           }},
+                                          {"external format",
+                                           [](auto& a, auto& b) {
+                                             b.external_format = GL_LUMINANCE;
+                                             a.bit_depth = 2;
+                                           }},
+                                          {"bit depth",
+                                           [](auto& a, auto& b) {
+                                             b.bit_depth = 2;
+                                             a.channel_layout = 2;
+                                           }},
+                                          {"channel layout",
+                                           [](auto& a, auto& b) {
+                                             b.channel_layout = 2;
+                                             a.target = GL_TEXTURE_CUBE_MAP;
+                                           }},
+                                          {"target",
+                                           [](auto& a, auto& b) {
+                                             b.target = GL_TEXTURE_CUBE_MAP;
+                                             a.filter_mode = 2;
+                                           }},
+                                          {"filter",
+                                           [](auto& a, auto& b) {
+                                             b.filter_mode = 2;
+                                             a.wrap_mode = 2;
+                                           }},
+                                          {"wrap", [](auto&, auto& b) { b.wrap_mode = 2; }},
+                                      });
 }
 
 TEST(PoolKeyOrder, RenderTargetSpecComparesTheCountFirst) {
   const RenderTargetSpec base{kTexture, 1};
-  expect_order<RenderTargetSpec>(base, {
-      {"count", [](auto& a, auto& b) { b.texture_count = 2; a.texture.width = 500; }},
-      {"texture", [](auto&, auto& b) { b.texture.width = 500; }},
-  });
+  expect_order<RenderTargetSpec>(base,
+                                 {
+                                     {"count",
+                                      [](auto& a, auto& b) {
+                                        b.texture_count = 2;
+                                        a.texture.width = 500;
+                                      }},
+                                     {"texture", [](auto&, auto& b) { b.texture.width = 500; }},
+                                 });
 }
 
 TEST(PoolKeyOrder, RenderBufferSpecComparesSizeThenDepthThenSamples) {
   const RenderBufferSpec base{100, 100, 4, 1};
   expect_order<RenderBufferSpec>(base, {
-      {"width", [](auto& a, auto& b) { b.width = 101; a.height = 200; }},
-      {"height", [](auto& a, auto& b) { b.height = 101; a.bit_depth = 2; }},
-      {"bit depth", [](auto& a, auto& b) { b.bit_depth = 2; a.sample_count = 8; }},
-      {"samples", [](auto&, auto& b) { b.sample_count = 8; }},
-  });
+                                           {"width",
+                                            [](auto& a, auto& b) {
+                                              b.width = 101;
+                                              a.height = 200;
+                                            }},
+                                           {"height",
+                                            [](auto& a, auto& b) {
+                                              b.height = 101;
+                                              a.bit_depth = 2;
+                                            }},
+                                           {"bit depth",
+                                            [](auto& a, auto& b) {
+                                              b.bit_depth = 2;
+                                              a.sample_count = 8;
+                                            }},
+                                           {"samples", [](auto&, auto& b) { b.sample_count = 8; }},
+                                       });
 }
 
 TEST(PoolKeyOrder, BufferSpecComparesSizeThenAccessThenTargetThenUsage) {
   const BufferSpec base{GL_PIXEL_PACK_BUFFER, GL_STREAM_DRAW, GL_READ_ONLY, 1024};
   expect_order<BufferSpec>(base, {
-      {"size", [](auto& a, auto& b) { b.size = 2048; a.access = GL_WRITE_ONLY; }},
-      {"access", [](auto& a, auto& b) { b.access = GL_WRITE_ONLY; a.target = GL_PIXEL_UNPACK_BUFFER; }},
-      {"target", [](auto& a, auto& b) { b.target = GL_PIXEL_UNPACK_BUFFER; a.usage = GL_STREAM_READ; }},
-      {"usage", [](auto&, auto& b) { b.usage = GL_STREAM_READ; }},
-  });
+                                     {"size",
+                                      [](auto& a, auto& b) {
+                                        b.size = 2048;
+                                        a.access = GL_WRITE_ONLY;
+                                      }},
+                                     {"access",
+                                      [](auto& a, auto& b) {
+                                        b.access = GL_WRITE_ONLY;
+                                        a.target = GL_PIXEL_UNPACK_BUFFER;
+                                      }},
+                                     {"target",
+                                      [](auto& a, auto& b) {
+                                        b.target = GL_PIXEL_UNPACK_BUFFER;
+                                        a.usage = GL_STREAM_READ;
+                                      }},
+                                     {"usage", [](auto&, auto& b) { b.usage = GL_STREAM_READ; }},
+                                 });
 }
 
 TEST(PoolKeyOrder, SizesCompareAsUnsigned) {
@@ -90,10 +152,18 @@ TEST(PoolKeyOrder, SizesCompareAsUnsigned) {
 TEST(PoolKeyOrder, DualPeelingSpecComparesSizeThenDepth) {
   const DualPeelingSpec base{100, 100, 1};
   expect_order<DualPeelingSpec>(base, {
-      {"width", [](auto& a, auto& b) { b.width = 101; a.height = 200; }},
-      {"height", [](auto& a, auto& b) { b.height = 101; a.bit_depth = 2; }},
-      {"bit depth", [](auto&, auto& b) { b.bit_depth = 2; }},
-  });
+                                          {"width",
+                                           [](auto& a, auto& b) {
+                                             b.width = 101;
+                                             a.height = 200;
+                                           }},
+                                          {"height",
+                                           [](auto& a, auto& b) {
+                                             b.height = 101;
+                                             a.bit_depth = 2;
+                                           }},
+                                          {"bit depth", [](auto&, auto& b) { b.bit_depth = 2; }},
+                                      });
 }
 
 }  // namespace

@@ -17,8 +17,15 @@ namespace {
 using test::read_bound_texture;
 
 TextureSpec four_channel_spec(int bit_depth, int width, int height) {
-  return TextureSpec{GL_TEXTURE_2D, bit_depth, 2, width, height,
-                     get_external_format(bit_depth, 2), get_external_type(bit_depth), 0, 1};
+  return TextureSpec{GL_TEXTURE_2D,
+                     bit_depth,
+                     2,
+                     width,
+                     height,
+                     get_external_format(bit_depth, 2),
+                     get_external_type(bit_depth),
+                     0,
+                     1};
 }
 
 // Fixed-function drawing in normalised device coordinates of one colour.
@@ -77,7 +84,10 @@ TEST_F(RenderTargetTest, TwoTexturesBothReceiveTheDrawing) {
 }
 
 TEST_F(RenderTargetTest, ReportsItsSizeAndDepth) {
-  struct Case { int bit_depth; int bytes; };
+  struct Case {
+    int bit_depth;
+    int bytes;
+  };
   for (const Case c : {Case{0, 4}, Case{1, 8}, Case{2, 16}}) {
     RenderTarget target(RenderTargetSpec{four_channel_spec(c.bit_depth, 6, 5), 1});
     EXPECT_EQ(target.get_width(), 6u);
@@ -168,7 +178,10 @@ GLint renderbuffer_format(GLenum attachment) {
 }
 
 TEST_F(RenderTargetTest, RenderBufferStorageByDepth) {
-  struct Case { int bit_depth; GLint colour; };
+  struct Case {
+    int bit_depth;
+    GLint colour;
+  };
   for (const Case c : {Case{0, GL_RGBA}, Case{1, GL_RGBA16F}, Case{2, GL_RGBA32F}}) {
     RenderBuffer buffer({8, 6, 4, c.bit_depth});
     buffer.bind();
@@ -227,10 +240,10 @@ TEST_F(RenderTargetTest, DestroyingARenderBufferDeletesItsObjects) {
   {
     RenderBuffer buffer({2, 2, 4, 0});
     framebuffer = buffer.get_fbo();
-    colour = static_cast<GLuint>(attachment_parameter(GL_COLOR_ATTACHMENT0_EXT,
-                                                      GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT));
-    depth = static_cast<GLuint>(attachment_parameter(GL_DEPTH_ATTACHMENT_EXT,
-                                                     GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT));
+    colour = static_cast<GLuint>(
+        attachment_parameter(GL_COLOR_ATTACHMENT0_EXT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT));
+    depth = static_cast<GLuint>(
+        attachment_parameter(GL_DEPTH_ATTACHMENT_EXT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT));
   }
   EXPECT_FALSE(glIsFramebufferEXT(framebuffer));
   EXPECT_FALSE(glIsRenderbufferEXT(colour));

@@ -56,7 +56,8 @@ TEST(SolidTeapot, IsItsOwnMirrorImageAcrossTheHandleAndSpoutPlane) {
   };
   const auto triangles = make_solid_teapot_triangles(1.0);
   std::set<Key> points;
-  for (const TeapotVertex& v : triangles) points.insert(key(v.position[0], v.position[1], v.position[2]));
+  for (const TeapotVertex& v : triangles)
+    points.insert(key(v.position[0], v.position[1], v.position[2]));
   for (const TeapotVertex& v : triangles)
     ASSERT_EQ(points.count(key(v.position[0], v.position[1], -v.position[2])), 1u)
         << v.position[0] << " " << v.position[1] << " " << v.position[2];

@@ -64,14 +64,14 @@ TEST_F(SpecialTargetTest, EachShadowMapLayerReceivesItsOwnDepth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   glBindTexture(GL_TEXTURE_2D_ARRAY, maps.get_texture());
-  const auto depths = test::read_bound_texture<float>(
-      GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-      static_cast<std::size_t>(kSize * kSize * kLayers));
+  const auto depths =
+      test::read_bound_texture<float>(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                                      static_cast<std::size_t>(kSize * kSize * kLayers));
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
   for (int layer = 0; layer < kLayers; ++layer)
     for (int i = 0; i < kSize * kSize; ++i)
-      ASSERT_NEAR(depths[static_cast<std::size_t>(layer * kSize * kSize + i)],
-                  (layer + 1) / 16.0, 1e-6)
+      ASSERT_NEAR(depths[static_cast<std::size_t>(layer * kSize * kSize + i)], (layer + 1) / 16.0,
+                  1e-6)
           << "layer " << layer;
 }
 
@@ -116,7 +116,10 @@ GLuint attached_name(GLenum attachment) {
 
 TEST_F(SpecialTargetTest, DualPeelingStorageByDepth) {
   // 16-bit colour is kept as float: the blending needs more than 16 bits.
-  struct Case { int bit_depth; GLint colour; };
+  struct Case {
+    int bit_depth;
+    GLint colour;
+  };
   for (const Case c : {Case{0, GL_RGBA}, Case{1, GL_RGBA32F}, Case{2, GL_RGBA32F}}) {
     SCOPED_TRACE("bit depth " + std::to_string(c.bit_depth));
     DualPeelingRenderBuffers buffers({6, 4, c.bit_depth});
@@ -136,8 +139,8 @@ TEST_F(SpecialTargetTest, DualPeelingFramebuffersAttachTheirTexturesInOrder) {
   glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
   EXPECT_EQ(static_cast<GLuint>(bound), buffers.get_peeling_fbo());
   const GLuint expected[] = {
-      buffers.get_depth_texture(0), buffers.get_front_blender_texture(0),
-      buffers.get_back_temp_texture(0), buffers.get_depth_texture(1),
+      buffers.get_depth_texture(0),         buffers.get_front_blender_texture(0),
+      buffers.get_back_temp_texture(0),     buffers.get_depth_texture(1),
       buffers.get_front_blender_texture(1), buffers.get_back_temp_texture(1),
       buffers.get_back_blender_texture(),
   };
@@ -151,28 +154,28 @@ TEST_F(SpecialTargetTest, EveryPeelingAttachmentTakesItsOwnValues) {
   constexpr int kWidth = 6, kHeight = 4;
   DualPeelingRenderBuffers buffers({kWidth, kHeight, 2});
   buffers.bind();
-  const GLenum draw_buffers[7] = {
-      GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT, GL_COLOR_ATTACHMENT2_EXT,
-      GL_COLOR_ATTACHMENT3_EXT, GL_COLOR_ATTACHMENT4_EXT, GL_COLOR_ATTACHMENT5_EXT,
-      GL_COLOR_ATTACHMENT6_EXT};
+  const GLenum draw_buffers[7] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT,
+                                  GL_COLOR_ATTACHMENT2_EXT, GL_COLOR_ATTACHMENT3_EXT,
+                                  GL_COLOR_ATTACHMENT4_EXT, GL_COLOR_ATTACHMENT5_EXT,
+                                  GL_COLOR_ATTACHMENT6_EXT};
   glDrawBuffers(7, draw_buffers);
   glViewport(0, 0, kWidth, kHeight);
   for (GLint i = 0; i < 7; ++i) {
     // Depth textures hold values beyond 0..1 (negated minimum depth).
-    const GLfloat value[4] = {-0.5f - static_cast<float>(i), 2.0f + static_cast<float>(i),
-                              0.25f, 0.75f};
+    const GLfloat value[4] = {-0.5f - static_cast<float>(i), 2.0f + static_cast<float>(i), 0.25f,
+                              0.75f};
     glClearBufferfv(GL_COLOR, i, value);
   }
   const GLuint textures[] = {
-      buffers.get_depth_texture(0), buffers.get_front_blender_texture(0),
-      buffers.get_back_temp_texture(0), buffers.get_depth_texture(1),
+      buffers.get_depth_texture(0),         buffers.get_front_blender_texture(0),
+      buffers.get_back_temp_texture(0),     buffers.get_depth_texture(1),
       buffers.get_front_blender_texture(1), buffers.get_back_temp_texture(1),
       buffers.get_back_blender_texture(),
   };
   for (int i = 0; i < 7; ++i) {
     glBindTexture(GL_TEXTURE_RECTANGLE, textures[i]);
-    const auto texels = test::read_bound_texture<float>(
-        GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT, kWidth * kHeight * 4);
+    const auto texels = test::read_bound_texture<float>(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT,
+                                                        kWidth * kHeight * 4);
     const bool depth = i == 0 || i == 3;  // three channels; alpha reads as 1
     const float expected[4] = {-0.5f - static_cast<float>(i), 2.0f + static_cast<float>(i), 0.25f,
                                depth ? 1.0f : 0.75f};

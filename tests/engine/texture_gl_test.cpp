@@ -21,21 +21,31 @@ using test::upload_through_buffer;
 
 TextureSpec make_spec(GLenum target, int bit_depth, int layout, int width, int height,
                       int filter = 0, int wrap = 1) {
-  return TextureSpec{target, bit_depth, layout, width, height,
-                     get_external_format(bit_depth, layout), get_external_type(bit_depth),
-                     filter, wrap};
+  return TextureSpec{target,
+                     bit_depth,
+                     layout,
+                     width,
+                     height,
+                     get_external_format(bit_depth, layout),
+                     get_external_type(bit_depth),
+                     filter,
+                     wrap};
 }
 
 // A value per element that changes with x, y and channel, so that a shifted
 // or mis-strided read shows.
-template <class T> T pattern(int x, int y, int c);
-template <> unsigned char pattern(int x, int y, int c) {
+template <class T>
+T pattern(int x, int y, int c);
+template <>
+unsigned char pattern(int x, int y, int c) {
   return static_cast<unsigned char>((x * 7 + y * 13 + c * 3) & 0xFF);
 }
-template <> unsigned short pattern(int x, int y, int c) {
+template <>
+unsigned short pattern(int x, int y, int c) {
   return static_cast<unsigned short>((x * 97 + y * 331 + c * 7 + 40000) & 0xFFFF);
 }
-template <> float pattern(int x, int y, int c) {
+template <>
+float pattern(int x, int y, int c) {
   return static_cast<float>(x) - 2.5f + static_cast<float>(y) * 1000.0f +
          static_cast<float>(c) * 0.25f;
 }
@@ -96,8 +106,8 @@ TEST_F(TextureTest, EightBitHostPixelsLandInSwappedChannels) {
   const std::vector<unsigned char> argb = {10, 20, 30, 40};
   TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 1, 1));
   upload_through_buffer(texture, argb, 1, 1, 1, 1);
-  const auto rgba = read_bound_texture<unsigned char>(GL_TEXTURE_2D, 0, GL_RGBA,
-                                                      GL_UNSIGNED_BYTE, 4);
+  const auto rgba =
+      read_bound_texture<unsigned char>(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, 4);
   // Red holds the host's green, green its red, blue its alpha, alpha its blue.
   EXPECT_EQ(rgba, (std::vector<unsigned char>{30, 20, 10, 40}));
 }
@@ -109,8 +119,8 @@ TEST_F(TextureTest, SubImageFromClientMemoryReplacesOnlyItsRectangle) {
   const std::vector<float> patch = {1.5f, 2.5f, -3.0f, 40.0f};
   texture.upload_sub_image(GL_TEXTURE0, 1, 2, 2, 2, 2, patch.data(), 1);
   const auto texels = read_bound_texture<float>(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_FLOAT, 16);
-  EXPECT_EQ(texels, (std::vector<float>{0, 0, 0, 0,  0, 0, 0, 0,
-                                        0, 1.5f, 2.5f, 0,  0, -3.0f, 40.0f, 0}));
+  EXPECT_EQ(texels,
+            (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1.5f, 2.5f, 0, 0, -3.0f, 40.0f, 0}));
 }
 
 TEST_F(TextureTest, BindRemembersItsUnitForUnbind) {
@@ -211,12 +221,12 @@ TEST_F(TextureTest, TrilinearFilterRegeneratesMipmapsAfterEveryUpload) {
   const unsigned char second[4] = {200, 20, 60, 100};
   for (const auto* blocks : {&first, &second}) {
     upload_through_buffer(texture, block_image(*blocks), 4, 4, 4, 1);
-    const auto level1 = read_bound_texture<unsigned char>(GL_TEXTURE_2D, 1, GL_RGBA,
-                                                          GL_UNSIGNED_BYTE, 2 * 2 * 4);
+    const auto level1 =
+        read_bound_texture<unsigned char>(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, 2 * 2 * 4);
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(level1[static_cast<std::size_t>(i * 4)], (*blocks)[i]) << "texel " << i;
-    const auto level2 = read_bound_texture<unsigned char>(GL_TEXTURE_2D, 2, GL_RGBA,
-                                                          GL_UNSIGNED_BYTE, 4);
+    const auto level2 =
+        read_bound_texture<unsigned char>(GL_TEXTURE_2D, 2, GL_RGBA, GL_UNSIGNED_BYTE, 4);
     EXPECT_EQ(level2[0], ((*blocks)[0] + (*blocks)[1] + (*blocks)[2] + (*blocks)[3]) / 4);
   }
   texture.unbind();
@@ -236,13 +246,13 @@ void expect_cross_cut(const CubeCase& c) {
   SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", depth " +
                std::to_string(c.bit_depth) + ", layout " + std::to_string(c.layout));
   const int channels = kChannels[c.layout];
-  CubeMapTextureObject cube(make_spec(GL_TEXTURE_CUBE_MAP, c.bit_depth, c.layout, c.width,
-                                      c.height));
+  CubeMapTextureObject cube(
+      make_spec(GL_TEXTURE_CUBE_MAP, c.bit_depth, c.layout, c.width, c.height));
   ASSERT_EQ(cube.get_face_size(), c.face_size);
   EXPECT_EQ(cube.get_width(), c.width);
   EXPECT_EQ(cube.get_height(), c.height);
-  upload_through_buffer(cube, make_image<T>(c.width, c.height, c.row_length, channels),
-                        c.width, c.height, c.row_length, 1);
+  upload_through_buffer(cube, make_image<T>(c.width, c.height, c.row_length, channels), c.width,
+                        c.height, c.row_length, 1);
 
   const int n = c.face_size;
   for (int face = 0; face < 6; ++face) {
@@ -269,7 +279,7 @@ TEST_F(TextureTest, CubeMapCutsSixFacesFromAHorizontalCross) {
 }
 
 TEST(CubeFaceOrigin, FacesOfAFourHundredByThreeHundredCross) {
-  const CubeFaceOrigin expected[] = {{200, 100}, {0, 100}, {100, 0},
+  const CubeFaceOrigin expected[] = {{200, 100}, {0, 100},   {100, 0},
                                      {100, 200}, {100, 100}, {300, 100}};
   for (int face = 0; face < 6; ++face) {
     const CubeFaceOrigin origin = cube_face_origin(face, 400, 300);
@@ -291,7 +301,10 @@ TEST_F(TextureTest, CubeMapSamplesLinearlyAndSeamlessly) {
 }
 
 TEST_F(TextureTest, ProxyMakesTheTextureKindOfItsTarget) {
-  struct Case { GLenum target; GLenum binding; };
+  struct Case {
+    GLenum target;
+    GLenum binding;
+  };
   for (const Case c : {Case{GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D},
                        Case{GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP}}) {
     TextureAllocationProxy proxy(make_spec(c.target, 1, 2, 40, 30));

@@ -29,7 +29,11 @@ class HostImage final : public I2dArrayAccessor {
  public:
   HostImage(int bit_depth, int layout, std::uint64_t width, std::uint64_t height,
             std::uint64_t pitch)
-      : bit_depth_(bit_depth), layout_(layout), width_(width), height_(height), pitch_(pitch),
+      : bit_depth_(bit_depth),
+        layout_(layout),
+        width_(width),
+        height_(height),
+        pitch_(pitch),
         bytes_(pitch * height + 16, 0xEE) {
     const std::uint64_t row_bytes = width * get_pixel_size(bit_depth, layout);
     for (std::uint64_t row = 0; row < height; ++row)
@@ -48,9 +52,12 @@ class HostImage final : public I2dArrayAccessor {
   PixelPointer get_data() const override {
     unsigned char* data = const_cast<unsigned char*>(bytes_.data());
     switch (bit_depth_) {
-      case 0: return data;
-      case 1: return reinterpret_cast<unsigned short*>(data);
-      default: return reinterpret_cast<float*>(data);
+      case 0:
+        return data;
+      case 1:
+        return reinterpret_cast<unsigned short*>(data);
+      default:
+        return reinterpret_cast<float*>(data);
     }
   }
   std::uint64_t get_width() const override { return width_; }
@@ -89,16 +96,12 @@ std::string describe(const UploadCase& c) {
 }
 
 const std::vector<UploadCase> kUploadCases = {
-    {0, 2, 300, 3, 1280, 320, 1280 * 3},
-    {1, 0, 7, 5, 16, 8, 16 * 5},
+    {0, 2, 300, 3, 1280, 320, 1280 * 3}, {1, 0, 7, 5, 16, 8, 16 * 5},
     {0, 2, 4, 3, 18, 6, 24 * 3},  // 18 bytes: 4 whole pixels and 2 bytes over
     {0, 0, 5, 4, 5, 5, 5 * 4},    // rows of an odd byte count
-    {0, 1, 3, 2, 12, 4, 12 * 2},
-    {1, 2, 9, 4, 80, 10, 80 * 4},
-    {1, 1, 5, 3, 30, 5, 30 * 3},
-    {2, 0, 6, 2, 32, 8, 32 * 2},
-    {2, 1, 5, 3, 64, 5 + 4, 12 * 9 * 3},
-    {2, 2, 17, 4, 17 * 16, 17, 17 * 16 * 4},
+    {0, 1, 3, 2, 12, 4, 12 * 2},         {1, 2, 9, 4, 80, 10, 80 * 4},
+    {1, 1, 5, 3, 30, 5, 30 * 3},         {2, 0, 6, 2, 32, 8, 32 * 2},
+    {2, 1, 5, 3, 64, 5 + 4, 12 * 9 * 3}, {2, 2, 17, 4, 17 * 16, 17, 17 * 16 * 4},
 };
 
 // Reads a 2D texture back in its upload format, rows tightly packed.
@@ -125,8 +128,7 @@ TEST_F(GlEngineTest, UploadKeepsTheSourceRowLengthAndEveryPixel) {
     EXPECT_EQ(key.usage, GLenum{GL_STREAM_DRAW});
     EXPECT_EQ(key.access, GLenum{GL_WRITE_ONLY});
 
-    std::shared_ptr<ITextureObject> texture =
-        engine().upload_texture(source, GL_TEXTURE0, 0, 1, 0);
+    std::shared_ptr<ITextureObject> texture = engine().upload_texture(source, GL_TEXTURE0, 0, 1, 0);
     EXPECT_EQ(texture->get_width(), static_cast<int>(c.width));
     EXPECT_EQ(texture->get_height(), static_cast<int>(c.height));
     EXPECT_EQ(texture->get_bit_depth(), c.bit_depth);
@@ -157,8 +159,10 @@ TEST_F(GlEngineTest, EmptyImageUploadsNothingAndSucceeds) {
     std::uint64_t height;
     std::uint64_t pitch;
   };
-  const EmptyCase cases[] = {{"zero width", 0, 3, 16}, {"zero height", 4, 0, 16},
-                             {"zero pitch", 1, 3, 0}, {"nothing at all", 0, 0, 0}};
+  const EmptyCase cases[] = {{"zero width", 0, 3, 16},
+                             {"zero height", 4, 0, 16},
+                             {"zero pitch", 1, 3, 0},
+                             {"nothing at all", 0, 0, 0}};
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
     for (int bit_depth = 0; bit_depth < 3; ++bit_depth) {
@@ -225,8 +229,8 @@ TEST_F(GlEngineTest, FramesComeBackAsTheyWentUpPerDepth) {
     const std::uint64_t width = 13;
     const std::uint64_t height = 5;
     const std::uint64_t bytes_per_pixel = get_bytes_per_pixel(bit_depth);
-    auto source = std::make_shared<HostImage>(bit_depth, 2, width, height,
-                                              width * bytes_per_pixel + 8);
+    auto source =
+        std::make_shared<HostImage>(bit_depth, 2, width, height, width * bytes_per_pixel + 8);
     std::shared_ptr<I2dArrayAccessor> result;
     {
       std::shared_ptr<ITextureObject> texture =
@@ -246,8 +250,9 @@ TEST_F(GlEngineTest, FramesComeBackAsTheyWentUpPerDepth) {
     EXPECT_EQ(result->get_height(), height);
     EXPECT_EQ(result->get_row_pitch(), width * bytes_per_pixel);
     EXPECT_EQ(result->get_channel_layout(), 2);
-    const auto* bytes = std::visit(
-        [](auto* data) { return reinterpret_cast<const unsigned char*>(data); }, result->get_data());
+    const auto* bytes =
+        std::visit([](auto* data) { return reinterpret_cast<const unsigned char*>(data); },
+                   result->get_data());
     for (std::uint64_t row = 0; row < height; ++row) {
       const std::uint64_t pitch = result->get_row_pitch();
       EXPECT_EQ(std::vector<unsigned char>(bytes + row * pitch, bytes + (row + 1) * pitch),
@@ -314,7 +319,8 @@ TEST(ReadBackResult, CleanUpReturnsTheBufferUnmappedToItsPool) {
   });
 
   const unsigned char* bytes = std::get<unsigned char*>(result->get_data());
-  EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 4), (std::vector<unsigned char>{0, 255, 0, 255}));
+  EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 4),
+            (std::vector<unsigned char>{0, 255, 0, 255}));
 
   render_thread.execute(PBOCleanUp(&result));
   EXPECT_EQ(result, nullptr);

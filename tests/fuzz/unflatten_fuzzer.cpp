@@ -4,9 +4,9 @@
 // being stored again, aborts.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,8 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read must store and read back to the same grid.
     const std::vector<std::uint8_t> stored = session.flatten(first);
     PF_Handle second = session.unflatten(stored.data(), stored.size(), err);
-    if (err != PF_Err_NONE || !session.message.empty())
-      fail("a stored grid does not read back");
+    if (err != PF_Err_NONE || !session.message.empty()) fail("a stored grid does not read back");
     for (const OD_Cp& cell : session.grid(first).cells)
       for (const CpHandle& h : cell.handles)
         if (!std::isfinite(h.x) || !std::isfinite(h.y) || !std::isfinite(h.z))

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/host.h"
 #include "host/core/plugin_library.h"
+#include "host/host.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "host/effect/flat_grid.h"
-#include "host/host.h"
 #include "host/effect/project_file.h"
+#include "host/host.h"
 #include "sdk/pf_arb.h"
 
 namespace {
 
-constexpr int kGrid = 5;       // "Mesh Distortion"
-constexpr int kColumns = 4;    // "Columns", a fixed slider
-constexpr int kTension = 10;   // "Tangent Tension", a float slider
+constexpr int kGrid = 5;      // "Mesh Distortion"
+constexpr int kColumns = 4;   // "Columns", a fixed slider
+constexpr int kTension = 10;  // "Tangent Tension", a float slider
 
 class ArbitraryDataTest : public ::testing::Test {
  protected:
@@ -69,7 +69,8 @@ TEST_F(ArbitraryDataTest, PrintScanAndForeignReferenceConstants) {
   EXPECT_EQ(host.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &extra).err, 0);
   EXPECT_STREQ(text, "A");
 
-  for (PF_FunctionSelector selector : {PF_Arbitrary_SCAN_FUNC, static_cast<PF_FunctionSelector>(42)}) {
+  for (PF_FunctionSelector selector :
+       {PF_Arbitrary_SCAN_FUNC, static_cast<PF_FunctionSelector>(42)}) {
     extra = PF_ArbParamsExtra{};
     extra.which_function = selector;
     extra.refconPV = refcon;
@@ -122,8 +123,8 @@ TEST_F(ArbitraryDataTest, KeyframesInterpolateAtTheFractionOfTheTime) {
     A_long time;
     float x;
     bool owned;
-  } cases[] = {{-5, 0.0f, false}, {0, 0.0f, false}, {15, 0.25f, true}, {24, 0.4f, true},
-               {30, 0.5f, false}, {90, 0.5f, false}};
+  } cases[] = {{-5, 0.0f, false}, {0, 0.0f, false},  {15, 0.25f, true},
+               {24, 0.4f, true},  {30, 0.5f, false}, {90, 0.5f, false}};
   for (const auto& c : cases) {
     bool owned = false;
     const PF_ParamDef at = instance->value_at(kGrid, c.time, owned);
@@ -175,7 +176,8 @@ TEST_F(ArbitraryDataTest, ProjectRoundTripKeepsValuesAndKeyframes) {
   grid.arb_d.value = grid_with_centre_at(0.75f);
   saved->set_value(kGrid, grid);
 
-  const nlohmann::json document = fxhost::save_project(*saved, host.arbitrary(), "Tolvek Ondrafel Pro");
+  const nlohmann::json document =
+      fxhost::save_project(*saved, host.arbitrary(), "Tolvek Ondrafel Pro");
   auto loaded = host.make_instance();
   std::vector<std::string> notes;
   fxhost::load_project(nlohmann::json::parse(document.dump()), *loaded, host.arbitrary(), notes);
@@ -198,8 +200,10 @@ TEST_F(ArbitraryDataTest, RefusedGridKeepsTheEffectsAnswerAndEverythingElse) {
     std::string note;
   } cases[] = {
       {std::string(37064 * 2, '0'), "Version 1.0 grid not supported."},
-      {fxhost::to_hex(std::vector<std::uint8_t>(100, 0x51)), "refused the stored data with code 512"},
-      {fxhost::to_hex(std::vector<std::uint8_t>{'Q', 'R', 'V', 'N', 1, 0, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0}),
+      {fxhost::to_hex(std::vector<std::uint8_t>(100, 0x51)),
+       "refused the stored data with code 512"},
+      {fxhost::to_hex(
+           std::vector<std::uint8_t>{'Q', 'R', 'V', 'N', 1, 0, 0, 0, 9, 0, 0, 0, 3, 0, 0, 0}),
        "Invalid parameter file."},
   };
   for (const auto& c : cases) {
@@ -231,7 +235,9 @@ TEST_F(ArbitraryDataTest, RefusedStoredGridLeavesExactlyTheDefaultGridInItsHandl
     const char* note;
   } cases[] = {
       {"trailer refused after the cells were read", good.size() - 1, {'X'}, "code 512"},
-      {"centre point's y not a number", 20 + 71 * 4 + 1 + 2 + 4, {nan, nan + 4},
+      {"centre point's y not a number",
+       20 + 71 * 4 + 1 + 2 + 4,
+       {nan, nan + 4},
        "Invalid parameter file."},
   };
   for (const auto& c : cases) {
@@ -243,7 +249,9 @@ TEST_F(ArbitraryDataTest, RefusedStoredGridLeavesExactlyTheDefaultGridInItsHandl
     ASSERT_NE(read, nullptr) << c.what;
     ASSERT_EQ(host.handles().size_of(read), host.handles().size_of(fresh));
     EXPECT_EQ(std::memcmp(host.handles().peek(read), host.handles().peek(fresh),
-                          host.handles().size_of(fresh)), 0) << c.what;
+                          host.handles().size_of(fresh)),
+              0)
+        << c.what;
     host.arbitrary().dispose(kGrid, read);
   }
   host.arbitrary().dispose(kGrid, fresh);
@@ -282,7 +290,8 @@ TEST_F(ArbitraryDataTest, NewValueAnswers515WhenTheHostLacksAHandleCallback) {
 
 TEST_F(ArbitraryDataTest, UnknownAndMistypedEntriesAreSkippedWithANote) {
   auto instance = host.make_instance();
-  nlohmann::json document = fxhost::save_project(*instance, host.arbitrary(), "Tolvek Ondrafel Pro");
+  nlohmann::json document =
+      fxhost::save_project(*instance, host.arbitrary(), "Tolvek Ondrafel Pro");
   document["params"].push_back({{"id", 99999}, {"type", "FIX_SLIDER"}, {"value", 1.0}});
   for (auto& entry : document["params"])
     if (entry["id"] == 2) entry["type"] = "POPUP";

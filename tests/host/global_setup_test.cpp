@@ -152,7 +152,7 @@ PF_Err call_without(fxhost::Host& host, PF_Cmd command, StripCallbacks strip) {
 // A global set-up or tear-down that the host makes fail.
 struct BrokenLifecycle {
   const char* name;
-  PF_Cmd command;  // tear-down comes after a set-up that succeeded
+  PF_Cmd command;     // tear-down comes after a set-up that succeeded
   const char* fault;  // the host function that fails, if any
   PF_Err fault_code;
   StripCallbacks strip;  // the callbacks the host lacks, if any
@@ -186,14 +186,14 @@ void no_dispose(PF_InData&, PF_UtilCallbacks& utils) { utils.host_dispose_handle
 INSTANTIATE_TEST_SUITE_P(
     GlobalSetup, BrokenLifecycleTest,
     ::testing::Values(
-        BrokenLifecycle{"SetUpRegistrationRefused", PF_Cmd_GLOBAL_SETUP, "AEGP_RegisterWithAEGP",
-                        7, nullptr, 7, 0},
+        BrokenLifecycle{"SetUpRegistrationRefused", PF_Cmd_GLOBAL_SETUP, "AEGP_RegisterWithAEGP", 7,
+                        nullptr, 7, 0},
         BrokenLifecycle{"SetUpPreferenceRefused", PF_Cmd_GLOBAL_SETUP, "AEGP_SetLong", 9, nullptr,
                         9, 0},
         BrokenLifecycle{"SetUpWithoutHandleMemory", PF_Cmd_GLOBAL_SETUP, "host_new_handle", 0,
                         nullptr, PF_Err_INTERNAL_STRUCT_DAMAGED, 0},
-        BrokenLifecycle{"SetUpHandleNotLocked", PF_Cmd_GLOBAL_SETUP, "host_lock_handle", 0,
-                        nullptr, PF_Err_INTERNAL_STRUCT_DAMAGED, 0},
+        BrokenLifecycle{"SetUpHandleNotLocked", PF_Cmd_GLOBAL_SETUP, "host_lock_handle", 0, nullptr,
+                        PF_Err_INTERNAL_STRUCT_DAMAGED, 0},
         BrokenLifecycle{"SetUpWithoutUtilityCallbacks", PF_Cmd_GLOBAL_SETUP, nullptr, 0, no_utils,
                         PF_Err_INVALID_CALLBACK, 0},
         BrokenLifecycle{"SetUpWithoutLockCallback", PF_Cmd_GLOBAL_SETUP, nullptr, 0, no_lock,

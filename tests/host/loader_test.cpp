@@ -24,7 +24,8 @@ std::string refusal(const std::string& path) {
 
 std::string write_temp(const std::string& name, const std::vector<char>& bytes) {
   const std::string path = ::testing::TempDir() + name;
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -66,8 +67,9 @@ TEST(Loader, RefusesWhatIsNotAnEffect) {
       {TEST_PLUGIN_WRONG_KIND, "of kind 'AEGP', not an effect"},
       {TEST_PLUGIN_BAD_ENTRY, "entry point \"NoSuchEntry\""},
       {TEST_PLUGIN_DATA_ENTRY, "entry point \"TolvekPluginResource\" is not code"},
-      {TEST_PLUGIN_FOREIGN_ENTRY, "entry point \"strlen\" is not defined in the library: it "
-                                  "resolves into"},
+      {TEST_PLUGIN_FOREIGN_ENTRY,
+       "entry point \"strlen\" is not defined in the library: it "
+       "resolves into"},
       {TEST_PLUGIN_SHORT_RESOURCE, "plug-in resource is 8 bytes, smaller than a 300-byte record"},
       {truncated, "truncated"},
       {halved, "truncated"},

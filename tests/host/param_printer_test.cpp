@@ -123,8 +123,7 @@ TEST_F(ParamPrinter, TableListsParametersThenTheCustomInterface) {
   const std::size_t ui = text.find("custom interface: events 0x007, registered after 2 parameters");
   ASSERT_NE(ui, std::string::npos) << text;
   EXPECT_LT(row, ui);
-  EXPECT_EQ(custom_ui_to_json(registry),
-            json::parse(R"({"events": 7, "after_param_count": 2})"));
+  EXPECT_EQ(custom_ui_to_json(registry), json::parse(R"({"events": 7, "after_param_count": 2})"));
 }
 
 }  // namespace

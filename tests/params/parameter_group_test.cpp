@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/plugin_error.h"
+#include "host/host_services.h"
 #include "plugin/params/custom_ui_registration.h"
 #include "plugin/params/fixed_slider_param.h"
 #include "plugin/params/param_appender.h"
-#include "core/plugin_error.h"
-#include "host/host_services.h"
 #include "support/table_entry.h"
 
 namespace {
@@ -38,9 +38,8 @@ PF_Err run_setup(const CommandHandler& handler, HostServices& host) {
 TEST(ParameterGroups, RunInKeyOrderWithEqualKeysInListOrder) {
   std::vector<std::string> ran;
   const CommandHandler handler = make_params_setup_handler(
-      {noting(&ran, "e5", 5), noting(&ran, "a1", 1), noting(&ran, "c3", 3),
-       noting(&ran, "b1", 1), noting(&ran, "f5", 5), noting(&ran, "d3", 3),
-       noting(&ran, "g1", 1)},
+      {noting(&ran, "e5", 5), noting(&ran, "a1", 1), noting(&ran, "c3", 3), noting(&ran, "b1", 1),
+       noting(&ran, "f5", 5), noting(&ran, "d3", 3), noting(&ran, "g1", 1)},
       9);
   HostServices host;
   EXPECT_EQ(run_setup(handler, host), PF_Err_NONE);
@@ -61,8 +60,7 @@ TEST(ParameterGroups, EveryRunDeclaresAgainInTheSameOrder) {
 TEST(ParameterGroups, AFailingEntryEndsSetUpWithItsCodeAndNoCount) {
   std::vector<std::string> ran;
   const CommandHandler handler = make_params_setup_handler(
-      {noting(&ran, "a", 1), noting(&ran, "b", 2, PF_Err_OUT_OF_MEMORY), noting(&ran, "c", 3)},
-      4);
+      {noting(&ran, "a", 1), noting(&ran, "b", 2, PF_Err_OUT_OF_MEMORY), noting(&ran, "c", 3)}, 4);
   HostServices host;
   EXPECT_EQ(run_setup(handler, host), PF_Err_OUT_OF_MEMORY);
   EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
@@ -98,9 +96,9 @@ TEST(ParamAppender, JoinsPopupChoicesWithBars) {
 TEST(FixedSliderParam, FillsTheRecordAndCutsTheLabel) {
   HostServices host;
   PF_InData in_data = host.in_data();
-  add_fixed_slider_param(&in_data, "A label far longer than thirty-one characters",
-                         PF_PUI_DISABLED, 0x66, 3 << 16, 2 << 16, 1 << 16, 20 << 16, 1 << 16,
-                         10 << 16, 1, PF_ValueDisplayFlag_PERCENT, 77);
+  add_fixed_slider_param(&in_data, "A label far longer than thirty-one characters", PF_PUI_DISABLED,
+                         0x66, 3 << 16, 2 << 16, 1 << 16, 20 << 16, 1 << 16, 10 << 16, 1,
+                         PF_ValueDisplayFlag_PERCENT, 77);
   const PF_ParamDef& d = host.params().at(1).def();
   EXPECT_STREQ(d.name, "A label far longer than thirty-");
   EXPECT_EQ(d.param_type, PF_Param_FIX_SLIDER);

@@ -159,7 +159,9 @@ TEST_F(ArbitraryCallback, CopyDuplicatesTheBytes) {
   extra.u.copy_func_params.dst_arbPH = &copy;
   EXPECT_EQ(call(extra, &copy), PF_Err_NONE);
   ASSERT_NE(copy, source);
-  EXPECT_EQ(std::memcmp(host_.handles().peek(copy), host_.handles().peek(source), sizeof(ControlPointGrid)), 0);
+  EXPECT_EQ(std::memcmp(host_.handles().peek(copy), host_.handles().peek(source),
+                        sizeof(ControlPointGrid)),
+            0);
 }
 
 TEST_F(ArbitraryCallback, CopyWithoutSourceGivesTheDefaultGrid) {
@@ -258,7 +260,8 @@ TEST_F(ArbitraryCallback, UnflattenOfBrokenCountsShowsInvalidParameterFile) {
   const Bytes good = FlatGridBytes::of(make_lattice(3, 2));
   Bytes wrong_count = good;
   wrong_count[8] = 9;
-  for (const Bytes& bytes : {wrong_count, Bytes(good.begin(), good.end() - 1), Bytes(good.begin(), good.begin() + 19)}) {
+  for (const Bytes& bytes :
+       {wrong_count, Bytes(good.begin(), good.end() - 1), Bytes(good.begin(), good.begin() + 19)}) {
     PF_Handle handle = unflatten(bytes);
     EXPECT_EQ(message_, "Invalid parameter file.");
     EXPECT_TRUE(grid(handle).equals(make_lattice(2, 2)));
@@ -382,14 +385,32 @@ TEST_F(ArbitraryCallback, WrongRefconIsRefusedWith512BeforeAnythingHappens) {
     PF_ArbParamsExtra extra = request(static_cast<PF_FunctionSelector>(selector));
     extra.refconPV = reinterpret_cast<void*>(std::uintptr_t{0xfeedface});
     switch (selector) {
-      case 0: extra.u.new_func_params.arbPH = &out; break;
-      case 1: extra.u.dispose_func_params.arbH = existing; break;
-      case 2: extra.u.copy_func_params.src_arbH = existing; extra.u.copy_func_params.dst_arbPH = &out; break;
-      case 3: extra.u.flat_size_func_params.arbH = existing; extra.u.flat_size_func_params.flat_data_sizePLu = &size; break;
-      case 4: extra.u.flatten_func_params = {existing, sizeof buffer, buffer}; break;
-      case 5: extra.u.unflatten_func_params = {sizeof buffer, buffer, &out}; break;
-      case 6: extra.u.interp_func_params = {existing, existing, 0.5, &out}; break;
-      case 7: extra.u.compare_func_params = {existing, existing, &result}; break;
+      case 0:
+        extra.u.new_func_params.arbPH = &out;
+        break;
+      case 1:
+        extra.u.dispose_func_params.arbH = existing;
+        break;
+      case 2:
+        extra.u.copy_func_params.src_arbH = existing;
+        extra.u.copy_func_params.dst_arbPH = &out;
+        break;
+      case 3:
+        extra.u.flat_size_func_params.arbH = existing;
+        extra.u.flat_size_func_params.flat_data_sizePLu = &size;
+        break;
+      case 4:
+        extra.u.flatten_func_params = {existing, sizeof buffer, buffer};
+        break;
+      case 5:
+        extra.u.unflatten_func_params = {sizeof buffer, buffer, &out};
+        break;
+      case 6:
+        extra.u.interp_func_params = {existing, existing, 0.5, &out};
+        break;
+      case 7:
+        extra.u.compare_func_params = {existing, existing, &result};
+        break;
     }
     EXPECT_EQ(call(extra, &out), PF_Err_INTERNAL_STRUCT_DAMAGED) << selector;
     EXPECT_EQ(out, nullptr);
@@ -428,9 +449,9 @@ TEST_F(ArbitraryCallback, MisuseCheckFindsLeaksDoubleDisposalAndUnbalancedLocks)
   utils.host_dispose_handle(taken_away);
   const std::vector<std::string> found = misuse();
   EXPECT_EQ(found.size(), 5u);
-  for (const char* text : {"that is not locked", "dispose of unknown handle",
-                           "a handle is still locked", "a handle leaked",
-                           "a handle the host holds was disposed"}) {
+  for (const char* text :
+       {"that is not locked", "dispose of unknown handle", "a handle is still locked",
+        "a handle leaked", "a handle the host holds was disposed"}) {
     const bool listed = std::any_of(found.begin(), found.end(), [&](const std::string& line) {
       return line.find(text) != std::string::npos;
     });

@@ -31,7 +31,8 @@ PF_Err unflatten(Bytes bytes, ControlPointGrid& grid) {
   persist.bind_grid(&grid);
   // An empty vector still needs a non-null buffer to bind.
   std::uint8_t none = 0;
-  persist.bind_buffer(bytes.empty() ? &none : bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  persist.bind_buffer(bytes.empty() ? &none : bytes.data(),
+                      static_cast<std::int32_t>(bytes.size()));
   return persist.read();
 }
 
@@ -54,15 +55,17 @@ TEST(FlatGrid, DefaultGridIs663BytesInTheFixedLayout) {
   const Bytes head = {'Q', 'R', 'V', 'N', 1, 0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0};
   EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 20), head);
   // First cell: not selected; its point at (-1, -1, 0); no -u handle.
-  const Bytes first_cell_start = {0, 1, 0, 0x00, 0x00, 0x80, 0xbf, 0x00, 0x00, 0x80, 0xbf, 0, 0, 0, 0,
-                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  const Bytes first_cell_start = {0, 1, 0, 0x00, 0x00, 0x80, 0xbf, 0x00, 0x00, 0x80, 0xbf,
+                                  0, 0, 0, 0,    0,    0,    0,    0,    0,    0,    0,
+                                  0, 0, 0, 0,    0,    0,    0,    1,    0};
   EXPECT_EQ(Bytes(bytes.begin() + 20, bytes.begin() + 20 + 31), first_cell_start);
   EXPECT_EQ(Bytes(bytes.end() - 4, bytes.end()), (Bytes{'Q', 'R', 'V', 'N'}));
   EXPECT_EQ(bytes, FlatGridBytes::of(grid));
 }
 
 TEST(FlatGrid, SizeIs24Plus71PerCell) {
-  for (const auto& [cols, rows] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{5, 3}, std::pair{20, 20}}) {
+  for (const auto& [cols, rows] :
+       {std::pair{1, 1}, std::pair{2, 2}, std::pair{5, 3}, std::pair{20, 20}}) {
     ControlPointGrid grid = make_lattice(cols, rows);
     CODPersist persist;
     EXPECT_EQ(persist.flat_size(), -1);
@@ -104,7 +107,7 @@ TEST(FlatGrid, ReadingDropsLocksAndTakesAnyNonZeroFlagAsTrue) {
   ControlPointGrid grid = make_lattice(1, 1);
   grid.get_cell(2).locked = true;
   Bytes bytes = flatten(grid);
-  bytes[20] = 7;            // first cell's any-selected flag
+  bytes[20] = 7;             // first cell's any-selected flag
   bytes[20 + 1 + 1] = 0x80;  // its point's selected flag
   ControlPointGrid read;
   ASSERT_EQ(unflatten(bytes, read), PF_Err_NONE);

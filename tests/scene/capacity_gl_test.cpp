@@ -109,8 +109,8 @@ TEST_F(CapacityTest, ContourWallsBeyondTheCapacityAreKept) {
   NeverAbort abort;
   int triangles = 0;
   int completed = 0;
-  tessellator.compute(engine(), abort, height_map, *surface.textures, displacement, false, 8,
-                      0.05f, true, triangles, completed);
+  tessellator.compute(engine(), abort, height_map, *surface.textures, displacement, false, 8, 0.05f,
+                      true, triangles, completed);
 
   const TessellationPassResult* walls = log.last(TessellationPass::kSideWalls);
   ASSERT_NE(walls, nullptr);

@@ -76,8 +76,8 @@ TEST_F(CombinePolyClippingAlphaTest, DisplacementColourWithBothAlphas) {
 TEST_F(CombinePolyClippingAlphaTest, EightBitSourceReadsTheHostAlpha) {
   std::vector<std::uint8_t> pixels;
   for (int i = 0; i < kSize * kSize; ++i) pixels.insert(pixels.end(), {51, 255, 0, 0});
-  auto view = std::make_shared<HostBuffer2dArrayAccessor<std::uint8_t>>(
-      pixels.data(), kSize, kSize, 4 * kSize, kFourChannels);
+  auto view = std::make_shared<HostBuffer2dArrayAccessor<std::uint8_t>>(pixels.data(), kSize, kSize,
+                                                                        4 * kSize, kFourChannels);
   std::shared_ptr<ITextureObject> source = engine().upload_texture(view, GL_TEXTURE0, 1, 1, 0);
   std::shared_ptr<RenderTarget> target =
       engine().acquire_render_target(kSize, kSize, 1, 0, false, 1, 1);

@@ -21,8 +21,9 @@ class QuadNodeTest : public test::SceneViewTest {
  protected:
   void SetUp() override {
     SceneViewTest::SetUp();
-    const TextureSpec texture{GL_TEXTURE_2D, 0, 2, kTargetSize, kTargetSize,
-                              get_external_format(0, 2), get_external_type(0), 0, 1};
+    const TextureSpec texture{GL_TEXTURE_2D,        0,           2,
+                              kTargetSize,          kTargetSize, get_external_format(0, 2),
+                              get_external_type(0), 0,           1};
     target_ = std::make_unique<RenderTarget>(RenderTargetSpec{texture, 1});
     target_->bind();
     glViewport(0, 0, kTargetSize, kTargetSize);
@@ -72,10 +73,10 @@ TEST_F(QuadNodeTest, ShowsTheTextureUprightWithItsFirstRowAtTheTop) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &texture);
-  EXPECT_EQ(rgba_at(2, 5), red);    // top left
-  EXPECT_EQ(rgba_at(5, 5), green);  // top right
-  EXPECT_EQ(rgba_at(2, 2), blue);   // bottom left
-  EXPECT_EQ(rgba_at(5, 2), kWhite); // bottom right
+  EXPECT_EQ(rgba_at(2, 5), red);     // top left
+  EXPECT_EQ(rgba_at(5, 5), green);   // top right
+  EXPECT_EQ(rgba_at(2, 2), blue);    // bottom left
+  EXPECT_EQ(rgba_at(5, 2), kWhite);  // bottom right
   EXPECT_EQ(rgba_at(0, 0), kBlack);
 }
 

@@ -81,9 +81,10 @@ TEST(SceneGraph, AcceptVisitsDepthFirstOneLevelDeeperPerGeneration) {
 
   std::vector<std::pair<std::string, int>> visits;
   root->accept([&](ISGNode& node, int depth) { visits.emplace_back(node.get_name(), depth); }, 3);
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"SeparatorNode", 3}, {"WireframeNode", 4}, {"ModelingTransformationNode", 4},
-      {"QuadNode", 5}};
+  const std::vector<std::pair<std::string, int>> expected = {{"SeparatorNode", 3},
+                                                             {"WireframeNode", 4},
+                                                             {"ModelingTransformationNode", 4},
+                                                             {"QuadNode", 5}};
   EXPECT_EQ(visits, expected);
 }
 

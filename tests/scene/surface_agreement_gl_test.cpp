@@ -79,8 +79,7 @@ class SurfaceAgreementTest : public TessellationTest,
                              public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(SurfaceAgreementTest, CapturedVerticesMatchTheCpuSurface) {
-  const test::EvaluatedSurface surface =
-      evaluate(GetParam().grid, kSubdivisions, kWidth, kHeight);
+  const test::EvaluatedSurface surface = evaluate(GetParam().grid, kSubdivisions, kWidth, kHeight);
   ComputeTriangleMeshGPU tessellator(engine(), programs(), kSubdivisions);
   NeverAbort abort;
   int triangles = 0;

@@ -42,10 +42,10 @@ TEST_F(TeapotNodeTest, SideViewFillsThePotsBoundsAndNothingElse) {
   // The body alone, radius 1 by height 1.575, covers about 8 × 3 world
   // units² / 16 of the view's 2500 pixels.
   EXPECT_GT(count, 400);
-  EXPECT_TRUE(covered[25][25]);                       // body
-  EXPECT_TRUE(covered[pixel_of(-1.4)][pixel_of(0.2)]);  // handle
-  EXPECT_TRUE(covered[pixel_of(1.3)][pixel_of(0.3)]);   // spout
-  EXPECT_FALSE(covered[pixel_of(-1.15)][pixel_of(0.0)]); // inside the handle's loop
+  EXPECT_TRUE(covered[25][25]);                           // body
+  EXPECT_TRUE(covered[pixel_of(-1.4)][pixel_of(0.2)]);    // handle
+  EXPECT_TRUE(covered[pixel_of(1.3)][pixel_of(0.3)]);     // spout
+  EXPECT_FALSE(covered[pixel_of(-1.15)][pixel_of(0.0)]);  // inside the handle's loop
   GLint front = 0;
   glGetIntegerv(GL_FRONT_FACE, &front);
   EXPECT_EQ(front, GL_CCW);
@@ -65,8 +65,8 @@ TEST_F(TeapotNodeTest, TopViewIsSymmetricAcrossTheHandleAndSpoutPlane) {
   EXPECT_GT(count, 450);
   // Edge pixels whose centres fall on a triangle edge may go either way.
   EXPECT_LE(unmatched, count / 50);
-  EXPECT_TRUE(covered[pixel_of(1.6)][25]);   // spout tip on the mirror line
-  EXPECT_TRUE(covered[pixel_of(-1.45)][25]); // handle on the mirror line
+  EXPECT_TRUE(covered[pixel_of(1.6)][25]);    // spout tip on the mirror line
+  EXPECT_TRUE(covered[pixel_of(-1.45)][25]);  // handle on the mirror line
 }
 
 TEST_F(TeapotNodeTest, FrontFacesFaceOutwardsAndNormalsPointOut) {

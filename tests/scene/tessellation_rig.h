@@ -23,11 +23,11 @@
 #include "scene/compute_triangle_mesh_gpu.h"
 #include "scene/knots_textures.h"
 #include "scene/tessellation_programs.h"
+#include "support/gl_test_fixture.h"
 #include "surface/control_point_grid.h"
 #include "surface/host_buffer_2d_array_accessor.h"
 #include "surface/ondrafel_mesh_knots.h"
 #include "surface/surface_evaluation.h"
-#include "support/gl_test_fixture.h"
 
 namespace tolvek::test {
 
@@ -43,8 +43,8 @@ std::vector<T> read_buffer(PBO& buffer, std::size_t count, std::ptrdiff_t byte_o
   std::vector<T> values(count);
   if (count == 0) return values;
   glBindBuffer(GL_ARRAY_BUFFER, buffer.get_name());
-  glGetBufferSubData(GL_ARRAY_BUFFER, byte_offset,
-                     static_cast<GLsizeiptr>(count * sizeof(T)), values.data());
+  glGetBufferSubData(GL_ARRAY_BUFFER, byte_offset, static_cast<GLsizeiptr>(count * sizeof(T)),
+                     values.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return values;
 }
@@ -100,8 +100,7 @@ using TexelFunction = std::function<std::array<float, 4>(double s, double t)>;
 
 // A float layer of host pixels (alpha, red, green, blue) uploaded as a
 // frame uploads its layers.
-inline std::shared_ptr<ITextureObject> upload_float_layer(GlEngine& engine, int width,
-                                                          int height,
+inline std::shared_ptr<ITextureObject> upload_float_layer(GlEngine& engine, int width, int height,
                                                           const TexelFunction& texel) {
   std::vector<float> pixels(4 * static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
@@ -127,8 +126,7 @@ inline std::shared_ptr<RenderTarget> make_height_map(GlEngine& engine, int width
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const auto rgba = texel((x + 0.5) / width, (y + 0.5) / height);
-      std::memcpy(&texels[4 * (static_cast<std::size_t>(y) * width + x)], rgba.data(),
-                  sizeof rgba);
+      std::memcpy(&texels[4 * (static_cast<std::size_t>(y) * width + x)], rgba.data(), sizeof rgba);
     }
   }
   std::shared_ptr<RenderTarget> target =

@@ -10,8 +10,8 @@
 #include "engine/pbo.h"
 #include "scene/draw_triangle_array.h"
 #include "scene/triangle_mesh_node.h"
-#include "surface/mesh_vertex.h"
 #include "scene_view.h"
+#include "surface/mesh_vertex.h"
 
 namespace tolvek {
 namespace {

@@ -106,39 +106,33 @@ TEST_P(SurfaceChangeTest, ReEvaluates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, SurfaceChangeTest,
-    ::testing::Values(
-        ChangeCase{"control_point",
-                   [](TriangleMeshUpdateTest& t, TSize2D<int>&, float&) {
-                     t.grid_.get_cell(1).handles[kCpPosition].z += 0.25f;
-                     t.knots_->update_control_net(t.grid_);
-                   }},
-        ChangeCase{"layer_width", [](TriangleMeshUpdateTest&, TSize2D<int>& layer,
-                                     float&) { layer.width = 321; }},
-        ChangeCase{"layer_height", [](TriangleMeshUpdateTest&, TSize2D<int>& layer,
-                                      float&) { layer.height = 200; }},
-        ChangeCase{"tolerance",
-                   [](TriangleMeshUpdateTest&, TSize2D<int>&, float& tolerance) {
-                     tolerance = 0.06f;
-                   }},
-        ChangeCase{"tolerance_nan",
-                   [](TriangleMeshUpdateTest&, TSize2D<int>&, float& tolerance) {
-                     tolerance = std::numeric_limits<float>::quiet_NaN();
-                   }},
-        ChangeCase{"sample_count",
-                   [](TriangleMeshUpdateTest& t, TSize2D<int>&, float&) {
-                     t.mesh_->set_requested_sample_count(kSubdivisions + 1);
-                   }}),
+    ::testing::Values(ChangeCase{"control_point",
+                                 [](TriangleMeshUpdateTest& t, TSize2D<int>&, float&) {
+                                   t.grid_.get_cell(1).handles[kCpPosition].z += 0.25f;
+                                   t.knots_->update_control_net(t.grid_);
+                                 }},
+                      ChangeCase{"layer_width", [](TriangleMeshUpdateTest&, TSize2D<int>& layer,
+                                                   float&) { layer.width = 321; }},
+                      ChangeCase{"layer_height", [](TriangleMeshUpdateTest&, TSize2D<int>& layer,
+                                                    float&) { layer.height = 200; }},
+                      ChangeCase{"tolerance", [](TriangleMeshUpdateTest&, TSize2D<int>&,
+                                                 float& tolerance) { tolerance = 0.06f; }},
+                      ChangeCase{"tolerance_nan",
+                                 [](TriangleMeshUpdateTest&, TSize2D<int>&, float& tolerance) {
+                                   tolerance = std::numeric_limits<float>::quiet_NaN();
+                                 }},
+                      ChangeCase{"sample_count",
+                                 [](TriangleMeshUpdateTest& t, TSize2D<int>&, float&) {
+                                   t.mesh_->set_requested_sample_count(kSubdivisions + 1);
+                                 }}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(TriangleMeshUpdateTest, WireframeGoesFirstUnderTheSeparator) {
   update({320, 240}, 0.05f, true);
   std::vector<std::pair<std::string, int>> nodes;
-  parent_->accept([&](ISGNode& node, int depth) { nodes.emplace_back(node.get_name(), depth); },
-                  0);
-  const std::vector<std::pair<std::string, int>> expected = {{"PureParent", 0},
-                                                             {"SeparatorNode", 1},
-                                                             {"WireframeNode", 2},
-                                                             {"TriangleMeshNode", 2}};
+  parent_->accept([&](ISGNode& node, int depth) { nodes.emplace_back(node.get_name(), depth); }, 0);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"PureParent", 0}, {"SeparatorNode", 1}, {"WireframeNode", 2}, {"TriangleMeshNode", 2}};
   EXPECT_EQ(nodes, expected);
   EXPECT_EQ(parent_->count_triangles(), 2 * kSubdivisions * kSubdivisions);
 }

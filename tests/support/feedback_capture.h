@@ -25,8 +25,7 @@ inline Capture capture_feedback(GLenum feedback_mode, std::size_t max_floats,
   GlQueryName query;
   glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, buffer.get());
   glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER_EXT,
-               static_cast<GLsizeiptr>(max_floats * sizeof(float)), nullptr,
-               GL_STATIC_READ);
+               static_cast<GLsizeiptr>(max_floats * sizeof(float)), nullptr, GL_STATIC_READ);
   bind_feedback_buffer_offset(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, 0, buffer.get(), 0);
   {
     RasterizerDiscardGuard discard;
@@ -38,8 +37,7 @@ inline Capture capture_feedback(GLenum feedback_mode, std::size_t max_floats,
   glGetQueryObjectuiv(query.get(), GL_QUERY_RESULT, &capture.primitives);
   capture.values.resize(max_floats);
   glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, 0,
-                     static_cast<GLsizeiptr>(max_floats * sizeof(float)),
-                     capture.values.data());
+                     static_cast<GLsizeiptr>(max_floats * sizeof(float)), capture.values.data());
   glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER_EXT, 0);
   return capture;
 }

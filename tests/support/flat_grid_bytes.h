@@ -46,7 +46,11 @@ class FlatGridBytes {
     return *this;
   }
   static std::vector<std::uint8_t> of(const ControlPointGrid& g) {
-    return FlatGridBytes().header(g.get_cell_count(), g.get_cols(), g.get_rows()).cells_of(g).magic().bytes;
+    return FlatGridBytes()
+        .header(g.get_cell_count(), g.get_cols(), g.get_rows())
+        .cells_of(g)
+        .magic()
+        .bytes;
   }
 
   std::vector<std::uint8_t> bytes;

@@ -56,8 +56,8 @@ GoldenParam cbx(int i, const char* label, A_long id, A_long flags, bool on, cons
   g.box_label = box;
   return g;
 }
-GoldenParam pop(int i, const char* label, A_long id, A_long flags,
-                std::vector<std::string> choices, int dephault) {
+GoldenParam pop(int i, const char* label, A_long id, A_long flags, std::vector<std::string> choices,
+                int dephault) {
   GoldenParam g = base(i, label, PF_Param_POPUP, id, flags);
   g.choices = std::move(choices);
   g.dephault = dephault;
@@ -242,8 +242,7 @@ const std::vector<GoldenParam> kGolden = {
     pop(160, "Render Mode", 43, 0x104, {"Wireframe", "Full Render", "Depth"}, 2),
     pop(161, "Antialiasing", 65, 0x100,
         {"None", "Low", "Medium", "High", "Very High", "Ultra High"}, 3),
-    pop(162, "3D Transparency", 1154, 0x100, {"Disabled", "2 layers", "4 layers", "All layers"},
-        1),
+    pop(162, "3D Transparency", 1154, 0x100, {"Disabled", "2 layers", "4 layers", "All layers"}, 1),
     gs(163, "Advanced", 1236, 0),
     flt(164, "Min Light Grazing Angle", 1238, 0x100, 0, 22.5, 0, 22.5, 0, 2),
     flt(165, "Light/Object Min Distance", 1239, 0x100, 5, 1000, 5, 1000, 50, 2),

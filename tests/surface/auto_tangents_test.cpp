@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "surface/control_point_grid.h"
 #include "support/grid_test_support.h"
+#include "surface/control_point_grid.h"
 
 namespace {
 
@@ -58,8 +58,10 @@ TEST(AutoTangents, SizeTwoDoublesEveryDistance) {
     const OD_Cp& b = derived.get_cell_const(i);
     for (int slot = 1; slot < kCpSlotCount; ++slot) {
       if (!a.handles[slot].enabled) continue;
-      EXPECT_NEAR(b.handles[slot].x - b.handles[0].x, 2.0 * (a.handles[slot].x - a.handles[0].x), 1e-6);
-      EXPECT_NEAR(b.handles[slot].y - b.handles[0].y, 2.0 * (a.handles[slot].y - a.handles[0].y), 1e-6);
+      EXPECT_NEAR(b.handles[slot].x - b.handles[0].x, 2.0 * (a.handles[slot].x - a.handles[0].x),
+                  1e-6);
+      EXPECT_NEAR(b.handles[slot].y - b.handles[0].y, 2.0 * (a.handles[slot].y - a.handles[0].y),
+                  1e-6);
     }
   }
 }
@@ -82,7 +84,8 @@ TEST(AutoTangents, EdgeAngleTurnsFirstColumnDownAndMirrorTurnsLastColumnUp) {
       const CpHandle& q = last.handles[0];
       expect_handle_at(last.handles[kCpPlusU], q.x, q.y, mirror ? su : -su);
       const OD_Cp& middle = grid.get_cell_const(j * (cols + 1) + 1);
-      expect_handle_at(middle.handles[kCpPlusU], middle.handles[0].x + su, middle.handles[0].y, 0.0f);
+      expect_handle_at(middle.handles[kCpPlusU], middle.handles[0].x + su, middle.handles[0].y,
+                       0.0f);
     }
   }
 }
@@ -119,8 +122,8 @@ TEST(AutoTangents, InteriorAnglesLeaveTheBorderLinesAlone) {
   // 30 degrees about +y turns +x toward -z.
   const OD_Cp& c = grid.get_cell_const(5);
   const double su = 2.0 / 9.0;
-  expect_handle_at(c.handles[kCpPlusU], c.handles[0].x + su * std::cos(M_PI / 6),
-                   c.handles[0].y, -su * std::sin(M_PI / 6));
+  expect_handle_at(c.handles[kCpPlusU], c.handles[0].x + su * std::cos(M_PI / 6), c.handles[0].y,
+                   -su * std::sin(M_PI / 6));
 }
 
 TEST(AutoTangents, LockedCellKeepsItsHandles) {
@@ -200,7 +203,7 @@ TEST(TangentDirection, BendIsPerpendicularToTheBisectorInThePlane) {
   const Vec3f a{-1, 0.2f, 0.1f}, p{0, 0, 0}, b{0.4f, 1.0f, -0.3f};
   const Vec3f d = compute_tangent_direction(a, p, b);
   const Vec3f ua = unit(a - p), ub = unit(b - p);
-  EXPECT_NEAR(dot(d, ua + ub), 0.0, 1e-6);  // across the bisector
+  EXPECT_NEAR(dot(d, ua + ub), 0.0, 1e-6);        // across the bisector
   EXPECT_NEAR(dot(d, cross(ua, ub)), 0.0, 1e-6);  // in the plane
   EXPECT_NEAR(dot(d, d), 1.0, 1e-6);
   EXPECT_GT(dot(d, b - a), 0.0f);

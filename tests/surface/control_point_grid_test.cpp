@@ -46,8 +46,9 @@ TEST_P(LatticeTest, PointsSpanTheSquareWithHandlesAThirdOfAPatchAway) {
         bool enabled;
         float dx, dy;
       };
-      for (const Expected& e : {Expected{kCpMinusU, k > 0, -su, 0}, Expected{kCpPlusU, k < cols, su, 0},
-                                Expected{kCpMinusV, j > 0, 0, -sv}, Expected{kCpPlusV, j < rows, 0, sv}}) {
+      for (const Expected& e :
+           {Expected{kCpMinusU, k > 0, -su, 0}, Expected{kCpPlusU, k < cols, su, 0},
+            Expected{kCpMinusV, j > 0, 0, -sv}, Expected{kCpPlusV, j < rows, 0, sv}}) {
         const CpHandle& h = cell.get_handle(e.slot);
         EXPECT_EQ(h.enabled, e.enabled) << "slot " << e.slot;
         EXPECT_FALSE(h.selected);
@@ -72,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, LatticeTest,
     ::testing::Values(LatticeCase{"one_by_one", 1, 1}, LatticeCase{"two_by_two", 2, 2},
                       LatticeCase{"three_by_one", 3, 1}, LatticeCase{"one_by_four", 1, 4},
-                      LatticeCase{"seven_by_five", 7, 5},
-                      LatticeCase{"twenty_by_twenty", 20, 20}),
+                      LatticeCase{"seven_by_five", 7, 5}, LatticeCase{"twenty_by_twenty", 20, 20}),
     CaseName());
 
 TEST(Lattice, OneByOneHasFourCornersWithInwardHandlesOnly) {
@@ -162,16 +162,24 @@ struct EqualityCase {
 };
 
 const EqualityCase kEqualityCases[] = {
-    {"x by 1e-6 (inclusive)", [](ControlPointGrid& g) { g.get_cell(4).handles[0].x = 1e-6f; }, true},
+    {"x by 1e-6 (inclusive)", [](ControlPointGrid& g) { g.get_cell(4).handles[0].x = 1e-6f; },
+     true},
     {"x by 2e-6", [](ControlPointGrid& g) { g.get_cell(4).handles[0].x = 2e-6f; }, false},
-    {"z of a tangent by 1e-3", [](ControlPointGrid& g) { g.get_cell(0).handles[2].z = 1e-3f; }, false},
-    {"y of the last used cell", [](ControlPointGrid& g) { g.get_cell(8).handles[0].y += 0.01f; }, false},
+    {"z of a tangent by 1e-3", [](ControlPointGrid& g) { g.get_cell(0).handles[2].z = 1e-3f; },
+     false},
+    {"y of the last used cell", [](ControlPointGrid& g) { g.get_cell(8).handles[0].y += 0.01f; },
+     false},
     {"enabled flag", [](ControlPointGrid& g) { g.get_cell(0).handles[1].enabled = true; }, false},
     {"selected flag", [](ControlPointGrid& g) { g.get_cell(0).handles[0].selected = true; }, false},
     {"any-selected flag", [](ControlPointGrid& g) { g.get_cell(1).any_selected = true; }, false},
     {"locked flag", [](ControlPointGrid& g) { g.get_cell(1).locked = true; }, false},
     {"an unused cell", [](ControlPointGrid& g) { g.get_cell(9).handles[0].x = 5.0f; }, true},
-    {"settings", [](ControlPointGrid& g) { g.auto_tangents.enabled = true; g.auto_tangents.size = 3; }, true},
+    {"settings",
+     [](ControlPointGrid& g) {
+       g.auto_tangents.enabled = true;
+       g.auto_tangents.size = 3;
+     },
+     true},
     {"aspect", [](ControlPointGrid& g) { g.aspect[1] = 2.0f; }, true},
 };
 
@@ -234,7 +242,8 @@ TEST(Interpolation, BlendsPositionsWithTheFirstGridsFlags) {
     if (t == 1.0f) {
       for (int i = 0; i < result.get_cell_count(); ++i)
         for (int s = 0; s < kCpSlotCount; ++s)
-          EXPECT_NEAR(result.get_cell_const(i).handles[s].z, second.get_cell_const(i).handles[s].z, 1e-6);
+          EXPECT_NEAR(result.get_cell_const(i).handles[s].z, second.get_cell_const(i).handles[s].z,
+                      1e-6);
     }
   }
 }
@@ -275,7 +284,8 @@ TEST(Copy, PlainCopyDropsSettingsAndAspect) {
   ControlPointGrid copy;
   copy.copy_plain(source);
   EXPECT_TRUE(copy.equals(source));
-  for (int i = 0; i < kGridCellCapacity; ++i) EXPECT_TRUE(same_cell(copy.cells[i], source.cells[i]));
+  for (int i = 0; i < kGridCellCapacity; ++i)
+    EXPECT_TRUE(same_cell(copy.cells[i], source.cells[i]));
   EXPECT_FALSE(copy.auto_tangents.enabled);
   EXPECT_EQ(copy.aspect, (std::array<float, 3>{1.0f, 1.0f, 1.0f}));
 }
@@ -292,7 +302,8 @@ TEST(Copy, WithAutoTangentsTakesSettingsAndAspectAndApplies) {
   EXPECT_NEAR(copy.get_cell_const(0).handles[kCpPlusU].x, -1.0 + 2.0 / 3.0, 1e-6);
   settings.enabled = false;
   copy.copy_with_auto_tangents(source, 1.0, 1.0, 1.0, settings);
-  for (int i = 0; i < kGridCellCapacity; ++i) EXPECT_TRUE(same_cell(copy.cells[i], source.cells[i]));
+  for (int i = 0; i < kGridCellCapacity; ++i)
+    EXPECT_TRUE(same_cell(copy.cells[i], source.cells[i]));
 }
 
 // Replays a scripted stream of values.
@@ -344,8 +355,9 @@ TEST(ReadFrom, InconsistentCountsOrNoRoomAreRefusedAndLeaveTheGrid) {
     std::int32_t count, cols, rows;
     bool room;
   };
-  for (const Case& c : {Case{15, 2, 3, true}, Case{12, 2, 3, false}, Case{0, -1, -1, true},
-                        Case{22, 21, 0, true}, Case{-2147483647 - 1, 2147483647, 2147483647, true}}) {
+  for (const Case& c :
+       {Case{15, 2, 3, true}, Case{12, 2, 3, false}, Case{0, -1, -1, true}, Case{22, 21, 0, true},
+        Case{-2147483647 - 1, 2147483647, 2147483647, true}}) {
     ScriptedReader reader;
     reader.ints = {c.count, c.cols, c.rows};
     reader.room = c.room;

@@ -2,8 +2,8 @@
 
 #include <boost/function.hpp>
 
-#include "surface/control_point_grid.h"
 #include "support/grid_test_support.h"
+#include "surface/control_point_grid.h"
 
 namespace {
 
@@ -15,9 +15,10 @@ struct AxisLockCase {
 };
 
 TEST(Move, AxisLockKeepsOneComponent) {
-  for (const AxisLockCase& c : {AxisLockCase{0, 0.3f, 0.4f, 0.5f}, AxisLockCase{1, 0.3f, 0, 0},
-                                AxisLockCase{2, 0, 0.4f, 0}, AxisLockCase{3, 0, 0, 0.5f},
-                                AxisLockCase{4, 0.3f, 0.4f, 0.5f}, AxisLockCase{-1, 0.3f, 0.4f, 0.5f}}) {
+  for (const AxisLockCase& c :
+       {AxisLockCase{0, 0.3f, 0.4f, 0.5f}, AxisLockCase{1, 0.3f, 0, 0}, AxisLockCase{2, 0, 0.4f, 0},
+        AxisLockCase{3, 0, 0, 0.5f}, AxisLockCase{4, 0.3f, 0.4f, 0.5f},
+        AxisLockCase{-1, 0.3f, 0.4f, 0.5f}}) {
     ControlPointGrid grid = make_lattice(2, 2);
     const CpHandle before = grid.get_cell_const(4).handles[0];
     grid.move_handle_by(4, c.lock, kCpPosition, false, 0.3f, 0.4f, 0.5f, kIgnore);
@@ -42,8 +43,9 @@ TEST(Move, PointCarriesAllFiveHandlesEnabledOrNot) {
 }
 
 TEST(Move, MirrorKeepsOppositeHandleSymmetric) {
-  for (const auto& [slot, opposite] : {std::pair{kCpMinusU, kCpPlusU}, std::pair{kCpPlusU, kCpMinusU},
-                                       std::pair{kCpMinusV, kCpPlusV}, std::pair{kCpPlusV, kCpMinusV}}) {
+  for (const auto& [slot, opposite] :
+       {std::pair{kCpMinusU, kCpPlusU}, std::pair{kCpPlusU, kCpMinusU},
+        std::pair{kCpMinusV, kCpPlusV}, std::pair{kCpPlusV, kCpMinusV}}) {
     for (bool mirror : {false, true}) {
       ControlPointGrid grid = make_lattice(2, 2);
       const OD_Cp before = grid.get_cell_const(4);

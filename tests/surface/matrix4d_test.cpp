@@ -1,7 +1,7 @@
 #include "surface/matrix4d.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "support/named_case.h"
 
@@ -15,13 +15,9 @@ Matrix4d identity() {
   return m;
 }
 
-Matrix4d sample_matrix() {
-  return Matrix4d{{2, -1, 0, 3, 1, 4, -2, 0, 0, 5, 1, -1, 7, 0, 2, 1}};
-}
+Matrix4d sample_matrix() { return Matrix4d{{2, -1, 0, 3, 1, 4, -2, 0, 0, 5, 1, -1, 7, 0, 2, 1}}; }
 
-Matrix4d other_matrix() {
-  return Matrix4d{{1, 0, 2, 0, -3, 1, 0, 4, 0, 2, 1, 1, 1, 1, 0, 2}};
-}
+Matrix4d other_matrix() { return Matrix4d{{1, 0, 2, 0, -3, 1, 0, 4, 0, 2, 1, 1, 1, 1, 0, 2}}; }
 
 void expect_matrix_eq(const Matrix4d& a, const Matrix4d& b) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(a.m[i], b.m[i]) << "element " << i;
@@ -229,11 +225,10 @@ TEST_P(Matrix4dSingularInverse, GivesTheAdjugateUnscaled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Matrix4dSingularInverse,
-    ::testing::Values(
-        SingularCase{"zero", Matrix4d{}, Matrix4d{}},
-        SingularCase{"equal_rows",
-                     Matrix4d{{1, 2, 3, 4, 1, 2, 3, 4, 0, 1, 0, 2, 3, 0, 1, 1}},
-                     Matrix4d{{-3, 3, 0, 0, -16, 16, 0, 0, 1, -1, 0, 0, 8, -8, 0, 0}}}),
+    ::testing::Values(SingularCase{"zero", Matrix4d{}, Matrix4d{}},
+                      SingularCase{
+                          "equal_rows", Matrix4d{{1, 2, 3, 4, 1, 2, 3, 4, 0, 1, 0, 2, 3, 0, 1, 1}},
+                          Matrix4d{{-3, 3, 0, 0, -16, 16, 0, 0, 1, -1, 0, 0, 8, -8, 0, 0}}}),
     CaseName());
 
 }  // namespace

@@ -70,22 +70,38 @@ Vec3d patch_point(const ControlPointGrid& g, int i, int j, int r, int c, double 
     return pixels(cell(di, dj).handles[slot], w, h);
   };
   switch (r * 4 + c) {
-    case 0: return at(0, 0, kCpPosition);
-    case 1: return at(0, 0, kCpPlusU);
-    case 2: return at(0, 1, kCpMinusU);
-    case 3: return at(0, 1, kCpPosition);
-    case 4: return at(0, 0, kCpPlusV);
-    case 5: return twist(cell(0, 0), kCpPlusU, kCpPlusV, w, h);
-    case 6: return twist(cell(0, 1), kCpMinusU, kCpPlusV, w, h);
-    case 7: return at(0, 1, kCpPlusV);
-    case 8: return at(1, 0, kCpMinusV);
-    case 9: return twist(cell(1, 0), kCpPlusU, kCpMinusV, w, h);
-    case 10: return twist(cell(1, 1), kCpMinusU, kCpMinusV, w, h);
-    case 11: return at(1, 1, kCpMinusV);
-    case 12: return at(1, 0, kCpPosition);
-    case 13: return at(1, 0, kCpPlusU);
-    case 14: return at(1, 1, kCpMinusU);
-    default: return at(1, 1, kCpPosition);
+    case 0:
+      return at(0, 0, kCpPosition);
+    case 1:
+      return at(0, 0, kCpPlusU);
+    case 2:
+      return at(0, 1, kCpMinusU);
+    case 3:
+      return at(0, 1, kCpPosition);
+    case 4:
+      return at(0, 0, kCpPlusV);
+    case 5:
+      return twist(cell(0, 0), kCpPlusU, kCpPlusV, w, h);
+    case 6:
+      return twist(cell(0, 1), kCpMinusU, kCpPlusV, w, h);
+    case 7:
+      return at(0, 1, kCpPlusV);
+    case 8:
+      return at(1, 0, kCpMinusV);
+    case 9:
+      return twist(cell(1, 0), kCpPlusU, kCpMinusV, w, h);
+    case 10:
+      return twist(cell(1, 1), kCpMinusU, kCpMinusV, w, h);
+    case 11:
+      return at(1, 1, kCpMinusV);
+    case 12:
+      return at(1, 0, kCpPosition);
+    case 13:
+      return at(1, 0, kCpPlusU);
+    case 14:
+      return at(1, 1, kCpMinusU);
+    default:
+      return at(1, 1, kCpPosition);
   }
 }
 
@@ -294,13 +310,12 @@ TEST_P(GridSurface, MatchesDeCasteljauOnTheGridsPatches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridSurface,
-    ::testing::Values(
-        GridSurfaceCase{"smooth_four_by_three_24", [] { return smooth_auto_tangent_grid(4, 3); },
-                        24},
-        GridSurfaceCase{"smooth_five_by_six_30", [] { return smooth_auto_tangent_grid(5, 6); },
-                        30},
-        GridSurfaceCase{"creased_two_by_three_24", bent_grid, 24},
-        GridSurfaceCase{"creased_two_by_three_27", bent_grid, 27}),
+    ::testing::Values(GridSurfaceCase{"smooth_four_by_three_24",
+                                      [] { return smooth_auto_tangent_grid(4, 3); }, 24},
+                      GridSurfaceCase{"smooth_five_by_six_30",
+                                      [] { return smooth_auto_tangent_grid(5, 6); }, 30},
+                      GridSurfaceCase{"creased_two_by_three_24", bent_grid, 24},
+                      GridSurfaceCase{"creased_two_by_three_27", bent_grid, 27}),
     CaseName());
 
 TEST(UpdateControlNet, RefillsTheNetFromAGridOfTheSameSize) {

@@ -1,7 +1,7 @@
 #include "surface/projection.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 #include "support/named_case.h"

@@ -1,8 +1,8 @@
 #include "surface/random_number_generator.h"
 
+#include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
-#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <random>
@@ -109,14 +109,14 @@ TEST_P(RandomNumberGeneratorSequence, FollowsTheBareEngine) {
   EXPECT_EQ(draws(generator, 501), reference_draws(GetParam().kind, GetParam().seed, 501));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RandomNumberGeneratorSequence,
-    ::testing::Values(SequenceCase{"uniform_zero_seed", 1, 0},
-                      SequenceCase{"uniform_negative_seed", 1, -1},
-                      SequenceCase{"normal", 0, 12345},
-                      SequenceCase{"other_kind_is_normal", 7, std::numeric_limits<std::int32_t>::min()},
-                      SequenceCase{"negative_kind_is_normal", -3, 42}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, RandomNumberGeneratorSequence,
+                         ::testing::Values(SequenceCase{"uniform_zero_seed", 1, 0},
+                                           SequenceCase{"uniform_negative_seed", 1, -1},
+                                           SequenceCase{"normal", 0, 12345},
+                                           SequenceCase{"other_kind_is_normal", 7,
+                                                        std::numeric_limits<std::int32_t>::min()},
+                                           SequenceCase{"negative_kind_is_normal", -3, 42}),
+                         CaseName());
 
 struct ConsumptionCase {
   const char* name;
@@ -177,15 +177,15 @@ TEST_P(MakeChild, SeedsWithOffsetPlusParentsNextOutputAndAdvancesTheParent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MakeChild,
-    ::testing::Values(ChildCase{"uniform_offset_zero", 1, 0},
-                      ChildCase{"uniform_positive_offset", 1, 5},
-                      ChildCase{"uniform_negative_offset", 1, -7},
-                      ChildCase{"offset_wraps", 1, std::numeric_limits<std::int32_t>::max()},
-                      ChildCase{"normal_child_of_normal_parent", 0, 0},
-                      ChildCase{"other_kind_kept", 4, 11}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, MakeChild,
+                         ::testing::Values(ChildCase{"uniform_offset_zero", 1, 0},
+                                           ChildCase{"uniform_positive_offset", 1, 5},
+                                           ChildCase{"uniform_negative_offset", 1, -7},
+                                           ChildCase{"offset_wraps", 1,
+                                                     std::numeric_limits<std::int32_t>::max()},
+                                           ChildCase{"normal_child_of_normal_parent", 0, 0},
+                                           ChildCase{"other_kind_kept", 4, 11}),
+                         CaseName());
 
 TEST(RandomNumberGenerator, ChildrenDrawFromTheirOwnEngines) {
   RandomNumberGenerator parent_a(RandomNumberGenerator::kUniform, 8);

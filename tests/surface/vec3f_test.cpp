@@ -63,12 +63,11 @@ TEST_P(Vec3fNormalize, UnitAndLengthAgreeWithIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Vec3fNormalize,
     ::testing::Values(NormalizeCase{"three_four", {3.0f, 4.0f, 0.0f}, {0.6f, 0.8f, 0.0f}, 5.0f},
-                      NormalizeCase{"negative_axis", {0.0f, -2.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
-                                    2.0f},
+                      NormalizeCase{
+                          "negative_axis", {0.0f, -2.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 2.0f},
                       NormalizeCase{"zero", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f},
                       // Squares underflow to a zero length: copied, no infinity.
-                      NormalizeCase{"underflow", {1e-30f, 0.0f, 0.0f}, {1e-30f, 0.0f, 0.0f},
-                                    0.0f}),
+                      NormalizeCase{"underflow", {1e-30f, 0.0f, 0.0f}, {1e-30f, 0.0f, 0.0f}, 0.0f}),
     CaseName());
 
 // 1 + 2^-12, whose square 1 + 2^-11 + 2^-24 is no float: a product rounded to
@@ -101,8 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"unit_axes", {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, -1, 0}, {0, 0, 1}, 0},
         PairCase{"swapped_axes", {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 1, 0}, {0, 0, -1}, 0},
         PairCase{"general", {1, 2, 3}, {4, 5, 6}, {5, 7, 9}, {-3, -3, -3}, {-3, 6, -3}, 32},
-        PairCase{"parallel", {1, -2, 0.5f}, {-2, 4, -1}, {-1, 2, -0.5f}, {3, -6, 1.5f},
-                 {0, 0, 0}, -10.5f},
+        PairCase{"parallel",
+                 {1, -2, 0.5f},
+                 {-2, 4, -1},
+                 {-1, 2, -0.5f},
+                 {3, -6, 1.5f},
+                 {0, 0, 0},
+                 -10.5f},
         PairCase{"float_products_in_cross",
                  {0, kOnePlus, 1},
                  {0, 1, kOnePlus},

@@ -1,8 +1,8 @@
 #include "plugin/deliverable/about_image.h"
+#include "plugin/deliverable/params/param_builders.h"
 #include "plugin/grid/arbitrary_callback.h"
 #include "plugin/grid/grid_handle_ops.h"
 #include "plugin/params/param_appender.h"
-#include "plugin/deliverable/params/param_builders.h"
 #include "plugin/params/param_flags.h"
 #include "plugin/suite_handler.h"
 

@@ -1,7 +1,7 @@
 #include "plugin/deliverable/params/control_point_params.h"
 
-#include "plugin/params/param_appender.h"
 #include "plugin/deliverable/params/param_builders.h"
+#include "plugin/params/param_appender.h"
 #include "plugin/params/param_flags.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The group list of Tolvek Ondrafel Pro. Keys are the index of each group's
 // first parameter; Contour and Reflection Mapping share the key of
 // Displacement Mapping and follow it by list order.
-#include "plugin/params/custom_ui_registration.h"
 #include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/deliverable/params/param_builders.h"
+#include "plugin/params/custom_ui_registration.h"
 #include "plugin/params/parameter_group.h"
 
 using tolvek::ECWParameterGroup;
@@ -40,8 +40,7 @@ ECWParameterGroup make_contour_group() {
   return ECWParameterGroup(add_contour_params_or_throw, EffectParamIndex::kDisplacementMapping);
 }
 ECWParameterGroup make_reflection_group() {
-  return ECWParameterGroup(add_reflection_params_or_throw,
-                           EffectParamIndex::kDisplacementMapping);
+  return ECWParameterGroup(add_reflection_params_or_throw, EffectParamIndex::kDisplacementMapping);
 }
 ECWParameterGroup make_render_quality_group() {
   return ECWParameterGroup(add_render_quality_params_or_throw, EffectParamIndex::kRenderQuality);
@@ -58,11 +57,18 @@ ECWParameterGroup make_custom_ui_group() {
 }  // namespace
 
 tolvek::ParameterGroupList make_parameter_groups() {
-  return {make_about_group(),          make_grid_group(),
-          make_editing_controls_group(), make_3d_transform_group(),
-          make_grid_control_points_group(), make_material_group(),
-          make_backside_group(),       make_displacement_group(),
-          make_contour_group(),        make_reflection_group(),
-          make_render_quality_group(), make_colors_group(),
-          make_generator_group(),      make_custom_ui_group()};
+  return {make_about_group(),
+          make_grid_group(),
+          make_editing_controls_group(),
+          make_3d_transform_group(),
+          make_grid_control_points_group(),
+          make_material_group(),
+          make_backside_group(),
+          make_displacement_group(),
+          make_contour_group(),
+          make_reflection_group(),
+          make_render_quality_group(),
+          make_colors_group(),
+          make_generator_group(),
+          make_custom_ui_group()};
 }

@@ -1,5 +1,5 @@
-#include "plugin/params/param_appender.h"
 #include "plugin/deliverable/params/param_builders.h"
+#include "plugin/params/param_appender.h"
 #include "plugin/params/param_flags.h"
 
 using namespace tolvek::param_flags;

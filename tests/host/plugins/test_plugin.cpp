@@ -23,8 +23,8 @@
 
 #if defined(TEST_PLUGIN_SHORT_RESOURCE)
 // The magic alone, with nothing of the record behind it.
-extern "C" __attribute__((visibility("default"))) const char TolvekPluginResource[8] = {
-    'P', 'i', 'P', 'L', 'E', 'L', 'F', '1'};
+extern "C" __attribute__((visibility("default")))
+const char TolvekPluginResource[8] = {'P', 'i', 'P', 'L', 'E', 'L', 'F', '1'};
 #elif !defined(TEST_PLUGIN_NO_RESOURCE)
 namespace {
 PF_PluginResource make_resource() {
@@ -115,7 +115,8 @@ extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(
       return PF_Err_NONE;
     }
     case kSprintfThroughSuite: {
-      if (in_data->pica_basicP->AcquireSuite(kPFANSISuite, kPFANSISuiteVersion1, &suite) != kSPNoError)
+      if (in_data->pica_basicP->AcquireSuite(kPFANSISuite, kPFANSISuiteVersion1, &suite) !=
+          kSPNoError)
         return 516;
       const A_long n = static_cast<const PF_ANSICallbacksSuite1*>(suite)->sprintf(
           out_data->return_msg, sizeof out_data->return_msg, "%d%%", 42);
