@@ -463,8 +463,4 @@ TEST_F(ArbitraryCallback, MisuseCheckFindsLeaksDoubleDisposalAndUnbalancedLocks)
   host_.log().clear();
 }
 
-TEST(CommandTableSetup, ServesTheArbitraryCallbackCommand) {
-  EXPECT_NE(make_command_table().find(PF_Cmd_ARBITRARY_CALLBACK), nullptr);
-}
-
 }  // namespace

@@ -23,10 +23,11 @@ TEST(CommandTable, BuiltOnceUnderConcurrentFirstCalls) {
   EXPECT_EQ(&get_command_table(), seen[0]);  // later calls find it built
 }
 
-TEST(CommandTable, ServesAboutAndFrameSetdown) {
+TEST(CommandTable, ServesAboutFrameSetdownAndTheGridValue) {
   const CommandTable& table = get_command_table();
   EXPECT_NE(table.find(PF_Cmd_ABOUT), nullptr);
   EXPECT_NE(table.find(PF_Cmd_FRAME_SETDOWN), nullptr);
+  EXPECT_NE(table.find(PF_Cmd_ARBITRARY_CALLBACK), nullptr);
   EXPECT_EQ(table.find(2), nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,8 @@ struct GuardCase {
   PF_Err result;
   const char* message;  // nullptr: the return message stays as it was
 };
+
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.name; }
 
 class GuardTest : public ::testing::TestWithParam<GuardCase> {};
 
