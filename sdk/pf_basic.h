@@ -1,10 +1,12 @@
 #pragma once
-// Scalar types, result codes and command numbers of the host's effect API.
+// Scalar types, result codes, command numbers and the small records (rectangles,
+// points, quality) shared across the host's effect API.
 // The numbers are the host's own; where the host names none we chose one and
 // say so beside it.
 #include <cstdint>
 
 using PF_Err = std::int32_t;
+using A_Err = std::int32_t;
 using PF_Cmd = std::int32_t;
 using A_long = std::int32_t;
 using A_u_long = std::uint32_t;
@@ -17,6 +19,7 @@ using PF_Boolean = std::uint8_t;
 using PF_Fixed = std::int32_t;  // 16.16 fixed point
 using PF_FpLong = double;
 using PF_FpShort = float;
+using A_intptr_t = std::intptr_t;
 
 // A host memory handle: a pointer to the host's pointer to the block.
 using PF_Handle = void**;
@@ -65,4 +68,13 @@ struct PF_RationalScale {
 };
 struct PF_Point {
   A_long h, v;
+};
+struct PF_FixedPoint {
+  PF_Fixed x, y;
+};
+
+using PF_Quality = A_long;
+enum : PF_Quality {
+  PF_Quality_LO = 0,
+  PF_Quality_HI = 1,
 };

@@ -9,11 +9,6 @@
 
 struct PF_CustomUIInfo;
 
-enum : A_long {
-  PF_Quality_LO = 0,
-  PF_Quality_HI = 1,
-};
-
 struct PF_InteractCallbacks {
   PF_Err (*checkout_param)(PF_ProgPtr effect_ref, A_long index, A_long what_time, A_long time_step,
                            A_u_long time_scale, PF_ParamDef* param);
@@ -32,6 +27,11 @@ struct PF_UtilCallbacks {
   // String writers bounded by the destination's size (see pf_ansi_suite.h).
   A_long (*sprintf)(char* buffer, std::size_t buffer_size, const char* format, ...);
   A_long (*strcpy)(char* dst, std::size_t dst_size, const char* src);
+  // Typed pointers to a world's pixels, from `pixels` on (null: its first
+  // pixel). A world of another depth answers a null pointer, which is how the
+  // effect finds a world's depth.
+  PF_Err (*get_pixel_data8)(PF_EffectWorld* world, void* pixels, PF_Pixel8** pixel8);
+  PF_Err (*get_pixel_data16)(PF_EffectWorld* world, void* pixels, PF_Pixel16** pixel16);
 };
 
 struct PF_SpecVersion {
@@ -74,6 +74,11 @@ struct PF_InData {
 };
 
 constexpr std::size_t PF_MAX_RETURN_MSG = 256;
+
+enum : A_long {
+  // The host shows the return message as an error, not as information.
+  PF_OutFlag_DISPLAY_ERROR_MESSAGE = 0x100,
+};
 
 struct PF_OutData {
   A_u_long my_version;

@@ -6,6 +6,9 @@
 #include "sdk/pf_basic.h"
 #include "sdk/pf_world.h"
 
+// A parameter's position in the effect's parameter list; 0 is the input layer.
+using PF_ParamIndex = A_long;
+
 enum PF_ParamType : A_long {
   PF_Param_RESERVED = -1,
   PF_Param_LAYER = 0,

@@ -48,6 +48,13 @@ struct PF_LayerDef {
 };
 using PF_EffectWorld = PF_LayerDef;
 
+// How an operation treats a world's colour channels against its alpha.
+using PF_ModeFlags = A_long;
+enum : PF_ModeFlags {
+  PF_MF_Alpha_PREMUL = 0,
+  PF_MF_Alpha_STRAIGHT = 1,  // chosen
+};
+
 enum : A_long {
   PF_LayerDefault_NONE = 0,
   PF_LayerDefault_MYSELF = -1,
