@@ -13,10 +13,6 @@ void place(CpHandle& handle, float x, float y, float z) {
   handle.z = z;
 }
 
-bool valid_counts(std::int64_t cols, std::int64_t rows) {
-  return cols >= 1 && cols <= kMaxGridPatches && rows >= 1 && rows <= kMaxGridPatches;
-}
-
 void offset(CpHandle& handle, float dx, float dy, float dz) {
   handle.x += dx;
   handle.y += dy;
@@ -27,7 +23,7 @@ int opposite_slot(int slot) { return slot % 2 == 1 ? slot + 1 : slot - 1; }
 }  // namespace
 
 void ControlPointGrid::init_lattice(int new_cols, int new_rows) {
-  if (!valid_counts(new_cols, new_rows))
+  if (!valid_grid_counts(new_cols, new_rows))
     throw std::invalid_argument("grid counts must lie between 1 and 20");
   *this = ControlPointGrid{};
   cols = new_cols;
@@ -47,6 +43,21 @@ void ControlPointGrid::init_lattice(int new_cols, int new_rows) {
       x += 3.0f * su;
     }
     y += 3.0f * sv;
+  }
+}
+
+void ControlPointGrid::init_from_parameters(const double* parameters, int new_cols, int new_rows) {
+  if (!valid_grid_counts(new_cols, new_rows))
+    throw std::invalid_argument("grid counts must lie between 1 and 20");
+  *this = ControlPointGrid{};
+  cols = new_cols;
+  rows = new_rows;
+  for (int i = 0; i < get_cell_count(); ++i) {
+    for (CpHandle& handle : get_cell(i).handles) {
+      handle.x = static_cast<float>(*parameters++);
+      handle.y = static_cast<float>(*parameters++);
+      handle.z = static_cast<float>(*parameters++);
+    }
   }
 }
 
@@ -73,7 +84,7 @@ void ControlPointGrid::read_from(tolvek::IARBParamReader& reader) {
   const std::int32_t stored_cols = reader.read_int();
   const std::int32_t stored_rows = reader.read_int();
   // Counts beyond the storage are refused before any cell is read.
-  if (!valid_counts(stored_cols, stored_rows) ||
+  if (!valid_grid_counts(stored_cols, stored_rows) ||
       count != (std::int64_t{stored_cols} + 1) * (std::int64_t{stored_rows} + 1) ||
       !reader.has_room(count))
     throw std::runtime_error(kInvalidParameterFile);

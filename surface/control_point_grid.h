@@ -41,6 +41,13 @@ struct ControlPointGrid {
   void copy_plain(const ControlPointGrid& source);
   void copy_with_auto_tangents(const ControlPointGrid& source, double aspect_x, double aspect_y,
                                double aspect_z, const AutoTangentSettings& settings);
+  // Samples the old grid's surface at a cols × rows lattice: points from the
+  // surface, tangent handles from its slopes. Grids under 4 × 4 are then
+  // refitted to the old surface. The old grid may be this one.
+  void init_resampled(const ControlPointGrid& old, int cols, int rows);
+  // All five slots of every used cell from 15 values each (position, -u, +u,
+  // -v, +v; x, y, z), flags cleared.
+  void init_from_parameters(const double* parameters, int cols, int rows);
   // Throws std::runtime_error "Invalid parameter file." on an inconsistent
   // count or a source too short; this value is left untouched then.
   void read_from(tolvek::IARBParamReader& reader);

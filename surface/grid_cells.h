@@ -1,6 +1,7 @@
 #pragma once
 // The fixed cell storage of a grid and its range-checked access.
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 
 #include "surface/od_cp.h"
@@ -9,6 +10,11 @@ constexpr int kMaxGridPatches = 20;
 constexpr int kGridCellCapacity = (kMaxGridPatches + 1) * (kMaxGridPatches + 1);
 
 using GridCells = std::array<OD_Cp, kGridCellCapacity>;
+
+// Patch counts the storage holds.
+inline bool valid_grid_counts(std::int64_t cols, std::int64_t rows) {
+  return cols >= 1 && cols <= kMaxGridPatches && rows >= 1 && rows <= kMaxGridPatches;
+}
 
 // Checks against the storage, not against the cells in use.
 inline std::size_t checked_cell_index(int index) {
