@@ -3,6 +3,7 @@
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_multifit_nlinear.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -18,9 +19,10 @@
 // - the error threshold (3), on ||x - hx||, is tested here before every
 //   iteration, since GSL has none (its ftol, a relative change of the
 //   residuals, has no levmar counterpart and is off);
-// - the difference step (4) is used as is: the Jacobian is formed here with
-//   that absolute forward step per parameter, where GSL's own would scale
-//   its step by each parameter's size.
+// - the difference step (4) is the least forward step: the Jacobian is
+//   formed here with max(1e-4 |p|, step) per parameter. GSL's own step,
+//   relative to each parameter, is far too small for models computed in
+//   single precision and vanishes for parameters at zero.
 // Damping is Levenberg's (a multiple of the identity), as in levmar, so
 // parameters the model ignores leave a zero Jacobian column that the damping
 // still keeps solvable.
@@ -28,6 +30,8 @@
 namespace tolvek {
 
 namespace {
+
+constexpr double kRelativeStep = 1e-4;
 
 // GSL's default error handler aborts the process; a plug-in must get error
 // codes back instead. Switched off once for the whole process.
@@ -69,10 +73,11 @@ class Problem {
       evaluate(p, base_);
       for (int j = 0; j < m_; ++j) {
         const double kept = point_[j];
-        point_[j] = kept + step_;
+        const double step = std::max(kRelativeStep * std::fabs(kept), step_);
+        point_[j] = kept + step;
         model_(point_.data(), values_.data(), m_, n_, data_);
         point_[j] = kept;
-        for (int i = 0; i < n_; ++i) gsl_matrix_set(J, i, j, (values_[i] - base_[i]) / step_);
+        for (int i = 0; i < n_; ++i) gsl_matrix_set(J, i, j, (values_[i] - base_[i]) / step);
       }
     });
   }

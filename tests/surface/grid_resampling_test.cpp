@@ -1,5 +1,7 @@
 #include "surface/grid_resampling.h"
 
+#include <gsl/gsl_errno.h>
+#include <gsl/gsl_multifit.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +173,74 @@ TEST(Refit, BringsABentSurfaceCloserThanSamplingAlone) {
     for (int s = 0; s < kCpSlotCount; ++s)
       EXPECT_EQ(fitted.cells[i].handles[s].enabled, sampled.cells[i].handles[s].enabled);
   }
+}
+
+// The fitted surface is linear in the grid's coordinates, so the best fit is
+// also the solution of a linear least-squares problem, solved here directly
+// (by SVD, since the outward border handles leave columns of zeros).
+TEST(Refit, ReachesTheDirectLinearLeastSquaresOptimum) {
+  const ControlPointGrid old = bent_grid(5, 5);
+  ControlPointGrid sampled;
+  sample_grid_surface(old, 2, 2, sampled);
+  std::vector<double> p;
+  for (int i = 0; i < sampled.get_cell_count(); ++i) {
+    for (const CpHandle& h : sampled.get_cell(i).handles) p.insert(p.end(), {h.x, h.y, h.z});
+  }
+  const int m = static_cast<int>(p.size());
+  const int n = kFitResidualCount;
+  OndrafelMeshKnots reference(old, kFitSamples), candidate(sampled, kFitSamples);
+  reference.scale_to_layer(kFitLayerSize, kFitLayerSize);
+  candidate.scale_to_layer(kFitLayerSize, kFitLayerSize);
+  FitContext context{candidate, reference, 2, 2};
+
+  // Residuals are reference - A p: A's columns from unit steps, then the
+  // reference itself.
+  std::vector<double> base(n), moved(n);
+  compute_fit_residuals(p.data(), base.data(), m, n, &context);
+  gsl_matrix* a = gsl_matrix_alloc(n, m);
+  gsl_vector* reference_values = gsl_vector_alloc(n);
+  for (int j = 0; j < m; ++j) {
+    std::vector<double> q = p;
+    q[j] += 1.0;
+    compute_fit_residuals(q.data(), moved.data(), m, n, &context);
+    for (int i = 0; i < n; ++i) gsl_matrix_set(a, i, j, base[i] - moved[i]);
+  }
+  for (int i = 0; i < n; ++i) {
+    double ap = 0.0;
+    for (int j = 0; j < m; ++j) ap += gsl_matrix_get(a, i, j) * p[j];
+    gsl_vector_set(reference_values, i, base[i] + ap);
+  }
+  gsl_vector* c = gsl_vector_alloc(m);
+  gsl_matrix* covariance = gsl_matrix_alloc(m, m);
+  gsl_multifit_linear_workspace* work = gsl_multifit_linear_alloc(n, m);
+  double reported = 0.0;
+  std::size_t rank = 0;
+  ASSERT_EQ(
+      gsl_multifit_linear_tsvd(a, reference_values, 1e-10, c, covariance, &reported, &rank, work),
+      GSL_SUCCESS);
+  gsl_multifit_linear_free(work);
+  // The error of the solution, summed here: the solver's own figure leaves
+  // out what the dropped singular directions contribute.
+  double optimum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double ac = 0.0;
+    for (int j = 0; j < m; ++j) ac += gsl_matrix_get(a, i, j) * gsl_vector_get(c, j);
+    const double r = gsl_vector_get(reference_values, i) - ac;
+    optimum += r * r;
+  }
+  gsl_matrix_free(covariance);
+  gsl_vector_free(c);
+  gsl_vector_free(reference_values);
+  gsl_matrix_free(a);
+
+  ControlPointGrid fitted;
+  DebugCapture capture;
+  fitted.init_resampled(old, 2, 2);
+  const double fitted_error = squared_distance(old, fitted);
+  EXPECT_LT(rank, static_cast<std::size_t>(m)) << "the outward handles do not count";
+  EXPECT_GT(squared_distance(old, sampled), 10.0 * optimum);
+  // Float surfaces: a fraction of a pixel² over the 169 points.
+  EXPECT_NEAR(fitted_error, optimum, 1e-3 * optimum + 0.5);
 }
 
 TEST(Refit, ResamplingInPlaceReadsTheOldGridThroughout) {
