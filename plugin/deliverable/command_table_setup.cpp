@@ -9,6 +9,7 @@
 #include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/grid/arbitrary_callback.h"
 #include "plugin/params/parameter_group.h"
+#include "plugin/sequence_setup.h"
 
 namespace {
 // Handlers that take only the in-data and out-data.
@@ -25,6 +26,9 @@ CommandTable make_command_table() {
   table.add(PF_Cmd_GLOBAL_SETDOWN, in_out_only<handle_global_setdown>);
   table.add(PF_Cmd_PARAMS_SETUP,
             make_params_setup_handler(make_parameter_groups(), EffectParamIndex::kCount));
+  table.add(PF_Cmd_SEQUENCE_SETUP, in_out_only<handle_sequence_setup>);
+  table.add(PF_Cmd_SEQUENCE_RESETUP, in_out_only<handle_sequence_resetup>);
+  table.add(PF_Cmd_SEQUENCE_SETDOWN, in_out_only<handle_sequence_setdown>);
   table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
   table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
   return table;

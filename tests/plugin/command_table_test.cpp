@@ -31,14 +31,20 @@ TEST(CommandTable, ServesAboutFrameSetdownAndTheGridValue) {
   EXPECT_EQ(table.find(2), nullptr);
 }
 
+TEST(CommandTable, ServesTheInstancesSequenceData) {
+  const CommandTable& table = get_command_table();
+  for (PF_Cmd command : {PF_Cmd_SEQUENCE_SETUP, PF_Cmd_SEQUENCE_RESETUP, PF_Cmd_SEQUENCE_SETDOWN})
+    EXPECT_NE(table.find(command), nullptr) << "command " << command;
+  EXPECT_EQ(table.find(7), nullptr);
+}
+
 TEST(CommandTable, CommandsAnswer515WhenTheHostGaveNoUtilityCallbacks) {
   const struct {
     const char* name;
     PF_Cmd command;
   } cases[] = {
-      {"global set-up", PF_Cmd_GLOBAL_SETUP},
-      {"global tear-down", PF_Cmd_GLOBAL_SETDOWN},
-      {"parameter set-up", PF_Cmd_PARAMS_SETUP},
+      {"global set-up", PF_Cmd_GLOBAL_SETUP},        {"global tear-down", PF_Cmd_GLOBAL_SETDOWN},
+      {"parameter set-up", PF_Cmd_PARAMS_SETUP},     {"sequence set-up", PF_Cmd_SEQUENCE_SETUP},
       {"new grid value", PF_Cmd_ARBITRARY_CALLBACK},
   };
   for (const auto& c : cases) {
