@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "host/host.h"
-#include "settled_thread_count.h"
 #include "support/golden_param_table.h"
+#include "support/thread_count.h"
 
 namespace {
 

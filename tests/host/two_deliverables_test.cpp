@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host/host.h"
-#include "settled_thread_count.h"
 #include "support/golden_param_table.h"
+#include "support/thread_count.h"
 
 namespace {
 
