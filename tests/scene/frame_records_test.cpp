@@ -7,6 +7,7 @@
 #include "scene/effect_sequence_data.h"
 #include "scene/generator_instancing_params.h"
 #include "scene/render_input.h"
+#include "scene/render_input_setup.h"
 #include "scene/time_variable_parameters.h"
 
 namespace {
@@ -28,6 +29,57 @@ TEST(FrameRecords, RenderInputStartsWithTheDefaultDisplacementAndNoSetUpValues) 
   EXPECT_EQ(d.bias, 0.0f);
   EXPECT_EQ(d.lod_bias, 0.0f);
   EXPECT_EQ(d.alpha_clip_level, 0.5f);
+}
+
+TEST(FrameRecords, TheRecordCompletesTheRenderInput) {
+  EffectSequenceData record;
+  record.render_mode = 2;
+  record.subdivisions = 77;
+  record.displace_height = 12.75;
+  record.extrude_thickness = 3.5f;
+  record.use_alpha_as_mask = false;
+  record.polygonal_alpha_clip = true;
+  record.premultiply = false;
+  record.alpha_clip_level = 0.25f;
+  RenderInput input(&record, &record.grid, 0, nullptr);
+  tolvek::complete_render_input(input, record);
+  EXPECT_EQ(input.render_mode, 2);
+  EXPECT_EQ(input.subdivisions, 77);
+  const DisplacementSettings& d = input.displacement;
+  EXPECT_EQ(d.scale, 12.75f);
+  EXPECT_EQ(d.bias, 3.5f);
+  EXPECT_FALSE(d.use_alpha_as_mask);
+  EXPECT_TRUE(d.polygonal_alpha_clip);
+  EXPECT_FALSE(d.premultiply);
+  EXPECT_EQ(d.lod_bias, 0.0f);
+  EXPECT_EQ(d.alpha_clip_level, 0.25f);
+}
+
+TEST(FrameRecords, TheShadersNumberTheDisplacementChannelAndTheBackSide) {
+  const struct {
+    const char* name;
+    std::int32_t has_displace_layer, displace_channel, has_backside_layer, backside_shade;
+    std::int32_t channel, backside_shading;
+  } cases[] = {
+      {"luminance", 1, 0, 0, 0, 5, 0},
+      {"red", 1, 1, 0, 0, 1, 0},
+      {"blue", 1, 3, 0, 0, 3, 0},
+      {"alpha", 1, 4, 0, 0, 4, 0},
+      {"no displacement layer: alpha", 0, 1, 0, 0, 4, 0},
+      {"shaded back side", 1, 0, 0, 1, 5, 2},
+      {"a back-side layer", 1, 0, 1, 1, 5, 1},
+  };
+  for (const auto& c : cases) {
+    EffectSequenceData record;
+    record.has_displace_layer = c.has_displace_layer;
+    record.displace_channel = c.displace_channel;
+    record.has_backside_layer = c.has_backside_layer;
+    record.backside_shade = c.backside_shade;
+    RenderInput input(&record, &record.grid, 0, nullptr);
+    tolvek::complete_render_input(input, record);
+    EXPECT_EQ(input.displacement.channel, c.channel) << c.name;
+    EXPECT_EQ(input.backside_shading, c.backside_shading) << c.name;
+  }
 }
 
 // Notes its release in a shared log.
