@@ -15,6 +15,7 @@
 #include "sdk/aegp_footage_suite.h"
 #include "sdk/aegp_item_suite.h"
 #include "sdk/aegp_layer_suite.h"
+#include "sdk/aegp_light_suite.h"
 #include "sdk/aegp_pf_interface_suite.h"
 #include "sdk/aegp_stream_suite.h"
 
@@ -67,7 +68,7 @@ class CompositionStandIn {
       return A_Err{0};
     };
     layers_.AEGP_GetLayerObjectType = [](AEGP_LayerH, AEGP_ObjectType* type) {
-      *type = AEGP_ObjectType_AV;
+      *type = current_->layer_type;
       return A_Err{0};
     };
     comps_.AEGP_GetItemFromComp = [](AEGP_CompH, AEGP_ItemH* item) {
@@ -117,6 +118,9 @@ class CompositionStandIn {
     fxhost::SuiteBroker& suites = host.suites();
     suites.serve(kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &pf_);
     suites.serve(kAEGPLayerSuite, kAEGPLayerSuiteVersion11, &layers_);
+    layers5_.AEGP_IsLayerVideoReallyOn = layers_.AEGP_IsLayerVideoReallyOn;
+    suites.serve(kAEGPLayerSuite, kAEGPLayerSuiteVersion5, &layers5_);
+    suites.serve(kAEGPLightSuite, kAEGPLightSuiteVersion2, &lights_);
     suites.serve(kAEGPCompSuite, kAEGPCompSuiteVersion11, &comps_);
     suites.serve(kAEGPItemSuite, kAEGPItemSuiteVersion9, &items_);
     suites.serve(kAEGPFootageSuite, kAEGPFootageSuiteVersion5, &footage_);
@@ -132,6 +136,7 @@ class CompositionStandIn {
 
   // Indices of the effect's parameters that are keyframed.
   std::set<int> animated;
+  AEGP_ObjectType layer_type = AEGP_ObjectType_AV;
 
  private:
   static inline const AEGP_LayerH kLayer = reinterpret_cast<AEGP_LayerH>(0x1A);
@@ -144,6 +149,8 @@ class CompositionStandIn {
   int live_references_ = 0;
   AEGP_PFInterfaceSuite1 pf_{};
   AEGP_LayerSuite11 layers_{};
+  AEGP_LayerSuite5 layers5_{};
+  AEGP_LightSuite2 lights_{};  // no lights to ask about
   AEGP_CompSuite11 comps_{};
   AEGP_ItemSuite9 items_{};
   AEGP_FootageSuite5 footage_{};
