@@ -1,6 +1,6 @@
 #pragma once
 // The instance's record, locked for one scope and unlocked on every way out.
-#include "plugin/effect_sequence_data.h"
+#include "scene/effect_sequence_data.h"
 #include "sdk/pf_effect.h"
 
 class ScopedSequenceDataLock {

@@ -8,10 +8,10 @@
 #include "core/plugin_error.h"
 #include "engine/od_global_gl_cleanup.h"
 #include "engine/render_thread.h"
-#include "plugin/effect_sequence_data.h"
 #include "plugin/grid/host_handle_callbacks.h"
 #include "plugin/scoped_global_data_lock.h"
 #include "plugin/scoped_sequence_data_lock.h"
+#include "scene/effect_sequence_data.h"
 #include "scene/ondrafel_triangle_mesh.h"
 
 namespace {

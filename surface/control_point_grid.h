@@ -61,6 +61,13 @@ struct ControlPointGrid {
   OD_Cp& get_cell(int index);
   const OD_Cp& get_cell_const(int index) const;
   OD_Cp* get_cell_ptr(int index) { return &get_cell(index); }
+  // The cell of row r, column c of the cells in use.
+  static OD_Cp& get_cell_at(ControlPointGrid& grid, int r, int c) {
+    return grid.get_cell(c + r * (grid.cols + 1));
+  }
+  static const OD_Cp& get_cell_at(const ControlPointGrid& grid, int r, int c) {
+    return grid.get_cell_const(c + r * (grid.cols + 1));
+  }
 
   void clear_selection();
   bool equals(const ControlPointGrid& other) const;

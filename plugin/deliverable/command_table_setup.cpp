@@ -6,6 +6,7 @@
 #include "plugin/command_table.h"
 #include "plugin/deliverable/about.h"
 #include "plugin/deliverable/global_setup.h"
+#include "plugin/deliverable/param_change_handlers.h"
 #include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/grid/arbitrary_callback.h"
 #include "plugin/params/parameter_group.h"
@@ -16,6 +17,11 @@ namespace {
 template <PF_Err (*Handler)(PF_InData*, PF_OutData*)>
 PF_Err in_out_only(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*, void*) {
   return Handler(in_data, out_data);
+}
+
+PF_Err update_param_ui_command(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                               PF_LayerDef* output, void*) {
+  return update_param_ui(in_data, out_data, params, output);
 }
 }  // namespace
 
@@ -30,6 +36,8 @@ CommandTable make_command_table() {
   table.add(PF_Cmd_SEQUENCE_RESETUP, in_out_only<handle_sequence_resetup>);
   table.add(PF_Cmd_SEQUENCE_SETDOWN, in_out_only<handle_sequence_setdown>);
   table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
+  table.add(PF_Cmd_USER_CHANGED_PARAM, handle_user_changed_param);
+  table.add(PF_Cmd_UPDATE_PARAMS_UI, update_param_ui_command);
   table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
   return table;
 }

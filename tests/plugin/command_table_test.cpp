@@ -38,6 +38,12 @@ TEST(CommandTable, ServesTheInstancesSequenceData) {
   EXPECT_EQ(table.find(7), nullptr);
 }
 
+TEST(CommandTable, ServesParameterChangesAndInterfaceUpdates) {
+  const CommandTable& table = get_command_table();
+  EXPECT_NE(table.find(PF_Cmd_USER_CHANGED_PARAM), nullptr);
+  EXPECT_NE(table.find(PF_Cmd_UPDATE_PARAMS_UI), nullptr);
+}
+
 TEST(CommandTable, CommandsAnswer515WhenTheHostGaveNoUtilityCallbacks) {
   const struct {
     const char* name;

@@ -14,8 +14,8 @@
 #include "host/host_services.h"
 #include "plugin/command_table.h"
 #include "plugin/deliverable/global_setup.h"
-#include "plugin/effect_sequence_data.h"
 #include "plugin/sequence_setup.h"
+#include "scene/effect_sequence_data.h"
 #include "scene/ondrafel_triangle_mesh.h"
 #include "support/table_entry.h"
 

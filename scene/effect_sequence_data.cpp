@@ -1,4 +1,4 @@
-#include "plugin/effect_sequence_data.h"
+#include "scene/effect_sequence_data.h"
 
 EffectSequenceData::EffectSequenceData() {
   grid.init_lattice(1, 1);
