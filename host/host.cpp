@@ -7,9 +7,10 @@ Host::Host(const std::string& plugin_path)
         arbitrary_.dispose(static_cast<int>(index), h);
       }),
       library_(plugin_path),
-      arbitrary_(*this) {
+      arbitrary_(services_, library_.entry_point()) {
   services_.install<AegpRegistry>();
   services_.install<Preferences>();
+  services_.install<CompositionHost>();
 }
 
 Host::~Host() {
