@@ -21,16 +21,28 @@ LayerPixels::LayerPixels(A_long width, A_long height, std::vector<float> argb)
     throw std::invalid_argument("pixel count does not match the size");
 }
 
+LayerPixels::LayerPixels(A_long width, A_long height, const PF_PixelFloat& fill)
+    : width_(width), height_(height), fill_(fill) {
+  if (width < 0 || height < 0) throw std::invalid_argument("negative size");
+}
+
 std::shared_ptr<LayerPixels> LayerPixels::filled(A_long width, A_long height,
                                                  const PF_PixelFloat& c) {
-  std::vector<float> argb(std::size_t(width) * std::size_t(height) * 4);
-  for (std::size_t i = 0; i < argb.size(); i += 4) {
-    argb[i] = c.alpha;
-    argb[i + 1] = c.red;
-    argb[i + 2] = c.green;
-    argb[i + 3] = c.blue;
+  return std::shared_ptr<LayerPixels>(new LayerPixels(width, height, c));
+}
+
+float LayerPixels::channel_at(std::size_t i) const {
+  if (!argb_.empty()) return argb_[i];
+  switch (i % 4) {
+    case 0:
+      return fill_.alpha;
+    case 1:
+      return fill_.red;
+    case 2:
+      return fill_.green;
+    default:
+      return fill_.blue;
   }
-  return std::make_shared<LayerPixels>(width, height, std::move(argb));
 }
 
 PF_EffectWorld LayerPixels::world(int depth) const {
@@ -39,17 +51,24 @@ PF_EffectWorld LayerPixels::world(int depth) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = converted_.find(depth);
   if (found == converted_.end()) {
-    std::vector<std::uint8_t> bytes(argb_.size() * channel_bytes);
-    for (std::size_t i = 0; i < argb_.size(); ++i) {
+    const std::size_t count = std::size_t(width_) * std::size_t(height_) * 4;
+    // A filled layer converts one pixel and repeats it.
+    const std::size_t converted = argb_.empty() ? std::min<std::size_t>(count, 4) : count;
+    std::vector<std::uint8_t> bytes(count * channel_bytes);
+    for (std::size_t i = 0; i < converted; ++i) {
+      const float value = channel_at(i);
       if (depth == 8) {
-        bytes[i] = channel<A_u_char>(argb_[i], PF_MAX_CHAN8);
+        bytes[i] = channel<A_u_char>(value, PF_MAX_CHAN8);
       } else if (depth == 16) {
-        const A_u_short v = channel<A_u_short>(argb_[i], PF_MAX_CHAN16);
+        const A_u_short v = channel<A_u_short>(value, PF_MAX_CHAN16);
         std::memcpy(&bytes[i * 2], &v, 2);
       } else {
-        std::memcpy(&bytes[i * 4], &argb_[i], 4);
+        std::memcpy(&bytes[i * 4], &value, 4);
       }
     }
+    const std::size_t pixel = 4 * channel_bytes;
+    for (std::size_t at = pixel; converted < count && at < bytes.size(); at += pixel)
+      std::memcpy(&bytes[at], bytes.data(), pixel);
     found = converted_.emplace(depth, std::move(bytes)).first;
   }
   PF_EffectWorld w{};
