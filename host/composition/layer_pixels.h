@@ -1,6 +1,6 @@
 #pragma once
-// A layer's pixels as the host holds them (straight colour, channels 0 to 1,
-// alpha first as in the host's worlds) and as the effect sees them: a world
+// A layer's pixels as the host holds them (colour premultiplied by alpha as in
+// the host's worlds, channels 0 to 1, alpha first) and as the effect sees them: a world
 // of 8-bit, 16-bit or float channels, made once per depth.
 #include <cstdint>
 #include <map>

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "stand_in_effect.h"
 #include "support/host_composition.h"
+#include "support/stand_in_effect.h"
 
 namespace {
 

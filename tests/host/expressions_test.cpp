@@ -7,8 +7,8 @@
 
 #include "host/composition/applied_effect.h"
 #include "host/composition/expression_engine.h"
-#include "stand_in_effect.h"
 #include "support/host_composition.h"
+#include "support/stand_in_effect.h"
 
 namespace {
 

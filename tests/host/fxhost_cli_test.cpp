@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpExitsZero,
                                            Arguments{"info", {"info", "--help"}},
                                            Arguments{"params", {"params", "--help"}},
                                            Arguments{"grid", {"grid", "--help"}},
-                                           Arguments{"project", {"project", "-h"}}),
+                                           Arguments{"scene", {"scene", "-h"}}),
                          CaseName());
 
 class MisuseExitsTwo : public ::testing::TestWithParam<Arguments> {};
@@ -86,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Arguments{"grid_without_mode", {"grid", "x.so"}},
                       Arguments{"grid_with_both_modes",
                                 {"grid", "x.so", "--write", "a", "--read", "b"}},
-                      Arguments{"project_without_file", {"project", "x.so", "--save"}}),
+                      Arguments{"scene_without_mode", {"scene", "x.so", "s.json"}},
+                      Arguments{"scene_with_both_modes",
+                                {"scene", "x.so", "s.json", "--check", "--save", "o.json"}},
+                      Arguments{"scene_change_without_save",
+                                {"scene", "x.so", "s.json", "--check", "--set", "3=2"}},
+                      Arguments{"project_is_gone", {"project", "x.so", "--save", "p.json"}}),
     CaseName());
 
 // A file fxhost cannot use: exit 1 and one line naming it with the reason.
@@ -107,6 +112,7 @@ TEST_P(BadFileExitsOne, WithOneLineNamingTheFile) {
 }
 
 const std::string kFolder = ::testing::TempDir();
+const std::string kExample = std::string(EXAMPLES) + "/lit_photo.scene.json";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileExitsOne,
@@ -128,17 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{
             "output_is_a_folder", {"grid", kEffect, "--write", kFolder}, kFolder, "is a directory"},
         BadFile{"output_in_no_folder",
-                {"project", kEffect, "--save", "/nonexistent/p.json"},
-                "/nonexistent/p.json",
+                {"scene", kEffect, kExample, "--save", "/nonexistent/s.json"},
+                "/nonexistent/s.json",
                 "no such file or directory"},
         BadFile{"output_device_full",
                 {"grid", kEffect, "--write", "/dev/full"},
                 "/dev/full",
                 "no space left on device"},
-        BadFile{"project_is_a_folder",
-                {"project", kEffect, "--load", kFolder},
-                kFolder,
-                "is a directory"}),
+        BadFile{
+            "scene_is_a_folder", {"scene", kEffect, kFolder, "--check"}, kFolder, "is a directory"},
+        BadFile{"missing_scene",
+                {"scene", kEffect, "/nonexistent/s.json", "--check"},
+                "/nonexistent/s.json",
+                "no such file or directory"}),
     CaseName());
 
 TEST(FxhostOutput, AFullDeviceStaysADevice) {
