@@ -239,12 +239,13 @@ class LayerReader {
 
   void read_properties(Layer& layer, const Json& v, const std::string& path) {
     const A_long step = comp_.time_step();
-    for (auto& [property, animated] : layer.properties) {
+    for (auto& entry : layer.properties) {
+      const Property property = entry.first;
       const char* name = property_name(property);
       if (!v.contains(name)) continue;
       const std::string at = field_path(path, name);
-      const Values fallback = animated.at(0);
-      animated = read_property(v[name], at, step, [&](const Json& value, const std::string& p) {
+      const Values fallback = entry.second.at(0);
+      entry.second = read_property(v[name], at, step, [&](const Json& value, const std::string& p) {
         return read_property_value(property, fallback, value, p);
       });
     }

@@ -93,7 +93,9 @@ Ordered layer_json(const Layer& layer, const std::string& image_folder,
   if (has_pixels(layer.kind) && layer.kind != LayerKind::kText && layer.kind != LayerKind::kShape &&
       (layer.pixel_aspect.num != 1 || layer.pixel_aspect.den != 1))
     out["pixel_aspect"] = ratio(layer.pixel_aspect.num, layer.pixel_aspect.den);
-  for (const auto& [property, animated] : layer.properties) {
+  for (const auto& entry : layer.properties) {
+    const Property property = entry.first;
+    const Animated& animated = entry.second;
     if (property == Property::kPointOfInterest && !aims(layer)) continue;
     if (!animated.is_keyed()) {
       out[property_name(property)] = property_value(property, animated.value());
