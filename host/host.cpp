@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include "host/drawing/drawing.h"
+#include "host/effect/param_ui.h"
 
 namespace fxhost {
 
@@ -9,10 +10,12 @@ Host::Host(const std::string& plugin_path)
         arbitrary_.dispose(static_cast<int>(index), h);
       }),
       library_(plugin_path),
-      arbitrary_(*this) {
+      arbitrary_(services_, library_.entry_point()) {
   services_.install<AegpRegistry>();
   services_.install<Preferences>();
   services_.install<Drawing>();
+  services_.install<CompositionHost>();
+  services_.install<ParamUI>();
 }
 
 Host::~Host() {

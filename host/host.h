@@ -7,6 +7,7 @@
 
 #include "host/aegp/aegp_registry.h"
 #include "host/aegp/preferences.h"
+#include "host/composition/composition_host.h"
 #include "host/core/plugin_library.h"
 #include "host/effect/effect_instance.h"
 #include "host/effect/plugin_arbitrary_data.h"
@@ -44,6 +45,7 @@ class Host {
   ParamRegistry& params() { return services_.params(); }
   AegpRegistry& aegp() { return services_.area<AegpRegistry>(); }
   Preferences& preferences() { return services_.area<Preferences>(); }
+  CompositionHost& composition() { return services_.area<CompositionHost>(); }
   PluginArbitraryData& arbitrary() { return arbitrary_; }
 
  private:

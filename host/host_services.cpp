@@ -147,7 +147,8 @@ HostServices* HostServices::from_effect_ref(PF_ProgPtr effect_ref) {
 }
 
 CallResult HostServices::call(const EntryFunction& entry, PF_Cmd command, PF_ParamDef* params[],
-                              PF_LayerDef* output, void* extra) {
+                              PF_LayerDef* output, void* extra, const InDataEdit& edit,
+                              PF_OutData* out_copy) {
   PF_InData in;
   OutDataBlock out;
   {
@@ -155,7 +156,9 @@ CallResult HostServices::call(const EntryFunction& entry, PF_Cmd command, PF_Par
     in = in_;
     out.data = out_;
   }
+  if (edit) edit(in);
   out.data.global_data = in.global_data;
+  out.data.sequence_data = in.sequence_data;
   std::memset(out.data.return_msg, 0, sizeof out.data.return_msg);
   std::memset(out.guard, kGuardFill, sizeof out.guard);
 
@@ -171,6 +174,9 @@ CallResult HostServices::call(const EntryFunction& entry, PF_Cmd command, PF_Par
     }
   for (const std::string& suite : suites_.take_unreleased())
     log_.violation(what + " did not release suite " + suite);
+  for (const std::string& handle : handles_.take_unbalanced_locks())
+    log_.violation(what + " left handle " + handle);
+  for (const CallCheck& check : call_checks_) check(what);
 
   CallResult result{err, {}};
   if (std::memchr(out.data.return_msg, '\0', sizeof out.data.return_msg) == nullptr) {
@@ -180,6 +186,7 @@ CallResult HostServices::call(const EntryFunction& entry, PF_Cmd command, PF_Par
   result.message = out.data.return_msg;
   if (!result.message.empty()) log_.message(result.message);
 
+  if (out_copy) *out_copy = out.data;
   std::lock_guard<std::mutex> lock(state_mutex_);
   out_ = out.data;
   in_.global_data = out.data.global_data;

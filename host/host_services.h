@@ -36,6 +36,10 @@ namespace fxhost {
 using EntryFunction =
     std::function<PF_Err(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*)>;
 
+// What one call carries beyond the host's own in-data: an instance's
+// sequence data, the time of its frame. Edits the call's copy.
+using InDataEdit = std::function<void(PF_InData&)>;
+
 class HostServices {
  public:
   // `dispose_default` gives back the arbitrary-data defaults the parameter
@@ -47,9 +51,11 @@ class HostServices {
 
   // Calls one command through `entry` and checks the host's rules after it.
   // Other threads may call at the same time; each call works on its own copy
-  // of the in-data and out-data.
+  // of the in-data and out-data. `edit` adjusts the in-data of this call;
+  // `out`, when given, receives the out-data the call left.
   CallResult call(const EntryFunction& entry, PF_Cmd command, PF_ParamDef* params[] = nullptr,
-                  PF_LayerDef* output = nullptr, void* extra = nullptr);
+                  PF_LayerDef* output = nullptr, void* extra = nullptr, const InDataEdit& edit = {},
+                  PF_OutData* out = nullptr);
   // Parameter set-up: the effect declares its parameters into params(). A
   // declaration the host refuses, or a count that does not match the list,
   // fails the set-up with the registry's reason as the message.
@@ -66,6 +72,10 @@ class HostServices {
   // The installed area of that type; HostError when there is none.
   template <typename Area>
   Area& area();
+  // Runs after every command, on the thread that called it, with the
+  // command's description ("command 5"); an area checks its own rules.
+  using CallCheck = std::function<void(const std::string& command)>;
+  void add_call_check(CallCheck check) { call_checks_.push_back(std::move(check)); }
 
   // Fault injection: later calls get in-data without that utility callback.
   template <typename Callback>
@@ -101,6 +111,7 @@ class HostServices {
   PF_ANSICallbacksSuite1 ansi_{};
   // Areas in the order installed, destroyed in reverse.
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> areas_;
+  std::vector<CallCheck> call_checks_;
 
   mutable std::mutex state_mutex_;
   PF_InData in_{};

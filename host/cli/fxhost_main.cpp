@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "host/cli/commands.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   app.add_flag("--verbose", verbose,
                "show the plug-in's debug output (sets TOLVEK_VERBOSE=1 before loading it)");
 
-  std::string plugin, file, write_file, read_file, save_file, load_file;
+  std::string plugin, write_file, read_file, save_file;
   bool as_json = false;
   auto plugin_argument = [&plugin](CLI::App* command) {
     command->add_option("PLUGIN", plugin, "the effect's shared library")
@@ -43,15 +44,28 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   grid_mode->require_option(1);
 
-  CLI::App* project = app.add_subcommand("project", "projects of an effect instance");
-  plugin_argument(project);
-  CLI::Option_group* project_mode = project->add_option_group("mode");
-  CLI::Option* project_save =
-      project_mode->add_option("--save", save_file, "write a project of a new instance to FILE")
+  CLI::App* scene = app.add_subcommand(
+      "scene", "a scene: the composition around the effect and the effect's values");
+  plugin_argument(scene);
+  std::string scene_file;
+  scene->add_option("SCENE", scene_file, "the scene file (JSON)")->type_name("FILE")->required();
+  CLI::Option_group* scene_mode = scene->add_option_group("mode");
+  CLI::Option* scene_check =
+      scene_mode->add_flag("--check", "check the scene, load it and show what the host holds");
+  CLI::Option* scene_save =
+      scene_mode->add_option("--save", save_file, "save the scene after the changes to FILE")
           ->type_name("FILE");
-  project_mode->add_option("--load", load_file, "load FILE and show the project the host holds")
-      ->type_name("FILE");
-  project_mode->require_option(1);
+  scene_mode->require_option(1);
+  A_long frame = 0;
+  std::vector<std::string> changes;
+  scene->add_option("--frame", frame, "the frame the changes are made at (default 0)")
+      ->type_name("N");
+  scene
+      ->add_option("--set", changes,
+                   "set a parameter (disk id or unique name) to a value in the scene's units, "
+                   "as a user would; may be repeated")
+      ->type_name("KEY=VALUE")
+      ->needs(scene_save);
 
   try {
     app.parse(argc, argv);
@@ -70,8 +84,9 @@ int main(int argc, char** argv) {
     if (grid->parsed())
       return grid_write->count() ? fxhost::cli::grid_write(plugin, write_file)
                                  : fxhost::cli::grid_read(plugin, read_file);
-    return project_save->count() ? fxhost::cli::project_save(plugin, save_file)
-                                 : fxhost::cli::project_load(plugin, load_file);
+    return scene_check->count()
+               ? fxhost::cli::scene_check(plugin, scene_file)
+               : fxhost::cli::scene_edit(plugin, scene_file, frame, changes, save_file);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fxhost: %s\n", e.what());
     return 1;

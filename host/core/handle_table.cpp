@@ -49,6 +49,7 @@ void* HandleTable::lock(PF_Handle h) {
   if (unlockable_.count(h)) return nullptr;
   ++b->locks;
   ++locks_taken_;
+  ++balance_[std::this_thread::get_id()][h];
   return b->data;
 }
 
@@ -64,6 +65,7 @@ void HandleTable::unlock(PF_Handle h) {
     return;
   }
   --b->locks;
+  --balance_[std::this_thread::get_id()][h];
 }
 
 void HandleTable::dispose(PF_Handle h) {
@@ -119,6 +121,23 @@ std::vector<PF_Handle> HandleTable::live() const {
 int HandleTable::locks_taken() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return locks_taken_;
+}
+
+std::vector<std::string> HandleTable::take_unbalanced_locks() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> found;
+  auto mine = balance_.find(std::this_thread::get_id());
+  if (mine == balance_.end()) return found;
+  for (const auto& [h, count] : mine->second) {
+    if (count > 0)
+      found.push_back(describe(h) + " locked " + std::to_string(count) + " more time" +
+                      (count > 1 ? "s" : "") + " than unlocked");
+    else if (count < 0)
+      found.push_back(describe(h) + " unlocked " + std::to_string(-count) + " more time" +
+                      (count < -1 ? "s" : "") + " than locked");
+  }
+  balance_.erase(mine);
+  return found;
 }
 
 void HandleTable::make_unlockable(PF_Handle h) {

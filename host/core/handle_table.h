@@ -3,8 +3,11 @@
 // disposing a locked or unknown handle breaks the host's rules.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -35,6 +38,10 @@ class HandleTable {
   std::vector<PF_Handle> live() const;
   // Locks granted so far.
   int locks_taken() const;
+  // The handles the calling thread locked and did not unlock (or unlocked
+  // more often than it locked) since it last asked, each described with
+  // its count; forgets them.
+  std::vector<std::string> take_unbalanced_locks();
   // Tests: every later lock of `h` fails as it would without host memory.
   void make_unlockable(PF_Handle h);
   // Bytes of a live handle, without locking it (for the host's own use).
@@ -54,6 +61,8 @@ class HandleTable {
   std::unordered_map<void**, std::unique_ptr<Block>> blocks_;
   std::unordered_set<PF_Handle> unlockable_;
   int locks_taken_ = 0;
+  // Per thread: locks taken minus locks released, by handle.
+  std::map<std::thread::id, std::map<PF_Handle, int>> balance_;
 };
 
 }  // namespace fxhost

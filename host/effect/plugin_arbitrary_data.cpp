@@ -1,7 +1,6 @@
 #include "host/effect/plugin_arbitrary_data.h"
 
 #include "host/core/host_error.h"
-#include "host/host.h"
 #include "sdk/pf_arb.h"
 
 namespace fxhost {
@@ -14,7 +13,7 @@ CallResult PluginArbitraryData::send(int index, Request& request) {
   request.extra.id = static_cast<A_short>(index);
   request.extra.refconPV =
       host_.params().at(static_cast<std::size_t>(index)).def().u.arb_d.refconPV;
-  return host_.call(PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &request.extra);
+  return host_.call(entry_, PF_Cmd_ARBITRARY_CALLBACK, nullptr, nullptr, &request.extra);
 }
 
 void PluginArbitraryData::run(int index, Request& request, const char* what) {

@@ -3,14 +3,15 @@
 // command, one selector per operation.
 #include "host/core/call_result.h"
 #include "host/effect/arbitrary_data.h"
+#include "host/host_services.h"
 
 namespace fxhost {
 
-class Host;
-
 class PluginArbitraryData : public ArbitraryData {
  public:
-  explicit PluginArbitraryData(Host& host) : host_(host) {}
+  // The effect reached through `entry` on `host`.
+  PluginArbitraryData(HostServices& host, EntryFunction entry)
+      : host_(host), entry_(std::move(entry)) {}
 
   PF_Handle make_new(int index);
   PF_Handle copy(int index, PF_Handle source) override;
@@ -35,7 +36,8 @@ class PluginArbitraryData : public ArbitraryData {
   CallResult send(int index, Request& request);
   void run(int index, Request& request, const char* what);
 
-  Host& host_;
+  HostServices& host_;
+  EntryFunction entry_;
   PF_Err last_result_ = PF_Err_NONE;
   std::string last_message_;
 };

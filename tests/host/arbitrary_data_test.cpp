@@ -1,5 +1,5 @@
 // The host keeps the effect's grid only through the effect's own selectors:
-// copies, comparisons, interpolation between keyframes, projects, disposal.
+// copies, comparisons, interpolation between keyframes, scenes, disposal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "host/composition/applied_effect.h"
+#include "host/composition/layer_defaults.h"
 #include "host/effect/flat_grid.h"
-#include "host/effect/project_file.h"
 #include "host/host.h"
+#include "host/scene/hex_bytes.h"
+#include "host/scene/scene_error.h"
+#include "host/scene/scene_loader.h"
+#include "host/scene/scene_reader.h"
+#include "host/scene/scene_writer.h"
 #include "sdk/pf_arb.h"
 
 namespace {
@@ -41,6 +47,25 @@ class ArbitraryDataTest : public ::testing::Test {
   }
   float centre_x(PF_Handle h) {
     return fxhost::read_flat_grid(host.arbitrary().flatten(kGrid, h))->cells[4].handles[0].x;
+  }
+
+  // An instance of the effect on a solid, not set up.
+  std::unique_ptr<fxhost::AppliedEffect> apply() {
+    fxhost::Composition comp;
+    comp.layers.push_back(fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Solid"));
+    host.composition().set_composition(comp);
+    return std::make_unique<fxhost::AppliedEffect>(host.services(), host.library().entry_point(),
+                                                   host.arbitrary());
+  }
+  nlohmann::json save(fxhost::AppliedEffect& effect) {
+    return nlohmann::json::parse(fxhost::write_scene(host.composition(), effect, host.arbitrary(),
+                                                     "Tolvek Ondrafel Pro", ".", ".")
+                                     .dump());
+  }
+  void load(const nlohmann::json& document, fxhost::AppliedEffect& effect) {
+    const fxhost::Scene scene =
+        fxhost::read_scene(document, host.params(), {"Tolvek Ondrafel Pro"}, ".");
+    fxhost::load_scene(scene, host.composition(), effect, host.arbitrary());
   }
 
   fxhost::Host host{ONDRAFEL_PLUGIN};
@@ -162,42 +187,36 @@ TEST_F(ArbitraryDataTest, EveryHandleGoesBackWithTheInstance) {
   EXPECT_EQ(host.handles().live_count(), registry_handles);
 }
 
-TEST_F(ArbitraryDataTest, ProjectRoundTripKeepsValuesAndKeyframes) {
-  auto saved = host.make_instance();
-  PF_ParamDefUnion columns = saved->definition(kColumns).u;
+TEST_F(ArbitraryDataTest, SceneRoundTripKeepsValuesAndKeyframes) {
+  auto saved = apply();
+  fxhost::EffectInstance& values = saved->instance();
+  PF_ParamDefUnion columns = values.definition(kColumns).u;
   columns.fd.value = to_fixed(7);
-  saved->set_value(kColumns, columns);
-  PF_ParamDefUnion tension = saved->definition(kTension).u;
+  values.set_value(kColumns, columns);
+  PF_ParamDefUnion tension = values.definition(kTension).u;
   tension.fs_d.value = -12.5;
-  saved->set_keyframe(kTension, 0, tension);
+  values.set_keyframe(kTension, 0, tension);
   tension.fs_d.value = 40.25;
-  saved->set_keyframe(kTension, 60, tension);
-  PF_ParamDefUnion grid = saved->definition(kGrid).u;
+  values.set_keyframe(kTension, 60, tension);  // frame 2 on the composition's clock of 25
+  PF_ParamDefUnion grid = values.definition(kGrid).u;
   grid.arb_d.value = grid_with_centre_at(0.75f);
-  saved->set_value(kGrid, grid);
+  values.set_value(kGrid, grid);
 
-  const nlohmann::json document =
-      fxhost::save_project(*saved, host.arbitrary(), "Tolvek Ondrafel Pro");
-  auto loaded = host.make_instance();
-  std::vector<std::string> notes;
-  fxhost::load_project(nlohmann::json::parse(document.dump()), *loaded, host.arbitrary(), notes);
-  EXPECT_TRUE(notes.empty());
-  EXPECT_EQ(fxhost::save_project(*loaded, host.arbitrary(), "Tolvek Ondrafel Pro"), document);
-  EXPECT_EQ(loaded->value(kColumns).fd.value, to_fixed(7));
-  EXPECT_EQ(loaded->keyframes(kTension).at(60).fs_d.value, 40.25);
-  EXPECT_NEAR(centre_x(loaded->value(kGrid).arb_d.value), 0.75f, 0);
+  const nlohmann::json document = save(*saved);
+  auto loaded = apply();
+  load(document, *loaded);
+  EXPECT_EQ(save(*loaded), document);
+  EXPECT_EQ(loaded->instance().value(kColumns).fd.value, to_fixed(7));
+  EXPECT_EQ(loaded->instance().keyframes(kTension).at(60).fs_d.value, 40.25);
+  EXPECT_NEAR(centre_x(loaded->instance().value(kGrid).arb_d.value), 0.75f, 0);
 }
 
-TEST_F(ArbitraryDataTest, RefusedGridKeepsTheEffectsAnswerAndEverythingElse) {
-  auto saved = host.make_instance();
-  PF_ParamDefUnion columns = saved->definition(kColumns).u;
-  columns.fd.value = to_fixed(5);
-  saved->set_value(kColumns, columns);
-  nlohmann::json document = fxhost::save_project(*saved, host.arbitrary(), "Tolvek Ondrafel Pro");
-
+TEST_F(ArbitraryDataTest, ARefusedGridRefusesTheSceneWithTheEffectsAnswerAndLeaksNothing) {
+  auto saved = apply();
+  nlohmann::json document = save(*saved);
   const struct {
     std::string bytes;
-    std::string note;
+    std::string answer;
   } cases[] = {
       {std::string(37064 * 2, '0'), "Version 1.0 grid not supported."},
       {fxhost::to_hex(std::vector<std::uint8_t>(100, 0x51)),
@@ -207,16 +226,21 @@ TEST_F(ArbitraryDataTest, RefusedGridKeepsTheEffectsAnswerAndEverythingElse) {
        "Invalid parameter file."},
   };
   for (const auto& c : cases) {
-    for (auto& entry : document["params"])
-      if (entry["id"] == 4) entry["value"] = c.bytes;
-    auto loaded = host.make_instance();
-    std::vector<std::string> notes;
-    fxhost::load_project(document, *loaded, host.arbitrary(), notes);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
-    EXPECT_EQ(loaded->value(kColumns).fd.value, to_fixed(5));
-    EXPECT_NEAR(centre_x(loaded->value(kGrid).arb_d.value), 0.0f, 0);  // the default grid
+    document["grid"] = {
+        {"keys",
+         {{{"frame", 0}, {"value", document["grid"]}}, {{"frame", 9}, {"value", c.bytes}}}}};
+    auto loaded = apply();
+    try {
+      load(document, *loaded);
+      ADD_FAILURE() << "no refusal of " << c.answer;
+    } catch (const fxhost::SceneError& e) {
+      EXPECT_EQ(e.path(), "grid.keys[1].value");
+      EXPECT_NE(e.problem().find(c.answer), std::string::npos) << e.what();
+    }
+    document["grid"] = document["grid"]["keys"][0]["value"];
   }
+  saved.reset();
+  EXPECT_EQ(host.handles().live_count(), registry_handles);
 }
 
 TEST_F(ArbitraryDataTest, RefusedStoredGridLeavesExactlyTheDefaultGridInItsHandle) {
@@ -288,16 +312,27 @@ TEST_F(ArbitraryDataTest, NewValueAnswers515WhenTheHostLacksAHandleCallback) {
   }
 }
 
-TEST_F(ArbitraryDataTest, UnknownAndMistypedEntriesAreSkippedWithANote) {
-  auto instance = host.make_instance();
-  nlohmann::json document =
-      fxhost::save_project(*instance, host.arbitrary(), "Tolvek Ondrafel Pro");
-  document["params"].push_back({{"id", 99999}, {"type", "FIX_SLIDER"}, {"value", 1.0}});
-  for (auto& entry : document["params"])
-    if (entry["id"] == 2) entry["type"] = "POPUP";
-  std::vector<std::string> notes;
-  fxhost::load_project(document, *instance, host.arbitrary(), notes);
-  EXPECT_EQ(notes.size(), 2u);
+TEST_F(ArbitraryDataTest, UnknownAndMistypedEntriesRefuseTheScene) {
+  auto instance = apply();
+  const nlohmann::json document = save(*instance);
+  const struct {
+    const char* key;
+    nlohmann::json value;
+    const char* error;
+  } cases[] = {
+      {"99999", 1.0, "params.99999: the effect has no parameter with disk id 99999"},
+      {"2", "wide", "params.2: expected a number"},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json changed = document;
+    changed["params"][c.key] = c.value;
+    try {
+      load(changed, *instance);
+      ADD_FAILURE() << c.error;
+    } catch (const fxhost::SceneError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+  }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpExitsZero,
                                            Arguments{"info", {"info", "--help"}},
                                            Arguments{"params", {"params", "--help"}},
                                            Arguments{"grid", {"grid", "--help"}},
-                                           Arguments{"project", {"project", "-h"}}),
+                                           Arguments{"scene", {"scene", "-h"}}),
                          CaseName());
 
 class MisuseExitsTwo : public ::testing::TestWithParam<Arguments> {};
@@ -86,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Arguments{"grid_without_mode", {"grid", "x.so"}},
                       Arguments{"grid_with_both_modes",
                                 {"grid", "x.so", "--write", "a", "--read", "b"}},
-                      Arguments{"project_without_file", {"project", "x.so", "--save"}}),
+                      Arguments{"scene_without_mode", {"scene", "x.so", "s.json"}},
+                      Arguments{"scene_with_both_modes",
+                                {"scene", "x.so", "s.json", "--check", "--save", "o.json"}},
+                      Arguments{"scene_change_without_save",
+                                {"scene", "x.so", "s.json", "--check", "--set", "3=2"}},
+                      Arguments{"project_is_gone", {"project", "x.so", "--save", "p.json"}}),
     CaseName());
 
 // A file fxhost cannot use: exit 1 and one line naming it with the reason.
@@ -107,6 +112,7 @@ TEST_P(BadFileExitsOne, WithOneLineNamingTheFile) {
 }
 
 const std::string kFolder = ::testing::TempDir();
+const std::string kExample = std::string(EXAMPLES) + "/lit_photo.scene.json";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileExitsOne,
@@ -128,17 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{
             "output_is_a_folder", {"grid", kEffect, "--write", kFolder}, kFolder, "is a directory"},
         BadFile{"output_in_no_folder",
-                {"project", kEffect, "--save", "/nonexistent/p.json"},
-                "/nonexistent/p.json",
+                {"scene", kEffect, kExample, "--save", "/nonexistent/s.json"},
+                "/nonexistent/s.json",
                 "no such file or directory"},
         BadFile{"output_device_full",
                 {"grid", kEffect, "--write", "/dev/full"},
                 "/dev/full",
                 "no space left on device"},
-        BadFile{"project_is_a_folder",
-                {"project", kEffect, "--load", kFolder},
-                kFolder,
-                "is a directory"}),
+        BadFile{
+            "scene_is_a_folder", {"scene", kEffect, kFolder, "--check"}, kFolder, "is a directory"},
+        BadFile{"missing_scene",
+                {"scene", kEffect, "/nonexistent/s.json", "--check"},
+                "/nonexistent/s.json",
+                "no such file or directory"}),
     CaseName());
 
 TEST(FxhostOutput, AFullDeviceStaysADevice) {
@@ -226,5 +234,104 @@ TEST(FxhostVerbose, IsSetBeforeThePluginLoads) {
   EXPECT_TRUE(mentions(verbose.out, "about: TOLVEK_VERBOSE=1 at load\n")) << verbose.out;
   EXPECT_TRUE(mentions(quiet.out, "about: TOLVEK_VERBOSE unset at load\n")) << quiet.out;
 }
+
+}  // namespace
+
+namespace {
+
+// A scene written by the test beside its own folder, with a keyed layer
+// property and a keyed parameter ("Tangent Tension", disk id 1226).
+std::string write_keyed_scene(const std::string& folder) {
+  const std::string path = folder + "/keyed.scene.json";
+  write_bytes(path, R"({
+    "format": "fxhost-scene", "version": 1, "effect": "Tolvek Ondrafel Pro",
+    "composition": {"width": 320, "height": 180, "fps": 25, "frames": 30, "depth": 32},
+    "layers": [
+      {"name": "Key", "kind": "light", "light": "point",
+       "intensity": {"keys": [{"frame": 0, "value": 20}, {"frame": 29, "value": 80}]}},
+      {"name": "Plate", "kind": "solid", "width": 320, "height": 180, "color": [0.5, 0.5, 0.5]}],
+    "effect_layer": "Plate",
+    "params": {"1226": {"keys": [{"frame": 0, "value": -10}, {"frame": 20, "value": 30}]}}
+  })");
+  return path;
+}
+
+TEST(FxhostScene, CheckShowsTheCompositionTheLayersAndTheParameterCount) {
+  const FxhostRun run = run_fxhost({"scene", kEffect, kExample, "--check"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(mentions(run.out,
+                       "composition: Lit photo, 1920 x 1080, pixel aspect 1, 25 fps, 50 "
+                       "frames, 8 bits\n"))
+      << run.out;
+  EXPECT_TRUE(mentions(run.out, "  2 Key: light, spot\n")) << run.out;
+  EXPECT_TRUE(mentions(run.out, "  4 Photo: footage, 64 x 36, the effect's layer\n")) << run.out;
+  EXPECT_TRUE(mentions(run.out, "effect: Tolvek Ondrafel Pro, 214 parameters\n")) << run.out;
+  EXPECT_TRUE(mentions(run.out, "hidden parameters: none\n")) << run.out;
+}
+
+TEST(FxhostScene, ABadSceneExitsOneNamingTheFieldAndLeavesNoFile) {
+  const std::string folder = new_folder();
+  const std::string scene = folder + "/bad.scene.json";
+  std::ifstream example(kExample);
+  std::string text((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  text.replace(text.find("\"intensity\": 100"), 16, "\"intensity\": \"full\"");
+  write_bytes(scene, text);
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--check"}, {"--save", folder + "/out.json"}}) {
+    std::vector<std::string> args{"scene", kEffect, scene};
+    args.insert(args.end(), mode.begin(), mode.end());
+    const FxhostRun run = run_fxhost(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "fxhost: " + scene + ": layers[1].intensity: expected a number\n");
+  }
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"bad.scene.json"});
+}
+
+TEST(FxhostScene, AChangeAtAFrameOfAKeyedParameterAddsAKeyframeAndKeepsTheOthers) {
+  const std::string folder = new_folder();
+  const std::string saved = folder + "/saved.scene.json";
+  const FxhostRun run = run_fxhost({"scene", kEffect, write_keyed_scene(folder), "--frame", "10",
+                                    "--set", "1226=5", "--set", "Rows=4", "--save", saved});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream file(saved);
+  const nlohmann::json scene = nlohmann::json::parse(file);
+  EXPECT_EQ(scene.at("params").at("1226"), nlohmann::json::parse(R"({"keys": [
+      {"frame": 0, "value": -10.0}, {"frame": 10, "value": 5.0}, {"frame": 20, "value": 30.0}]})"));
+  EXPECT_EQ(scene.at("params").at("3"), 4.0);
+  EXPECT_EQ(scene.at("layers").at(0).at("intensity"), nlohmann::json::parse(R"({"keys": [
+      {"frame": 0, "value": 20.0}, {"frame": 29, "value": 80.0}]})"));
+  // The saved scene loads again.
+  EXPECT_EQ(run_fxhost({"scene", kEffect, saved, "--check"}).status, 0);
+}
+
+struct RefusedChange {
+  std::string name;
+  std::string change;
+  std::string error;
+};
+
+class RefusedChangeExitsOne : public ::testing::TestWithParam<RefusedChange> {};
+
+TEST_P(RefusedChangeExitsOne, NamingTheChange) {
+  const std::string folder = new_folder();
+  const FxhostRun run = run_fxhost({"scene", kEffect, write_keyed_scene(folder), "--set",
+                                    GetParam().change, "--save", folder + "/out.json"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: " + GetParam().error + "\n");
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"keyed.scene.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedChangeExitsOne,
+    ::testing::Values(
+        RefusedChange{"number_too_large", "3=1e20",
+                      "--set 3: expected a number from 1 to 20, not 1e+20"},
+        RefusedChange{"unknown_parameter", "Nope=1",
+                      "--set Nope: the effect has no parameter named \"Nope\""},
+        RefusedChange{"value_not_json", "3=four",
+                      "--set 3: the value is not JSON (a number, true, false, [ ... ])"},
+        RefusedChange{"no_value", "3", "--set 3: expected KEY=VALUE"},
+        RefusedChange{"the_grid", "4=0", "--set 4: this parameter holds no value a user sets"}),
+    CaseName());
 
 }  // namespace

@@ -1,0 +1,304 @@
+#include "host/composition/composition_host.h"
+
+#include <stdexcept>
+
+#include "host/aegp/aegp_registry.h"
+#include "host/composition/layer_streams.h"
+#include "host/composition/layer_to_world.h"
+#include "host/effect/effect_instance.h"
+#include "host/host_services.h"
+
+namespace fxhost {
+
+namespace {
+Vec3 vec3(const Values& v) { return {v.at(0), v.at(1), v.at(2)}; }
+
+// A one-dimensional stream takes a number, any other an array of at most
+// its own dimension.
+void check_dimension(ExpressionResult& result, std::size_t dimension) {
+  if (!result.ok) return;
+  if (result.is_array != (dimension > 1)) {
+    result.ok = false;
+    result.error = dimension > 1 ? "expected an array of " + std::to_string(dimension) + " numbers"
+                                 : "expected a number, not an array";
+  } else if (result.value.size() > dimension) {
+    result.ok = false;
+    result.error = "expected at most " + std::to_string(dimension) + " numbers";
+  }
+}
+
+A_long stream_of_transform(TransformName which) {
+  switch (which) {
+    case TransformName::kPosition:
+      return AEGP_LayerStream_POSITION;
+    case TransformName::kAnchorPoint:
+      return AEGP_LayerStream_ANCHORPOINT;
+    case TransformName::kScale:
+      return AEGP_LayerStream_SCALE;
+    case TransformName::kRotation:
+      return AEGP_LayerStream_ROTATION;
+    case TransformName::kXRotation:
+      return AEGP_LayerStream_ROTATE_X;
+    case TransformName::kYRotation:
+      return AEGP_LayerStream_ROTATE_Y;
+    case TransformName::kOrientation:
+      return AEGP_LayerStream_ORIENTATION;
+  }
+  return AEGP_LayerStream_POSITION;
+}
+}  // namespace
+
+CompositionHost::CompositionHost(HostServices& host)
+    : host_(host), registry_(host.area<AegpRegistry>()) {
+  const int slot = host.slot();
+  fill_pf_interface_suite(slot, suites_);
+  fill_layer_suites(slot, suites_);
+  fill_stream_suite(slot, suites_);
+  fill_item_suites(slot, suites_);
+  fill_camera_light_suites(slot, suites_);
+  fill_effect_suites(slot, suites_);
+  SuiteBroker& broker = host.suites();
+  broker.serve(kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &suites_.pf_interface);
+  broker.serve(kAEGPLayerSuite, kAEGPLayerSuiteVersion5, &suites_.layer5);
+  broker.serve(kAEGPLayerSuite, kAEGPLayerSuiteVersion11, &suites_.layer11);
+  broker.serve(kAEGPStreamSuite, kAEGPStreamSuiteVersion7, &suites_.stream);
+  broker.serve(kAEGPCompSuite, kAEGPCompSuiteVersion11, &suites_.comp);
+  broker.serve(kAEGPItemSuite, kAEGPItemSuiteVersion9, &suites_.item);
+  broker.serve(kAEGPFootageSuite, kAEGPFootageSuiteVersion5, &suites_.footage);
+  broker.serve(kAEGPCameraSuite, kAEGPCameraSuiteVersion2, &suites_.camera);
+  broker.serve(kAEGPLightSuite, kAEGPLightSuiteVersion2, &suites_.light);
+  broker.serve(kAEGPEffectSuite, kAEGPEffectSuiteVersion3, &suites_.effect);
+  broker.serve(kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion2, &suites_.dynamic_stream);
+  host.add_call_check([this](const std::string& command) { check_references(command); });
+  rebuild_items();
+}
+
+CompositionHost::~CompositionHost() = default;
+
+void CompositionHost::set_composition(Composition composition) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  composition_ = std::move(composition);
+  streams_.clear();
+  effects_.clear();
+  rebuild_items();
+}
+
+Composition CompositionHost::composition() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_;
+}
+
+void CompositionHost::rebuild_items() {
+  items_.clear();
+  source_items_.clear();
+  items_.push_back(
+      std::make_unique<Item>(Item{AEGP_ItemType_COMP, composition_.width, composition_.height,
+                                  composition_.pixel_aspect, false, AEGP_FootageSignature_NONE}));
+  for (const Layer& layer : composition_.layers) {
+    if (!has_pixels(layer.kind) || layer.kind == LayerKind::kText ||
+        layer.kind == LayerKind::kShape) {
+      source_items_.push_back(nullptr);
+      continue;
+    }
+    const bool footage = layer.kind != LayerKind::kPrecomp;
+    items_.push_back(
+        std::make_unique<Item>(Item{footage ? AEGP_ItemType_FOOTAGE : AEGP_ItemType_COMP,
+                                    layer.width, layer.height, layer.pixel_aspect, footage,
+                                    layer.kind == LayerKind::kSolid ? AEGP_FootageSignature_SOLID
+                                                                    : AEGP_FootageSignature_NONE}));
+    source_items_.push_back(reinterpret_cast<AEGP_ItemH>(items_.back().get()));
+  }
+}
+
+std::map<PF_ParamIndex, Expression> CompositionHost::effect_expressions() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return effect_expressions_;
+}
+
+void CompositionHost::set_effect_expression(PF_ParamIndex index, Expression expression) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  effect_expressions_[index] = std::move(expression);
+}
+
+std::map<PF_ParamIndex, AEGP_DynStreamFlags> CompositionHost::effect_stream_flags() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return effect_flags_;
+}
+
+void CompositionHost::set_effect_stream_flag(PF_ParamIndex index, AEGP_DynStreamFlags flag,
+                                             bool set) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  AEGP_DynStreamFlags& flags = effect_flags_[index];
+  flags = set ? (flags | flag) : (flags & ~flag);
+}
+
+double CompositionHost::frame_at(const A_Time& time) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (time.scale == 0) return 0;
+  return double(time.value) / time.scale * composition_.time_scale() / composition_.time_step();
+}
+
+A_Time CompositionHost::time_of_frame(A_long frame) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return {static_cast<A_long>(frame * composition_.time_step()), composition_.time_scale()};
+}
+
+Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, double frame,
+                                     bool pre_expression) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  Layer& layer = composition_.layers.at(layer_index);
+  const StreamInfo* info = find_stream(stream);
+  if (!info || !layer.properties.count(info->property))
+    throw std::out_of_range("layer \"" + layer.name + "\" has no stream " + std::to_string(stream));
+  const Values own = stream_part(*info, layer.properties.at(info->property).at(frame));
+  auto expression = layer.expressions.find(stream);
+  if (pre_expression || expression == layer.expressions.end() || !expression->second.enabled)
+    return own;
+
+  const std::pair<std::size_t, A_long> key{layer_index, stream};
+  if (!evaluating_.insert(key).second)
+    throw ExpressionError("the expression of " + std::string(info->name) + " on layer \"" +
+                          layer.name + "\" depends on its own value");
+  const std::string text = expression->second.text;
+  ExpressionResult result = evaluate_expression(text, *this, layer_index, frame, own);
+  evaluating_.erase(key);
+
+  check_dimension(result, info->dimension);
+  Layer& now = composition_.layers.at(layer_index);  // the same layer, still held
+  if (!result.ok) {
+    now.expressions[stream].enabled = false;
+    host_.log().message("expression of " + std::string(info->name) + " on layer \"" + now.name +
+                        "\" switched off: " + result.error);
+    return own;
+  }
+  // Components the expression leaves out keep the stream's own value.
+  Values value = own;
+  for (std::size_t i = 0; i < result.value.size(); ++i) value[i] = result.value[i];
+  return value;
+}
+
+Matrix4 CompositionHost::layer_to_world(std::size_t layer_index, double frame) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Layer& layer = composition_.layers.at(layer_index);
+  LayerTransform t;
+  if (layer.properties.count(Property::kAnchor))
+    t.anchor = vec3(stream_value(layer_index, AEGP_LayerStream_ANCHORPOINT, frame));
+  t.position = vec3(stream_value(layer_index, AEGP_LayerStream_POSITION, frame));
+  if (layer.properties.count(Property::kScale))
+    t.scale = vec3(stream_value(layer_index, AEGP_LayerStream_SCALE, frame));
+  t.orientation = vec3(stream_value(layer_index, AEGP_LayerStream_ORIENTATION, frame));
+  t.rotation = {stream_value(layer_index, AEGP_LayerStream_ROTATE_X, frame)[0],
+                stream_value(layer_index, AEGP_LayerStream_ROTATE_Y, frame)[0],
+                stream_value(layer_index, AEGP_LayerStream_ROTATION, frame)[0]};
+  if (aims(layer))
+    t.point_of_interest = vec3(layer.properties.at(Property::kPointOfInterest).at(frame));
+  return fxhost::layer_to_world(t);
+}
+
+std::optional<std::size_t> CompositionHost::effect_layer() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (composition_.effect_layer >= composition_.layers.size()) return std::nullopt;
+  return composition_.effect_layer;
+}
+
+LayerKind CompositionHost::layer_kind(std::size_t layer) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.layers.at(layer).kind;
+}
+
+bool CompositionHost::layer_video(std::size_t layer) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.layers.at(layer).video;
+}
+
+bool CompositionHost::layer_has_stream(std::size_t layer, A_long stream) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const StreamInfo* info = find_stream(stream);
+  return info && composition_.layers.at(layer).properties.count(info->property) != 0;
+}
+
+void CompositionHost::attach_instance(const EffectInstance* instance) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  instance_ = instance;
+}
+
+Layer CompositionHost::layer(std::size_t layer) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.layers.at(layer);
+}
+
+std::optional<std::size_t> CompositionHost::active_camera() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  for (std::size_t i = 0; i < composition_.layers.size(); ++i)
+    if (composition_.layers[i].kind == LayerKind::kCamera && composition_.layers[i].video) return i;
+  return std::nullopt;
+}
+
+std::optional<Values> CompositionHost::effect_expression_value(PF_ParamIndex index, double frame,
+                                                               const Values& own_value) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  auto found = effect_expressions_.find(index);
+  if (found == effect_expressions_.end() || !found->second.enabled) return std::nullopt;
+  const std::string text = found->second.text;
+  ExpressionResult result =
+      evaluate_expression(text, *this, composition_.effect_layer, frame, own_value);
+  check_dimension(result, own_value.size());
+  if (!result.ok) {
+    effect_expressions_[index].enabled = false;
+    host_.log().message("expression of effect parameter " + std::to_string(index) +
+                        " switched off: " + result.error);
+    return std::nullopt;
+  }
+  Values value = own_value;
+  for (std::size_t i = 0; i < result.value.size(); ++i) value[i] = result.value[i];
+  return value;
+}
+
+A_long CompositionHost::comp_width() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.width;
+}
+A_long CompositionHost::comp_height() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.height;
+}
+double CompositionHost::comp_pixel_aspect() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return double(composition_.pixel_aspect.num) / composition_.pixel_aspect.den;
+}
+double CompositionHost::comp_fps() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.fps;
+}
+double CompositionHost::comp_duration() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.frames / composition_.fps;
+}
+std::size_t CompositionHost::layer_count() const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.layers.size();
+}
+std::string CompositionHost::layer_name(std::size_t layer) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return composition_.layers.at(layer).name;
+}
+A_long CompositionHost::layer_width(std::size_t layer) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Layer& l = composition_.layers.at(layer);
+  return has_pixels(l.kind) ? l.width : composition_.width;
+}
+A_long CompositionHost::layer_height(std::size_t layer) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const Layer& l = composition_.layers.at(layer);
+  return has_pixels(l.kind) ? l.height : composition_.height;
+}
+
+Values CompositionHost::transform_value(std::size_t layer, TransformName which, double frame) {
+  try {
+    return stream_value(layer, stream_of_transform(which), frame);
+  } catch (const std::out_of_range& e) {
+    throw ExpressionError(e.what());
+  }
+}
+
+}  // namespace fxhost

@@ -1,0 +1,88 @@
+#include "host/composition/layer_pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace fxhost {
+
+namespace {
+template <typename T>
+T channel(float v, double white) {
+  const double clamped = std::clamp(double(v), 0.0, 1.0);
+  return static_cast<T>(std::lround(clamped * white));
+}
+}  // namespace
+
+LayerPixels::LayerPixels(A_long width, A_long height, std::vector<float> argb)
+    : width_(width), height_(height), argb_(std::move(argb)) {
+  if (width < 0 || height < 0 || argb_.size() != std::size_t(width) * std::size_t(height) * 4)
+    throw std::invalid_argument("pixel count does not match the size");
+}
+
+LayerPixels::LayerPixels(A_long width, A_long height, const PF_PixelFloat& fill)
+    : width_(width), height_(height), fill_(fill) {
+  if (width < 0 || height < 0) throw std::invalid_argument("negative size");
+}
+
+std::shared_ptr<LayerPixels> LayerPixels::filled(A_long width, A_long height,
+                                                 const PF_PixelFloat& c) {
+  return std::shared_ptr<LayerPixels>(new LayerPixels(width, height, c));
+}
+
+float LayerPixels::channel_at(std::size_t i) const {
+  if (!argb_.empty()) return argb_[i];
+  switch (i % 4) {
+    case 0:
+      return fill_.alpha;
+    case 1:
+      return fill_.red;
+    case 2:
+      return fill_.green;
+    default:
+      return fill_.blue;
+  }
+}
+
+PF_EffectWorld LayerPixels::world(int depth) const {
+  std::size_t channel_bytes = depth == 8 ? 1 : depth == 16 ? 2 : depth == 32 ? 4 : 0;
+  if (!channel_bytes) throw std::invalid_argument("no world of depth " + std::to_string(depth));
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = converted_.find(depth);
+  if (found == converted_.end()) {
+    const std::size_t count = std::size_t(width_) * std::size_t(height_) * 4;
+    // A filled layer converts one pixel and repeats it.
+    const std::size_t converted = argb_.empty() ? std::min<std::size_t>(count, 4) : count;
+    std::vector<std::uint8_t> bytes(count * channel_bytes);
+    for (std::size_t i = 0; i < converted; ++i) {
+      const float value = channel_at(i);
+      if (depth == 8) {
+        bytes[i] = channel<A_u_char>(value, PF_MAX_CHAN8);
+      } else if (depth == 16) {
+        const A_u_short v = channel<A_u_short>(value, PF_MAX_CHAN16);
+        std::memcpy(&bytes[i * 2], &v, 2);
+      } else {
+        std::memcpy(&bytes[i * 4], &value, 4);
+      }
+    }
+    const std::size_t pixel = 4 * channel_bytes;
+    for (std::size_t at = pixel; converted < count && at < bytes.size(); at += pixel)
+      std::memcpy(&bytes[at], bytes.data(), pixel);
+    found = converted_.emplace(depth, std::move(bytes)).first;
+  }
+  PF_EffectWorld w{};
+  w.data = found->second.empty() ? nullptr : found->second.data();
+  w.width = width_;
+  w.height = height_;
+  w.rowbytes = static_cast<A_long>(std::size_t(width_) * 4 * channel_bytes);
+  w.extent_hint = {0, 0, width_, height_};
+  w.pix_aspect_ratio = {1, 1};
+  w.world_flags = depth == 16 ? PF_WorldFlag_DEEP : 0;
+  w.pixel_format = depth == 8    ? PF_PixelFormat_ARGB32
+                   : depth == 16 ? PF_PixelFormat_ARGB64
+                                 : PF_PixelFormat_ARGB128;
+  return w;
+}
+
+}  // namespace fxhost

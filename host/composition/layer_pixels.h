@@ -1,0 +1,41 @@
+#pragma once
+// A layer's pixels as the host holds them (colour premultiplied by alpha as in
+// the host's worlds, channels 0 to 1, alpha first) and as the effect sees them: a world
+// of 8-bit, 16-bit or float channels, made once per depth.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sdk/pf_world.h"
+
+namespace fxhost {
+
+class LayerPixels {
+ public:
+  // `argb`: width * height pixels of four floats, row by row from the top.
+  LayerPixels(A_long width, A_long height, std::vector<float> argb);
+  // Every pixel the same; made only for the depths the effect asks for.
+  static std::shared_ptr<LayerPixels> filled(A_long width, A_long height, const PF_PixelFloat& c);
+
+  A_long width() const { return width_; }
+  A_long height() const { return height_; }
+
+  // A world of this depth (8, 16 or 32) over pixels the object keeps for as
+  // long as it lives; the effect may read it, not write it.
+  PF_EffectWorld world(int depth) const;
+
+ private:
+  LayerPixels(A_long width, A_long height, const PF_PixelFloat& fill);
+  // Channel i (alpha, red, green, blue in turn) of the pixels, row by row.
+  float channel_at(std::size_t i) const;
+
+  A_long width_, height_;
+  std::vector<float> argb_;  // empty when filled
+  PF_PixelFloat fill_{};
+  mutable std::mutex mutex_;
+  mutable std::map<int, std::vector<std::uint8_t>> converted_;
+};
+
+}  // namespace fxhost
