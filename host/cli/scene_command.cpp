@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cli/commands.h"
 #include "host/cli/files.h"
 #include "host/cli/visible_text.h"
 #include "host/composition/applied_effect.h"
