@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include "host/drawing/drawing.h"
+
 namespace fxhost {
 
 Host::Host(const std::string& plugin_path)
@@ -10,6 +12,7 @@ Host::Host(const std::string& plugin_path)
       arbitrary_(*this) {
   services_.install<AegpRegistry>();
   services_.install<Preferences>();
+  services_.install<Drawing>();
 }
 
 Host::~Host() {

@@ -28,7 +28,7 @@ TEST(EngineFailure, GlobalSetupShowsTheTextAndKeepsNothing) {
   EXPECT_NE(stderr_text.find("OS specific calls failed!"), std::string::npos) << stderr_text;
   EXPECT_EQ(host.out_data().global_data, nullptr);
   EXPECT_EQ(host.handles().live_count(), 0u);
-  EXPECT_EQ(count_threads(), threads_before);
+  EXPECT_EQ(settled_thread_count(threads_before), threads_before);
   EXPECT_EQ(host.call(PF_Cmd_GLOBAL_SETDOWN).err, 0);
   EXPECT_TRUE(host.log().violations().empty());
 }

@@ -32,14 +32,15 @@ TEST(GlobalSetup, StartsTheEngineAndTearDownLeavesNothing) {
   ASSERT_NE(out.global_data, nullptr);
   EXPECT_EQ(host.handles().live_count(), 1u);
   EXPECT_EQ(host.handles().lock_count(out.global_data), 0);
-  EXPECT_EQ(count_threads(), threads_before + 1);  // the render thread runs
+  EXPECT_EQ(settled_thread_count(threads_before + 1),
+            threads_before + 1);  // the render thread runs
   EXPECT_EQ(host.aegp().name_of(101), "Tolvek Ondrafel Pro");
 
   const fxhost::CallResult setdown = host.call(PF_Cmd_GLOBAL_SETDOWN);
   EXPECT_EQ(setdown.err, 0);
   EXPECT_EQ(host.out_data().global_data, nullptr);
   EXPECT_EQ(host.handles().live_count(), 0u);
-  EXPECT_EQ(count_threads(), threads_before);
+  EXPECT_EQ(settled_thread_count(threads_before), threads_before);
   EXPECT_TRUE(host.log().violations().empty());
 }
 
@@ -82,7 +83,7 @@ TEST(GlobalSetup, HostErrorsEndSetUpWithoutLeftovers) {
     EXPECT_EQ(r.err, c.code) << c.fault;
     EXPECT_EQ(host.out_data().global_data, nullptr) << c.fault;
     EXPECT_EQ(host.handles().live_count(), 0u) << c.fault;
-    EXPECT_EQ(count_threads(), threads_before) << c.fault;
+    EXPECT_EQ(settled_thread_count(threads_before), threads_before) << c.fault;
   }
   EXPECT_TRUE(host.log().violations().empty());
 }
@@ -173,7 +174,7 @@ TEST_P(BrokenLifecycleTest, LeavesNoRenderThreadAndTheLibraryUnloads) {
     if (c.fault) host.faults().arm(c.fault, c.fault_code);
     const PF_Err err = c.strip ? call_without(host, c.command, c.strip) : host.call(c.command).err;
     EXPECT_EQ(err, c.result);
-    EXPECT_EQ(count_threads(), threads_before);
+    EXPECT_EQ(settled_thread_count(threads_before), threads_before);
     EXPECT_EQ(host.handles().live_count(), c.handles_left);
     EXPECT_TRUE(host.log().violations().empty());
   });  // the host unloads the library on its way out

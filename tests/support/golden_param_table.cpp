@@ -5,78 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "support/golden_param_rows.h"
+
 namespace {
 
-GoldenParam base(int i, const char* label, PF_ParamType type, A_long id, A_long flags) {
-  GoldenParam g;
-  g.index = i;
-  g.label = label;
-  g.type = type;
-  g.id = id;
-  g.flags = flags;
-  return g;
-}
-GoldenParam gs(int i, const char* label, A_long id, A_long flags) {
-  return base(i, label, PF_Param_GROUP_START, id, flags);
-}
-GoldenParam ge(int i, A_long id) { return base(i, "", PF_Param_GROUP_END, id, 0); }
-GoldenParam fix(int i, const char* label, A_long id, A_long flags, double vmin, double vmax,
-                double smin, double smax, double dephault, int precision) {
-  GoldenParam g = base(i, label, PF_Param_FIX_SLIDER, id, flags);
-  g.valid_min = vmin, g.valid_max = vmax, g.slider_min = smin, g.slider_max = smax;
-  g.dephault = dephault, g.precision = precision;
-  return g;
-}
-constexpr bool kPercent = true;
-GoldenParam flt(int i, const char* label, A_long id, A_long flags, double vmin, double vmax,
-                double smin, double smax, double dephault, int precision, bool percent = false) {
-  GoldenParam g = fix(i, label, id, flags, vmin, vmax, smin, smax, dephault, precision);
-  g.type = PF_Param_FLOAT_SLIDER;
-  g.percent = percent;
-  return g;
-}
-// A control-point coordinate: symmetric range, the "not set" marker default.
-GoldenParam cp(int i, const char* label, A_long id, double limit) {
-  return flt(i, label, id, 0x40, -limit, limit, -limit, limit, 0.000143f, 2);
-}
-GoldenParam sld(int i, const char* label, A_long id, A_long flags, double vmin, double vmax,
-                double smin, double smax, double dephault) {
-  GoldenParam g = fix(i, label, id, flags, vmin, vmax, smin, smax, dephault, 0);
-  g.type = PF_Param_SLIDER;
-  return g;
-}
-GoldenParam ang(int i, const char* label, A_long id, A_long flags, double degrees) {
-  GoldenParam g = base(i, label, PF_Param_ANGLE, id, flags);
-  g.dephault = degrees;
-  return g;
-}
-GoldenParam cbx(int i, const char* label, A_long id, A_long flags, bool on, const char* box) {
-  GoldenParam g = base(i, label, PF_Param_CHECKBOX, id, flags);
-  g.dephault = on ? 1 : 0;
-  g.box_label = box;
-  return g;
-}
-GoldenParam pop(int i, const char* label, A_long id, A_long flags, std::vector<std::string> choices,
-                int dephault) {
-  GoldenParam g = base(i, label, PF_Param_POPUP, id, flags);
-  g.choices = std::move(choices);
-  g.dephault = dephault;
-  return g;
-}
-GoldenParam lay(int i, const char* label, A_long id, A_long flags) {
-  return base(i, label, PF_Param_LAYER, id, flags);
-}
-GoldenParam col(int i, const char* label, A_long id, A_long flags, int r, int g, int b) {
-  GoldenParam p = base(i, label, PF_Param_COLOR, id, flags);
-  p.rgb = {r, g, b};
-  return p;
-}
-GoldenParam custom(GoldenParam g, int width, int height) {
-  g.ui_flags = PF_PUI_CONTROL;
-  g.ui_width = width;
-  g.ui_height = height;
-  return g;
-}
+using namespace golden_rows;
 
 const std::vector<GoldenParam> kGolden = {
     lay(0, "", 0, 0),
@@ -411,11 +344,16 @@ void expect_matches(const fxhost::RegisteredParam& actual, const GoldenParam& g)
 
 const std::vector<GoldenParam>& golden_param_table() { return kGolden; }
 
+void expect_params_match(const fxhost::ParamRegistry& registry,
+                         const std::vector<GoldenParam>& table) {
+  ASSERT_EQ(registry.size(), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    ASSERT_EQ(table[i].index, static_cast<int>(i)) << "table out of order";
+    expect_matches(registry.at(i), table[i]);
+  }
+}
+
 void expect_params_match_golden(const fxhost::ParamRegistry& registry) {
   ASSERT_EQ(kGolden.size(), 214u);
-  ASSERT_EQ(registry.size(), kGolden.size());
-  for (std::size_t i = 0; i < kGolden.size(); ++i) {
-    ASSERT_EQ(kGolden[i].index, static_cast<int>(i)) << "table out of order";
-    expect_matches(registry.at(i), kGolden[i]);
-  }
+  expect_params_match(registry, kGolden);
 }

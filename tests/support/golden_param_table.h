@@ -1,6 +1,7 @@
 #pragma once
-// The parameter set of Tolvek Ondrafel Pro as projects and users know it,
-// kept as data, and the comparison of a host's parameter list with it.
+// The parameter sets of Tolvek Ondrafel Pro and Tolvek Kalivrant as projects
+// and users know them, kept as data, and the comparison of a host's
+// parameter list with them.
 #include <array>
 #include <string>
 #include <vector>
@@ -26,9 +27,15 @@ struct GoldenParam {
   std::array<int, 3> rgb{};
 };
 
-// All 214 entries, input layer first.
+// Tolvek Ondrafel Pro's 214 entries, input layer first.
 const std::vector<GoldenParam>& golden_param_table();
+// Tolvek Kalivrant's 225 entries, input layer first (a source file of its
+// own: golden_kalivrant_param_table.cpp).
+const std::vector<GoldenParam>& golden_kalivrant_param_table();
 
-// Field-by-field comparison of every parameter in `registry` with the table
-// (gtest expectations; the list must have exactly 214 entries).
+// Field-by-field comparison of every parameter in `registry` with `table`
+// (gtest expectations; the list must have as many entries as the table).
+void expect_params_match(const fxhost::ParamRegistry& registry,
+                         const std::vector<GoldenParam>& table);
+// The same with Tolvek Ondrafel Pro's table.
 void expect_params_match_golden(const fxhost::ParamRegistry& registry);

@@ -28,12 +28,3 @@ PF_Err add_material_params(PF_InData* in_data, PF_OutData*) {
   add.group_end(29);
   return add.result();
 }
-
-PF_Err add_backside_params(PF_InData* in_data, PF_OutData*) {
-  tolvek::ParamAppender add(in_data);
-  add.group_start("Backside Controls", 30, kNotAnInput | kCollapsed);
-  add.layer("Layer", 32, kNotAnInput);
-  add.popup("Shade", 31, kNotAnInput | kCannotInterp, {"Mirror", "Shaded"}, 1);
-  add.group_end(33);
-  return add.result();
-}

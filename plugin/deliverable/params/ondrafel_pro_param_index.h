@@ -4,7 +4,9 @@
 // under disk ids, so these numbers and the declaration order move together.
 #include <cstdint>
 
-struct OndrafelProParamIndex {
+#include "plugin/deliverable/params/control_point_block.h"
+
+struct OndrafelProParamIndex : ControlPointBlock<42> {
   static constexpr std::int32_t kInputLayer = 0;  // added by the host
   static constexpr std::int32_t kAbout = 1;
 
@@ -51,23 +53,7 @@ struct OndrafelProParamIndex {
   static constexpr std::int32_t kTransform2DEnd = 40;
   static constexpr std::int32_t kTransform3DEnd = 41;
 
-  static constexpr std::int32_t kGridControlPoints = 42;
-  static constexpr std::int32_t kControlPointRows = 5;
-  static constexpr std::int32_t kControlPointColumns = 5;
-  // Each row is a group: its start, three coordinates per column, its end.
-  static constexpr std::int32_t kControlPointRowStride = 2 + 3 * kControlPointColumns;
-  static constexpr std::int32_t control_point_row_start(std::int32_t row) {
-    return kGridControlPoints + 1 + kControlPointRowStride * row;
-  }
-  // axis: 0 x, 1 y, 2 z
-  static constexpr std::int32_t control_point(std::int32_t row, std::int32_t column,
-                                              std::int32_t axis) {
-    return control_point_row_start(row) + 1 + 3 * column + axis;
-  }
-  static constexpr std::int32_t control_point_row_end(std::int32_t row) {
-    return control_point_row_start(row) + kControlPointRowStride - 1;
-  }
-  static constexpr std::int32_t kGridControlPointsEnd = 128;
+  // "Grid Control Points", 42 to 128, laid out by ControlPointBlock.
 
   static constexpr std::int32_t kMaterialProperties = 129;
   static constexpr std::int32_t kAmbient = 130;
@@ -168,5 +154,4 @@ struct OndrafelProParamIndex {
 };
 
 static_assert(OndrafelProParamIndex::control_point(0, 0, 0) == 44);
-static_assert(OndrafelProParamIndex::control_point_row_end(4) + 1 ==
-              OndrafelProParamIndex::kGridControlPointsEnd);
+static_assert(OndrafelProParamIndex::kGridControlPointsEnd == 128);

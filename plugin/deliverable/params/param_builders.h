@@ -13,7 +13,6 @@ PF_Err add_3d_transform_params(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_2d_transform_params(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_grid_control_points_params(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_material_params(PF_InData* in_data, PF_OutData* out_data);
-PF_Err add_backside_params(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_displacement_params(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_contour_params(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_reflection_params(PF_InData* in_data, PF_OutData* out_data);
@@ -25,10 +24,13 @@ PF_Err add_editing_controls_params_or_throw(PF_InData* in_data, PF_OutData* out_
 PF_Err add_3d_transform_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_grid_control_points_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_material_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
-PF_Err add_backside_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_displacement_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_contour_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_reflection_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_render_quality_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_colors_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
 PF_Err add_generator_params_or_throw(PF_InData* in_data, PF_OutData* out_data);
+
+// Tolvek Ondrafel Pro only.
+PF_Err add_backside_params(PF_InData* in_data, PF_OutData* out_data);
+PF_Err add_backside_params_or_throw(PF_InData* in_data, PF_OutData* out_data);

@@ -21,9 +21,6 @@ PF_Err add_grid_control_points_params_or_throw(PF_InData* in_data, PF_OutData* o
 PF_Err add_material_params_or_throw(PF_InData* in_data, PF_OutData* out_data) {
   return or_throw(add_material_params, in_data, out_data);
 }
-PF_Err add_backside_params_or_throw(PF_InData* in_data, PF_OutData* out_data) {
-  return or_throw(add_backside_params, in_data, out_data);
-}
 PF_Err add_displacement_params_or_throw(PF_InData* in_data, PF_OutData* out_data) {
   return or_throw(add_displacement_params, in_data, out_data);
 }

@@ -1,4 +1,5 @@
 #include "plugin/deliverable/params/param_builders.h"
+#include "plugin/deliverable/params/variant_defaults.h"
 #include "plugin/params/param_appender.h"
 #include "plugin/params/param_flags.h"
 
@@ -20,7 +21,8 @@ PF_Err add_render_quality_params(PF_InData* in_data, PF_OutData*) {
   add.group_end(36);
 
   add.group_start("Tessellation", 1206, 0);
-  add.checkbox("Adaptive", 1208, kSupervise | kCannotTimeVary, false, "");
+  add.checkbox("Adaptive", 1208, kSupervise | kCannotTimeVary,
+               kVariantDefaults.adaptive_tessellation, "");
   add.fixed_slider("Subdivisions", 35, kCollapsed | kCannotTimeVary, {32, 1000}, {32, 512}, 100, 0);
   add.int_slider("Max Iterations", 1209, 0, 4, 10, 4, 10, 8);
   add.float_slider("Tolerance", 1210, 0, {0.01, 100}, {0.01, 2}, 0.05, 2);
@@ -37,6 +39,7 @@ PF_Err add_colors_params(PF_InData* in_data, PF_OutData*) {
   add.color("Anchor Color", 59, kNotAnInput | kUseValueForOldProjects, {255, 0, 0});
   add.group_end(60);
   // The display switch stands outside the colours group.
-  add.checkbox("Grid and Controls", 51, kNotAnInput | kUseValueForOldProjects, true, "Display");
+  add.checkbox("Grid and Controls", 51, kNotAnInput | kUseValueForOldProjects,
+               kVariantDefaults.grid_display, "Display");
   return add.result();
 }

@@ -1,0 +1,21 @@
+# Tolvek Kalivrant through the host, alone and beside Tolvek Ondrafel Pro.
+tolvek_test(host_kalivrant_test
+  SOURCES kalivrant_identity_test.cpp two_deliverables_test.cpp ${TOLVEK_GOLDEN_PARAMS}
+    ${PROJECT_SOURCE_DIR}/tests/support/golden_kalivrant_param_table.cpp
+  LIBRARIES fxhost_core)
+add_dependencies(host_kalivrant_test Tolvek_OndrafelPro Tolvek_Kalivrant)
+target_compile_definitions(host_kalivrant_test PRIVATE
+  ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
+  KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
+
+# The commands a user runs, end to end.
+add_test(NAME fxhost_info_kalivrant COMMAND fxhost info $<TARGET_FILE:Tolvek_Kalivrant>)
+set_tests_properties(fxhost_info_kalivrant PROPERTIES PASS_REGULAR_EXPRESSION
+  "name: Tolvek Kalivrant\nmatch name: Tolvek Kalivrant\n.*about: Kalivrant AE V1.1 CS6\\\\r.*Effect MP Compatible 6 / Tolvek Kalivrant = 0")
+add_test(NAME fxhost_params_kalivrant COMMAND fxhost params $<TARGET_FILE:Tolvek_Kalivrant>)
+set_tests_properties(fxhost_params_kalivrant PROPERTIES PASS_REGULAR_EXPRESSION
+  "153  CHECKBOX +1255 .*224  GROUP_END +1172 .*registered after 225 parameters")
+add_test(NAME fxhost_params_kalivrant_json
+  COMMAND fxhost params $<TARGET_FILE:Tolvek_Kalivrant> --json)
+set_tests_properties(fxhost_params_kalivrant_json PROPERTIES PASS_REGULAR_EXPRESSION
+  "\"index\": 224.*\"after_param_count\": 225")
