@@ -218,6 +218,9 @@ struct LitFrame {
   Point3d position;
   // Drawn into the shadow maps only, beside the frame's scene.
   std::shared_ptr<ISGNode> occluder;
+  // Nearest texels by default; bilinear reads between them. Anisotropic
+  // filtering stays off: llvmpipe's blurs even a 1:1 image.
+  bool bilinear = false;
 };
 
 class LitSceneTest : public TessellationTest {
@@ -228,7 +231,11 @@ class LitSceneTest : public TessellationTest {
   Image render(const LitFrame& frame) {
     NeverAbort abort;
     std::shared_ptr<ITextureObject> source =
-        engine().upload_texture(frame.layer->view(), GL_TEXTURE0, 0, 1, 0);
+        engine().upload_texture(frame.layer->view(), GL_TEXTURE0, frame.bilinear ? 1 : 0, 1, 0);
+    if (frame.bilinear) {
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
 
     ControlPointGrid grid = make_lattice(2, 2);
     EffectSequenceData sequence;
