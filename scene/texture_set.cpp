@@ -1,0 +1,60 @@
+#include "scene/texture_set.h"
+
+#include <GL/glew.h>
+
+#include "engine/program.h"
+#include "engine/texturing_program.h"
+
+namespace tolvek {
+namespace {
+
+constexpr int kColourUnit = 0;
+constexpr int kBackFaceUnit = 1;
+constexpr int kEnvironmentUnit = 2;
+constexpr int kUnusedEnvironmentUnit = 8;
+
+void set_environment_values(TexturingProgram& program, float reflectivity, int mode) {
+  if (program.has_uniform("Reflectivity"))
+    program.get_uniform("Reflectivity")->set_float(reflectivity);
+  if (program.has_uniform("EnvMapMode")) program.get_uniform("EnvMapMode")->set_int(mode);
+}
+
+}  // namespace
+
+TextureSet::TextureSet(std::shared_ptr<ITextureObject> colour,
+                       std::shared_ptr<ITextureObject> back_face,
+                       std::shared_ptr<ITextureObject> environment, float reflectivity,
+                       int environment_mode)
+    : colour_(std::move(colour)),
+      back_face_(std::move(back_face)),
+      environment_(std::move(environment)),
+      reflectivity_(reflectivity),
+      environment_mode_(environment_mode) {}
+
+void TextureSet::apply(TexturingProgram& program) const {
+  if (colour_) {
+    program.bind_texture(GL_TEXTURE_2D, "ColorSampler", colour_->get_gl_name(), kColourUnit);
+  }
+  if (back_face_) {
+    program.bind_texture(GL_TEXTURE_2D, "BackFaceColorSampler", back_face_->get_gl_name(),
+                         kBackFaceUnit);
+  }
+  if (!environment_) {
+    program.bind_texture(GL_TEXTURE_2D, "EnvSampler", 0, kEnvironmentUnit);
+    program.bind_texture(GL_TEXTURE_CUBE_MAP, "EnvCubeSampler", 0, kUnusedEnvironmentUnit);
+    set_environment_values(program, 0.0f, 0);
+    return;
+  }
+  if (environment_mode_ != 0) {
+    program.bind_texture(GL_TEXTURE_2D, "EnvSampler", 0, kUnusedEnvironmentUnit);
+    program.bind_texture(GL_TEXTURE_CUBE_MAP, "EnvCubeSampler", environment_->get_gl_name(),
+                         kEnvironmentUnit);
+  } else {
+    program.bind_texture(GL_TEXTURE_2D, "EnvSampler", environment_->get_gl_name(),
+                         kEnvironmentUnit);
+    program.bind_texture(GL_TEXTURE_CUBE_MAP, "EnvCubeSampler", 0, kUnusedEnvironmentUnit);
+  }
+  set_environment_values(program, reflectivity_, environment_mode_);
+}
+
+}  // namespace tolvek
