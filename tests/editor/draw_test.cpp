@@ -107,6 +107,29 @@ TEST_F(Overlay, GridAndControlsOffDrawsNothingAndLeavesTheFlags) {
             0);
 }
 
+TEST_F(Overlay, TheAboutPictureFillsItsControlInTheEffectControlsWindow) {
+  params_[P::kGridAndControls].bd.value = 0;
+  fxhost::WindowContext controls(*drawing_, PF_Window_EFFECT, 400, 100);
+  PF_EventExtra e = event(PF_Event_DRAW);
+  e.contextH = controls.handle();
+  e.effect_win = {P::kAbout, PF_EA_CONTROL, {20, 30, 320, 90}};
+  ASSERT_EQ(send(e), PF_Err_NONE) << message_;
+  controls.end_event();
+  EXPECT_EQ(e.evt_out_flags, PF_EO_HANDLED_EVENT);
+  const fxhost::RgbaImage picture = controls.picture();
+  const auto painted = [&](int x, int y) { return picture.at(x, y)[3] != 0; };
+  EXPECT_TRUE(painted(20, 30) && painted(319, 89));
+  EXPECT_FALSE(painted(19, 30) || painted(20, 29) || painted(320, 89) || painted(319, 90));
+
+  // Another parameter's control is not the editor's.
+  PF_EventExtra other = e;
+  other.effect_win.index = P::kAbout + 1;
+  other.evt_out_flags = 0;
+  ASSERT_EQ(send(other), PF_Err_NONE) << message_;
+  controls.end_event();
+  EXPECT_EQ(other.evt_out_flags, 0);
+}
+
 TEST_F(Overlay, OtherEventKindsAreLeftAlone) {
   for (PF_EventType type : {PF_Event_NEW_CONTEXT, PF_Event_ACTIVATE, PF_Event_DEACTIVATE,
                             PF_Event_IDLE, PF_Event_KEYDOWN, PF_Event_MOUSE_EXITED}) {
