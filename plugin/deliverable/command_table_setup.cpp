@@ -3,8 +3,10 @@
 #include <memory>
 #include <mutex>
 
+#include "editor/event_handler.h"
 #include "plugin/command_table.h"
 #include "plugin/deliverable/about.h"
+#include "plugin/deliverable/deliverable_editor.h"
 #include "plugin/deliverable/global_setup.h"
 #include "plugin/deliverable/param_change_handlers.h"
 #include "plugin/deliverable/params/effect_param_index.h"
@@ -23,6 +25,12 @@ PF_Err update_param_ui_command(PF_InData* in_data, PF_OutData* out_data, PF_Para
                                PF_LayerDef* output, void*) {
   return update_param_ui(in_data, out_data, params, output);
 }
+
+PF_Err event_command(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
+                     PF_LayerDef* output, void* extra) {
+  return tolvek::handle_event(deliverable_editor_setup(), in_data, out_data, params, output,
+                              static_cast<PF_EventExtra*>(extra));
+}
 }  // namespace
 
 CommandTable make_command_table() {
@@ -38,6 +46,7 @@ CommandTable make_command_table() {
   table.add(PF_Cmd_FRAME_SETDOWN, in_out_only<handle_frame_setdown>);
   table.add(PF_Cmd_USER_CHANGED_PARAM, handle_user_changed_param);
   table.add(PF_Cmd_UPDATE_PARAMS_UI, update_param_ui_command);
+  table.add(PF_Cmd_EVENT, event_command);
   table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
   return table;
 }

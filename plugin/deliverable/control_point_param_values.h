@@ -5,11 +5,11 @@
 // y = h/2 Y, z = w/2 Z for grid coordinates (X, Y, Z) on a w x h layer.
 #include <cstdint>
 
+#include "plugin/control_point_param_values.h"
 #include "sdk/pf_effect.h"
 #include "surface/control_point_grid.h"
-#include "surface/size2d.h"
 
-using LayerSize = tolvek::TSize2D<std::int32_t>;
+using tolvek::LayerSize;
 
 // The three parameters of point (r, c) from the cell's position, each marked
 // changed; nothing for a point without parameters.

@@ -8,6 +8,7 @@
 #include "plugin/control_point_layer_size.h"
 #include "plugin/deliverable/backside_controls.h"
 #include "plugin/deliverable/control_point_param_values.h"
+#include "plugin/downsample_factor.h"
 #include "plugin/material_param_values.h"
 #include "plugin/param_readers.h"
 #include "plugin/scoped_arb_lock.h"
@@ -30,10 +31,6 @@ constexpr std::int32_t kDisplaceChannels[] = {0, 1, 2, 3, 4};
 constexpr int kMaxAdaptiveSubdivisions = 256;
 constexpr int kMaxSubdivisions = 600;
 constexpr int kMinSubdivisions = 32;
-
-float scale_factor(PF_RationalScale scale) {
-  return scale.den != 0 ? static_cast<float>(scale.num) / static_cast<float>(scale.den) : 1.0f;
-}
 
 bool has_layer(PF_ParamDef* const params[], int index) {
   return index >= 0 && params[index] && params[index]->u.ld.data;
@@ -97,8 +94,8 @@ PF_Err update_sequence_data_from_params(const PF_InData* in_data, PF_ParamDef* p
 
   record->render_width = in_data->width;
   record->render_height = in_data->height;
-  record->downsample_x = scale_factor(in_data->downsample_x);
-  record->downsample_y = scale_factor(in_data->downsample_y);
+  record->downsample_x = tolvek::downsample_factor(in_data->downsample_x);
+  record->downsample_y = tolvek::downsample_factor(in_data->downsample_y);
   if (input_world && input_world->data) {
     record->layer_width = static_cast<std::int32_t>(input_world->width / record->downsample_x);
     record->layer_height = static_cast<std::int32_t>(input_world->height / record->downsample_y);
@@ -125,17 +122,6 @@ PF_Err update_sequence_data_from_params(const PF_InData* in_data, PF_ParamDef* p
   }
   apply_auto_tangents(params, *record, record->grid);
   return PF_Err_NONE;
-}
-
-void update_ui_camera(const PF_InData* in_data, EffectSequenceData& record) {
-  const tolvek::TSize2D<std::int32_t> comp = tolvek::get_comp_dimensions(in_data);
-  record.comp_width = comp.width;
-  record.comp_height = comp.height;
-  if (record.render_width != 0) return;
-  record.render_width = record.layer_width = comp.width;
-  record.render_height = record.layer_height = comp.height;
-  record.downsample_x = scale_factor(in_data->downsample_x);
-  record.downsample_y = scale_factor(in_data->downsample_y);
 }
 
 tolvek::ModelingTransform make_model_transform(const PF_InData* in_data,

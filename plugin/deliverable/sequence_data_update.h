@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "plugin/ae_material_adaptor.h"
+#include "plugin/ui_camera.h"
 #include "scene/effect_sequence_data.h"
 #include "scene/virtual_camera_parameters.h"
 #include "sdk/pf_effect.h"
@@ -21,9 +22,6 @@ PF_Err update_sequence_data_for_frame(const PF_InData* in_data, PF_ParamDef* par
 PF_Err update_sequence_data_from_params(const PF_InData* in_data, PF_ParamDef* params[],
                                         EffectSequenceData* record, const ControlPointGrid& stored,
                                         PF_EffectWorld* input_world);
-// The composition's size; the first time, before any frame, the render and
-// layer sizes too.
-void update_ui_camera(const PF_InData* in_data, EffectSequenceData& record);
 tolvek::ModelingTransform make_model_transform(const PF_InData* in_data,
                                                PF_ParamDef* const params[],
                                                const EffectSequenceData& record,

@@ -5,12 +5,14 @@
 // the block's end.
 #include <cstdint>
 
+#include "plugin/control_point_param_index.h"
+
 template <std::int32_t GroupStart>
 struct ControlPointBlock {
   static constexpr std::int32_t kGridControlPoints = GroupStart;
-  static constexpr std::int32_t kControlPointRows = 5;
-  static constexpr std::int32_t kControlPointColumns = 5;
-  static constexpr std::int32_t kControlPointRowStride = 2 + 3 * kControlPointColumns;
+  static constexpr std::int32_t kControlPointRows = tolvek::kControlPointParamRows;
+  static constexpr std::int32_t kControlPointColumns = tolvek::kControlPointParamColumns;
+  static constexpr std::int32_t kControlPointRowStride = tolvek::kControlPointParamRowStride;
   static constexpr std::int32_t control_point_row_start(std::int32_t row) {
     return kGridControlPoints + 1 + kControlPointRowStride * row;
   }
