@@ -66,8 +66,23 @@ struct PF_DoClickEventInfo {
   PF_Boolean last_time;
 };
 
+// The mouse over the window with no button down: the effect may choose the
+// cursor shown there.
+using PF_CursorType = A_long;
+enum : PF_CursorType {
+  PF_Cursor_NONE = 0,   // chosen: the host's own cursor
+  PF_Cursor_ARROW = 1,  // chosen
+};
+
+struct PF_AdjustCursorEventInfo {
+  PF_Point screen_point;  // window pixels
+  PF_Modifiers modifiers;
+  PF_CursorType set_cursor;
+};
+
 union PF_EventUnion {
   PF_DoClickEventInfo do_click;
+  PF_AdjustCursorEventInfo adjust_cursor;
 };
 
 using PF_EventOutFlags = A_long;

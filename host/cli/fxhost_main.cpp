@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/window_commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"fxhost: runs an effect plug-in the way the host application does"};
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
       ->type_name("KEY=VALUE")
       ->needs(scene_save);
 
+  fxhost::cli::WindowCommandLine window_commands(app);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
   // Before the plug-in is loaded: it reads the variable when it starts.
   if (verbose) setenv("TOLVEK_VERBOSE", "1", 1);
   try {
+    if (window_commands.parsed()) return window_commands.run();
     if (info->parsed()) return fxhost::cli::info(plugin);
     if (params->parsed()) return fxhost::cli::params(plugin, as_json);
     if (grid->parsed())

@@ -61,6 +61,10 @@ CallResult AppliedEffect::run(PF_Cmd command, A_long frame, void* extra, PF_Laye
   return call(command, frame, extra, output, false);
 }
 
+CallResult AppliedEffect::event(PF_EventExtra& extra, A_long frame) {
+  return call(PF_Cmd_EVENT, frame, &extra, nullptr, true);
+}
+
 CallResult AppliedEffect::set_up(A_long frame) {
   sequence_data_ = nullptr;
   const CallResult setup = call(PF_Cmd_SEQUENCE_SETUP, frame, nullptr, nullptr, false);

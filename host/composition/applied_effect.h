@@ -13,6 +13,7 @@
 #include "host/effect/arbitrary_data.h"
 #include "host/effect/effect_instance.h"
 #include "host/host_services.h"
+#include "sdk/pf_event.h"
 
 namespace fxhost {
 
@@ -42,6 +43,10 @@ class AppliedEffect {
   // Any command at a frame, with the parameters as they are then.
   CallResult run(PF_Cmd command, A_long frame, void* extra = nullptr,
                  PF_LayerDef* output = nullptr);
+  // An event on one of the effect's windows (command 15) at a frame: the
+  // values the effect marks changed (a dragged point, a new selection)
+  // become the instance's, as a user's edit through the window.
+  CallResult event(PF_EventExtra& extra, A_long frame);
   // A user's change of one parameter at a frame: the value is set (at the
   // keyframe there when the parameter has keyframes); for a supervised
   // parameter the host then sends the user-changed-parameter command (13)

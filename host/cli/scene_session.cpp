@@ -1,0 +1,113 @@
+#include "host/cli/scene_session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "host/cli/files.h"
+#include "host/cli/visible_text.h"
+#include "host/core/host_error.h"
+#include "host/scene/scene_error.h"
+#include "host/scene/scene_loader.h"
+#include "host/scene/scene_reader.h"
+#include "host/scene/scene_text.h"
+#include "host/scene/scene_writer.h"
+
+namespace fxhost::cli {
+
+namespace {
+
+std::string folder_of(const std::string& file) {
+  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+// A scene's refusal as the host's one-line failure naming the file.
+template <typename Step>
+auto scene_error_of(const std::string& file, Step step) {
+  try {
+    return step();
+  } catch (const SceneError& e) {
+    throw HostError(file + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+SceneSession::SceneSession(const std::string& plugin, const std::string& file, A_long frame)
+    : file_(file), frame_(frame), host_(plugin) {
+  // Global tear-down must run before the library goes, also when set-up
+  // fails half-way (an effect's threads must stop before it is unloaded).
+  try {
+    const std::vector<std::uint8_t> bytes = read_input_file(file);
+    const Json document = scene_error_of(
+        file, [&] { return parse_scene_text(std::string(bytes.begin(), bytes.end())); });
+    const CallResult global = host_.call(PF_Cmd_GLOBAL_SETUP);
+    global_set_up_ = true;
+    if (global.err != PF_Err_NONE || !host_.out_data().global_data)
+      throw HostError("global set-up failed (" + std::to_string(global.err) +
+                      "): " + visible_text(global.message));
+    const CallResult params = host_.setup_params();
+    if (params.err != PF_Err_NONE)
+      throw HostError("parameter set-up failed (" + std::to_string(params.err) +
+                      "): " + params.message);
+    const PF_PluginResource& resource = host_.library().resource();
+    const Scene scene = scene_error_of(file, [&] {
+      return read_scene(document, host_.params(), {resource.name, resource.match_name},
+                        folder_of(file));
+    });
+    if (frame < 0 || frame >= scene.composition.frames)
+      throw HostError("frame " + std::to_string(frame) + " is not in the composition (0 to " +
+                      std::to_string(scene.composition.frames - 1) + ")");
+    effect_ = std::make_unique<AppliedEffect>(host_.services(), host_.library().entry_point(),
+                                              host_.arbitrary());
+    scene_error_of(file, [&] {
+      load_scene(scene, host_.composition(), *effect_, host_.arbitrary());
+      return 0;
+    });
+    fail_on(effect_->set_up(frame), "sequence set-up");
+  } catch (...) {
+    effect_.reset();
+    take_down_global();
+    throw;
+  }
+}
+
+SceneSession::~SceneSession() {
+  effect_.reset();
+  take_down_global();
+}
+
+void SceneSession::take_down_global() {
+  if (global_set_up_) host_.call(PF_Cmd_GLOBAL_SETDOWN);
+  global_set_up_ = false;
+}
+
+void SceneSession::fail_on(const CallResult& result, const std::string& what) {
+  if (result.err != PF_Err_NONE || !result.message.empty())
+    throw HostError(what + " failed (" + std::to_string(result.err) +
+                    "): " + visible_text(result.message));
+}
+
+void SceneSession::save(const std::string& out) {
+  const std::string text =
+      write_scene(host_.composition(), *effect_, host_.arbitrary(), host_.library().resource().name,
+                  folder_of(file_), folder_of(out))
+          .dump(2);
+  write_output_file(out, text + "\n");
+}
+
+int SceneSession::finish() {
+  effect_.reset();
+  take_down_global();
+  for (const std::string& m : host_.log().messages())
+    std::fprintf(stderr, "fxhost: message: %s\n", visible_text(m).c_str());
+  int status = 0;
+  for (const std::string& v : host_.log().violations()) {
+    std::fprintf(stderr, "fxhost: host rule broken: %s\n", v.c_str());
+    status = 1;
+  }
+  return status;
+}
+
+}  // namespace fxhost::cli

@@ -1,0 +1,44 @@
+#pragma once
+// The effect set up on a scene file, as the window commands use it: global
+// set-up, parameters, the scene's values, sequence set-up at a frame; taken
+// down in the reverse order. Every failure is a HostError of one line, a
+// scene's naming the file and the field.
+#include <memory>
+#include <string>
+
+#include "host/composition/applied_effect.h"
+#include "host/host.h"
+
+namespace fxhost::cli {
+
+class SceneSession {
+ public:
+  SceneSession(const std::string& plugin, const std::string& file, A_long frame);
+  ~SceneSession();
+  SceneSession(const SceneSession&) = delete;
+  SceneSession& operator=(const SceneSession&) = delete;
+
+  Host& host() { return host_; }
+  AppliedEffect& effect() { return *effect_; }
+  A_long frame() const { return frame_; }
+
+  // A command the effect refused, or answered with a message, fails.
+  void fail_on(const CallResult& result, const std::string& what);
+  // Writes the scene the host and the effect now hold to `out`, whole or not
+  // at all.
+  void save(const std::string& out);
+  // Takes the effect down, shows the host's messages, then its broken rules:
+  // the exit status, 1 when a rule broke.
+  int finish();
+
+ private:
+  void take_down_global();
+
+  std::string file_;
+  A_long frame_;
+  Host host_;
+  bool global_set_up_ = false;
+  std::unique_ptr<AppliedEffect> effect_;  // torn down first
+};
+
+}  // namespace fxhost::cli

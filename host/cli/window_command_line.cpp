@@ -1,0 +1,77 @@
+#include <regex>
+
+#include "host/cli/window_commands.h"
+
+namespace fxhost::cli {
+
+namespace {
+
+const std::regex kPoint(R"((-?\d{1,6}),(-?\d{1,6}))");
+
+PF_Point point_of(const std::string& text) {
+  std::smatch m;
+  std::regex_match(text, m, kPoint);
+  return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+void add_window_options(CLI::App* command, std::string& plugin, std::string& scene, A_long& frame,
+                        double& zoom) {
+  command->add_option("PLUGIN", plugin, "the effect's shared library")
+      ->type_name("FILE")
+      ->required();
+  command->add_option("SCENE", scene, "the scene file (JSON)")->type_name("FILE")->required();
+  command->add_option("--frame", frame, "the frame shown (default 0)")->type_name("N");
+  command
+      ->add_option("--zoom", zoom,
+                   "window pixels per composition pixel (default 1); the window shows the whole "
+                   "composition")
+      ->type_name("Z")
+      ->check(CLI::PositiveNumber);
+}
+
+}  // namespace
+
+WindowCommandLine::WindowCommandLine(CLI::App& app) {
+  overlay_ = app.add_subcommand(
+      "overlay",
+      "draw the composition window: the effect's overlay (grid, points, handles) over the frame");
+  add_window_options(overlay_, plugin_, scene_, frame_, zoom_);
+  overlay_->add_option("-o,--output", out_, "the picture to write (PNG)")
+      ->type_name("OUT.png")
+      ->required();
+
+  drag_ = app.add_subcommand(
+      "drag",
+      "play one gesture on the composition window (click, drags, mouse-up) and save the edited "
+      "scene");
+  add_window_options(drag_, plugin_, scene_, frame_, zoom_);
+  const CLI::Validator point(
+      [](std::string& text) {
+        return std::regex_match(text, kPoint) ? std::string()
+                                              : "expected x,y in whole window pixels, not " + text;
+      },
+      "");
+  drag_->add_option("--from", from_, "where the mouse is pressed, in window pixels")
+      ->type_name("x,y")
+      ->check(point)
+      ->required();
+  drag_->add_option("--to", to_, "where it is let go")->type_name("x,y")->check(point)->required();
+  drag_->add_flag("--shift", shift_, "hold Shift throughout");
+  drag_->add_flag("--ctrl", ctrl_, "hold Ctrl throughout");
+  drag_->add_flag("--alt", alt_, "hold Alt throughout");
+  drag_
+      ->add_option("--steps", steps_,
+                   "drag events on the way, the last one the mouse-up (default 5)")
+      ->type_name("K")
+      ->check(CLI::Range(1, 10000));
+  drag_->add_option("-o,--output", out_, "the scene to write")->type_name("OUT_SCENE")->required();
+}
+
+int WindowCommandLine::run() const {
+  if (overlay_->parsed()) return overlay(plugin_, scene_, frame_, zoom_, out_);
+  const PF_Modifiers keys = (shift_ ? PF_Mod_SHIFT_KEY : 0) | (ctrl_ ? PF_Mod_CMD_CTRL_KEY : 0) |
+                            (alt_ ? PF_Mod_OPT_ALT_KEY : 0);
+  return drag(plugin_, scene_, frame_, zoom_, point_of(from_), point_of(to_), keys, steps_, out_);
+}
+
+}  // namespace fxhost::cli

@@ -1,0 +1,37 @@
+#pragma once
+// fxhost overlay and fxhost drag: the effect's custom interface on the
+// composition window, as a user sees it and edits through it.
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "sdk/pf_event.h"
+
+namespace fxhost::cli {
+
+// Draws the composition window at `zoom` (its overlay over the frame) into
+// the PNG file `out`.
+int overlay(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
+            const std::string& out);
+// Plays one gesture on the composition window at `zoom`, from `from` to `to`
+// in window pixels, and saves the scene then held to `out`.
+int drag(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
+         PF_Point from, PF_Point to, PF_Modifiers modifiers, int steps, const std::string& out);
+
+// Both commands on fxhost's command line.
+class WindowCommandLine {
+ public:
+  explicit WindowCommandLine(CLI::App& app);
+  bool parsed() const { return overlay_->parsed() || drag_->parsed(); }
+  int run() const;
+
+ private:
+  CLI::App* overlay_;
+  CLI::App* drag_;
+  std::string plugin_, scene_, out_, from_, to_;
+  A_long frame_ = 0;
+  double zoom_ = 1;
+  int steps_ = 5;
+  bool shift_ = false, ctrl_ = false, alt_ = false;
+};
+
+}  // namespace fxhost::cli

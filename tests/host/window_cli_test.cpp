@@ -1,0 +1,247 @@
+// fxhost overlay and fxhost drag as a user runs them, on the window tests'
+// stand-in effect: the picture of the composition window, the scene a
+// gesture leaves, and the command line's answers.
+#include <cairo.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fxhost_process.h"
+#include "support/named_case.h"
+
+namespace {
+
+const std::string kStandIn = WINDOW_PLUGIN;
+const std::string kEffect = ONDRAFEL_PLUGIN;
+
+bool mentions(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string new_folder() {
+  std::string path = ::testing::TempDir() + "fxhost_window_XXXXXX";
+  if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
+  return path;
+}
+
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* entry = readdir(dir))
+    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+      names.push_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+// A blue 32 x 24 solid centred at (32, 24) of a 64 x 48 composition: the
+// stand-in's mark at (20, 10) of the layer shows at window (72, 44) when
+// zoomed 2.
+std::string write_scene(const std::string& folder) {
+  const std::string path = folder + "/plate.scene.json";
+  std::ofstream(path) << R"({
+    "format": "fxhost-scene", "version": 1, "effect": "Window Stand-in",
+    "composition": {"width": 64, "height": 48, "fps": 25, "frames": 10, "depth": 8},
+    "layers": [{"name": "Plate", "kind": "solid", "width": 32, "height": 24,
+                "color": [0, 0, 1], "position": [32, 24, 0]}],
+    "effect_layer": "Plate"
+  })";
+  return path;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> argb;  // Cairo's premultiplied words
+  std::uint32_t at(int x, int y) const { return argb[std::size_t(y) * width + x]; }
+};
+
+Picture read_png(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  Picture p;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    p.width = cairo_image_surface_get_width(s);
+    p.height = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        p.argb.push_back(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4));
+  }
+  cairo_surface_destroy(s);
+  return p;
+}
+
+TEST(FxhostOverlay, DrawsTheEffectsOverlayOverItsLayerAsTheWindowShowsThem) {
+  const std::string folder = new_folder();
+  const std::string png = folder + "/window.png";
+  const FxhostRun run =
+      run_fxhost({"overlay", kStandIn, write_scene(folder), "--zoom", "2", "-o", png});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "drew the composition window (128 x 96) to " + png + "\n");
+  const Picture picture = read_png(png);
+  ASSERT_EQ(picture.width, 128);
+  ASSERT_EQ(picture.height, 96);
+  constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kNothing = 0;
+  EXPECT_EQ(picture.at(72, 44), kRed);
+  EXPECT_EQ(picture.at(70, 42), kRed);
+  EXPECT_EQ(picture.at(69, 44), kBlue);
+  // The layer covers window pixels 32 to 95 across and 24 to 71 down.
+  EXPECT_EQ(picture.at(32, 24), kBlue);
+  EXPECT_EQ(picture.at(95, 71), kBlue);
+  EXPECT_EQ(picture.at(31, 24), kNothing);
+  EXPECT_EQ(picture.at(96, 71), kNothing);
+  EXPECT_EQ(picture.at(32, 72), kNothing);
+}
+
+TEST(FxhostDrag, MovesWhatTheClickGrabbedAndSavesTheScene) {
+  const std::string folder = new_folder();
+  const std::string saved = folder + "/dragged.scene.json";
+  const FxhostRun run =
+      run_fxhost({"drag", kStandIn, write_scene(folder), "--from", "72,44", "--to", "80,50",
+                  "--steps", "3", "--shift", "--zoom", "2", "-o", saved});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "the effect took the click at 72,44; 3 drag events\nsaved the scene to " +
+                         saved + "\n");
+  std::ifstream file(saved);
+  const nlohmann::json scene = nlohmann::json::parse(file);
+  // (8, 6) window pixels at zoom 2.
+  EXPECT_EQ(scene.at("params").at("1"), nlohmann::json::parse("[24.0, 13.0]"));
+  EXPECT_EQ(scene.at("layers").at(0).at("name"), "Plate");
+}
+
+TEST(FxhostDrag, AClickOnNothingSavesTheSceneAsItWas) {
+  const std::string folder = new_folder();
+  const std::string saved = folder + "/same.scene.json";
+  const FxhostRun run = run_fxhost(
+      {"drag", kStandIn, write_scene(folder), "--from", "5,5", "--to", "80,50", "-o", saved});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(mentions(run.out, "the effect did not take the click at 5,5; nothing was dragged\n"))
+      << run.out;
+  std::ifstream file(saved);
+  EXPECT_FALSE(nlohmann::json::parse(file).contains("params"));
+}
+
+TEST(FxhostOverlay, AFailedWriteLeavesNoFile) {
+  const std::string folder = new_folder();
+  const std::string scene = write_scene(folder);
+  const std::string png = folder + "/window.png";
+  const FxhostRun run = run_fxhost({"overlay", kStandIn, scene, "-o", png}, {100});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: " + png + ": file too large\n");
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"plate.scene.json"});
+}
+
+// The real deliverable asks for composition-window events; what it draws
+// and edits there is its editor's to show.
+TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
+  const std::string png = new_folder() + "/lit.png";
+  const FxhostRun run =
+      run_fxhost({"overlay", kEffect, std::string(EXAMPLES) + "/lit_photo.scene.json", "--zoom",
+                  "0.25", "--frame", "3", "-o", png});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Picture picture = read_png(png);
+  EXPECT_EQ(picture.width, 480);
+  EXPECT_EQ(picture.height, 270);
+}
+
+struct Arguments {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+class WindowHelp : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(WindowHelp, ExitsZeroWithTheUsage) {
+  const FxhostRun run = run_fxhost(GetParam().args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(mentions(run.out, "Usage:")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowHelp,
+                         ::testing::Values(Arguments{"overlay", {"overlay", "--help"}},
+                                           Arguments{"drag", {"drag", "-h"}}),
+                         CaseName());
+
+class WindowMisuse : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(WindowMisuse, ExitsTwoWithTheReasonAndTheUsage) {
+  const FxhostRun run = run_fxhost(GetParam().args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(mentions(run.err, "fxhost: ")) << run.err;
+  EXPECT_TRUE(mentions(run.err, "Usage:")) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+const std::vector<std::string> kDrag{"drag", "x.so", "s.json", "--from", "1,2", "--to", "3,4"};
+
+std::vector<std::string> drag_with(std::vector<std::string> more) {
+  std::vector<std::string> args = kDrag;
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowMisuse,
+    ::testing::Values(
+        Arguments{"overlay_without_output", {"overlay", "x.so", "s.json"}},
+        Arguments{"overlay_zoom_zero", {"overlay", "x.so", "s.json", "--zoom", "0", "-o", "o.png"}},
+        Arguments{"overlay_zoom_not_a_number",
+                  {"overlay", "x.so", "s.json", "--zoom", "near", "-o", "o.png"}},
+        Arguments{"drag_without_output", kDrag},
+        Arguments{"drag_without_from", {"drag", "x.so", "s.json", "--to", "3,4", "-o", "o.json"}},
+        Arguments{"drag_point_of_one_number",
+                  {"drag", "x.so", "s.json", "--from", "1", "--to", "3,4", "-o", "o.json"}},
+        Arguments{"drag_point_of_fractions", drag_with({"--from", "1.5,2", "-o", "o.json"})},
+        Arguments{"drag_no_steps", drag_with({"--steps", "0", "-o", "o.json"})},
+        Arguments{"drag_unknown_key", drag_with({"--cmd", "-o", "o.json"})}),
+    CaseName());
+
+struct BadFile {
+  std::string name;
+  std::vector<std::string> args;
+  std::string error;
+};
+
+class WindowBadFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(WindowBadFile, ExitsOneWithOneLineNamingIt) {
+  const FxhostRun run = run_fxhost(GetParam().args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: " + GetParam().error + "\n");
+}
+
+const std::string kScene = write_scene(new_folder());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowBadFile,
+    ::testing::Values(
+        BadFile{"missing_plugin",
+                {"overlay", "/nonexistent/p.so", kScene, "-o", "o.png"},
+                "/nonexistent/p.so: cannot load library: no such file or directory"},
+        BadFile{"missing_scene",
+                {"drag", kStandIn, "/nonexistent/s.json", "--from", "1,1", "--to", "2,2", "-o",
+                 "o.json"},
+                "/nonexistent/s.json: no such file or directory"},
+        BadFile{
+            "scene_of_another_effect",
+            {"overlay", kStandIn, std::string(EXAMPLES) + "/lit_photo.scene.json", "-o", "o.png"},
+            std::string(EXAMPLES) +
+                "/lit_photo.scene.json: effect: a scene of \"Tolvek Ondrafel Pro\", not of "
+                "\"Window Stand-in\""},
+        BadFile{"frame_past_the_end",
+                {"overlay", kStandIn, kScene, "--frame", "10", "-o", "o.png"},
+                "frame 10 is not in the composition (0 to 9)"},
+        BadFile{"output_in_no_folder",
+                {"drag", kStandIn, kScene, "--from", "72,44", "--to", "80,50", "-o",
+                 "/nonexistent/o.json"},
+                "/nonexistent/o.json: no such file or directory"}),
+    CaseName());
+
+}  // namespace
