@@ -2,6 +2,7 @@
 
 #include "host/drawing/drawing.h"
 #include "host/effect/param_ui.h"
+#include "host/worlds/host_worlds.h"
 
 namespace fxhost {
 
@@ -16,6 +17,7 @@ Host::Host(const std::string& plugin_path)
   services_.install<Drawing>();
   services_.install<CompositionHost>();
   services_.install<ParamUI>();
+  services_.install<HostWorlds>();
 }
 
 Host::~Host() {

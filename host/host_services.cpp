@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/worlds/world_pixels.h"
+
 namespace fxhost {
 
 namespace {
@@ -45,6 +47,16 @@ struct SlotCallbacks {
     return host().strings().copy("strcpy", dst, size, src);
   }
 
+  // A world of another depth answers a null pointer.
+  template <typename Pixel, int Depth>
+  static PF_Err pixel_data(PF_EffectWorld* world, void* pixels, Pixel** out) {
+    if (!world || !out) return PF_Err_BAD_CALLBACK_PARAM;
+    *out = world_depth(*world) == Depth
+               ? static_cast<Pixel*>(pixels ? pixels : static_cast<void*>(world->data))
+               : nullptr;
+    return PF_Err_NONE;
+  }
+
   static SPErr acquire_suite(const char* name, std::int32_t version, const void** suite) {
     return host().suites().acquire(name, version, suite);
   }
@@ -81,6 +93,8 @@ Callbacks callbacks_of_slot(int slot) {
     c.utils.host_get_handle_size = C::handle_size;
     c.utils.sprintf = C::sprintf;
     c.utils.strcpy = C::strcpy;
+    c.utils.get_pixel_data8 = C::template pixel_data<PF_Pixel8, 8>;
+    c.utils.get_pixel_data16 = C::template pixel_data<PF_Pixel16, 16>;
     c.basic.AcquireSuite = C::acquire_suite;
     c.basic.ReleaseSuite = C::release_suite;
     c.ansi.sprintf = C::ansi_sprintf;
@@ -95,6 +109,28 @@ PF_Err add_param(PF_ProgPtr effect_ref, A_long index, PF_ParamDefPtr def) {
   if (!host) return PF_Err_BAD_CALLBACK_PARAM;
   if (auto code = host->faults().take("add_param")) return *code;
   return host->params().add_param(index, def);
+}
+PF_Err checkout_param(PF_ProgPtr effect_ref, A_long index, A_long time, A_long time_step,
+                      A_u_long time_scale, PF_ParamDef* param) {
+  HostServices* host = HostServices::from_effect_ref(effect_ref);
+  if (!host || !param) return PF_Err_BAD_CALLBACK_PARAM;
+  if (auto code = host->faults().take("checkout_param")) return *code;
+  CheckoutServer* server = host->checkout_server();
+  if (!server) {
+    host->log().violation("checkout_param outside an instance's command");
+    return PF_Err_BAD_CALLBACK_PARAM;
+  }
+  return server->checkout(index, time, time_step, time_scale, param);
+}
+PF_Err checkin_param(PF_ProgPtr effect_ref, PF_ParamDef* param) {
+  HostServices* host = HostServices::from_effect_ref(effect_ref);
+  if (!host || !param) return PF_Err_BAD_CALLBACK_PARAM;
+  CheckoutServer* server = host->checkout_server();
+  if (!server) {
+    host->log().violation("checkin_param of a parameter the host did not check out");
+    return PF_Err_BAD_CALLBACK_PARAM;
+  }
+  return server->checkin(param);
 }
 PF_Err register_ui(PF_ProgPtr effect_ref, PF_CustomUIInfo* info) {
   HostServices* host = HostServices::from_effect_ref(effect_ref);
@@ -121,6 +157,8 @@ HostServices::HostServices(ParamRegistry::HandleDisposer dispose_default)
 
   in_.inter.add_param = add_param;
   in_.inter.register_ui = register_ui;
+  in_.inter.checkout_param = checkout_param;
+  in_.inter.checkin_param = checkin_param;
   in_.utils = &utils_;
   in_.effect_ref = reinterpret_cast<PF_ProgPtr>(this);
   in_.pica_basicP = &basic_;
@@ -177,6 +215,7 @@ CallResult HostServices::call(const EntryFunction& entry, PF_Cmd command, PF_Par
   for (const std::string& handle : handles_.take_unbalanced_locks())
     log_.violation(what + " left handle " + handle);
   for (const CallCheck& check : call_checks_) check(what);
+  if (CheckoutServer* server = checkout_server_.load()) server->check_command(what);
 
   CallResult result{err, {}};
   if (std::memchr(out.data.return_msg, '\0', sizeof out.data.return_msg) == nullptr) {

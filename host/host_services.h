@@ -8,6 +8,7 @@
 // tests run an effect's code linked into them the same way, without loading
 // anything. Each instance holds a callback slot of its own, so several may
 // live in one process at a time.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,18 @@ namespace fxhost {
 // into a test.
 using EntryFunction =
     std::function<PF_Err(PF_Cmd, PF_InData*, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*)>;
+
+// Answers the effect's checkout_param and checkin_param for the instance
+// the host runs; after every command it checks that the calling thread
+// checked in what it checked out.
+class CheckoutServer {
+ public:
+  virtual ~CheckoutServer() = default;
+  virtual PF_Err checkout(A_long index, A_long time, A_long time_step, A_u_long time_scale,
+                          PF_ParamDef* param) = 0;
+  virtual PF_Err checkin(PF_ParamDef* param) = 0;
+  virtual void check_command(const std::string& command) = 0;
+};
 
 // What one call carries beyond the host's own in-data: an instance's
 // sequence data, the time of its frame. Edits the call's copy.
@@ -72,10 +85,16 @@ class HostServices {
   // The installed area of that type; HostError when there is none.
   template <typename Area>
   Area& area();
+  // The installed area of that type; nullptr when there is none.
+  template <typename Area>
+  Area* find_area();
   // Runs after every command, on the thread that called it, with the
   // command's description ("command 5"); an area checks its own rules.
   using CallCheck = std::function<void(const std::string& command)>;
   void add_call_check(CallCheck check) { call_checks_.push_back(std::move(check)); }
+  // The server of parameter checkouts; nullptr: the host refuses them.
+  void serve_checkout(CheckoutServer* server) { checkout_server_ = server; }
+  CheckoutServer* checkout_server() const { return checkout_server_; }
 
   // Fault injection: later calls get in-data without that utility callback.
   template <typename Callback>
@@ -112,6 +131,7 @@ class HostServices {
   // Areas in the order installed, destroyed in reverse.
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> areas_;
   std::vector<CallCheck> call_checks_;
+  std::atomic<CheckoutServer*> checkout_server_{nullptr};
 
   mutable std::mutex state_mutex_;
   PF_InData in_{};
@@ -126,9 +146,15 @@ Area& HostServices::install(Args&&... args) {
 }
 
 template <typename Area>
-Area& HostServices::area() {
+Area* HostServices::find_area() {
   for (auto& [type, held] : areas_)
-    if (type == typeid(Area)) return *static_cast<Area*>(held.get());
+    if (type == typeid(Area)) return static_cast<Area*>(held.get());
+  return nullptr;
+}
+
+template <typename Area>
+Area& HostServices::area() {
+  if (Area* found = find_area<Area>()) return *found;
   throw HostError(std::string("no host area ") + typeid(Area).name() + " is installed");
 }
 

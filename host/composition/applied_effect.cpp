@@ -10,7 +10,8 @@ AppliedEffect::AppliedEffect(HostServices& host, EntryFunction entry, ArbitraryD
       entry_(std::move(entry)),
       arbitrary_(arbitrary),
       composition_(host.area<CompositionHost>()),
-      instance_(std::make_unique<EffectInstance>(host.params(), arbitrary)) {
+      instance_(std::make_unique<EffectInstance>(host.params(), arbitrary)),
+      checkout_(host, *instance_, composition_, arbitrary) {
   composition_.attach_instance(instance_.get());
 }
 

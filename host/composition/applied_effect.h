@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "host/composition/composition_host.h"
+#include "host/composition/param_checkout.h"
 #include "host/effect/arbitrary_data.h"
 #include "host/effect/effect_instance.h"
 #include "host/host_services.h"
@@ -29,6 +30,8 @@ class AppliedEffect {
   AppliedEffect& operator=(const AppliedEffect&) = delete;
 
   EffectInstance& instance() { return *instance_; }
+  // The checkouts the effect makes during the instance's commands.
+  const ParamCheckout& checkouts() const { return checkout_; }
   PF_Handle sequence_data() const { return sequence_data_; }
   bool is_set_up() const { return set_up_; }
 
@@ -64,6 +67,7 @@ class AppliedEffect {
   ArbitraryData& arbitrary_;
   CompositionHost& composition_;
   std::unique_ptr<EffectInstance> instance_;
+  ParamCheckout checkout_;
   PF_Handle sequence_data_ = nullptr;
   bool set_up_ = false;
 };

@@ -4,29 +4,44 @@
 
 namespace fxhost {
 
+PF_EffectWorld layer_param_world(const Composition& comp, std::size_t index,
+                                 const PF_LayerDef& value) {
+  std::size_t layer = comp.layers.size();
+  if (index == 0 || value.dephault == PF_LayerDefault_MYSELF)
+    layer = comp.effect_layer;
+  else if (value.dephault >= 1)
+    layer = std::size_t(value.dephault - 1);
+  PF_EffectWorld world{};
+  if (layer < comp.layers.size() && comp.layers[layer].pixels)
+    world = comp.layers[layer].pixels->world(comp.depth);
+  world.dephault = value.dephault;
+  return world;
+}
+
+PF_ParamDef param_at(EffectInstance& instance, CompositionHost& composition, std::size_t index,
+                     A_long time, double frame, PF_Handle& owned) {
+  bool made = false;
+  PF_ParamDef def = instance.value_at(index, time, made);
+  owned = made ? def.u.arb_d.value : nullptr;
+  if (const auto own = expression_value_of(def))
+    if (const auto computed =
+            composition.effect_expression_value(static_cast<PF_ParamIndex>(index), frame, *own))
+      def.u = param_value_from(def, *computed);
+  def.uu.change_flags = 0;
+  return def;
+}
+
 ParamArray::ParamArray(EffectInstance& instance, CompositionHost& composition,
                        ArbitraryData& arbitrary, A_long frame)
     : instance_(instance), arbitrary_(arbitrary), frame_(frame) {
-  const Composition comp = composition.composition();
-  time_ = frame * comp.time_step();
+  time_ = frame * composition.composition().time_step();
   defs_.reserve(instance.size());
   owned_.assign(instance.size(), nullptr);
-  for (std::size_t i = 0; i < instance.size(); ++i) {
-    bool owned = false;
-    PF_ParamDef def = instance.value_at(i, time_, owned);
-    if (owned) owned_[i] = def.u.arb_d.value;
-    if (const auto own = expression_value_of(def))
-      if (const auto computed =
-              composition.effect_expression_value(static_cast<PF_ParamIndex>(i), frame, *own))
-        def.u = param_value_from(def, *computed);
-    def.uu.change_flags = 0;
-    defs_.push_back(def);
-  }
-  // The input layer: the effect layer's pixels at the composition's depth.
-  if (!defs_.empty() && comp.effect_layer < comp.layers.size()) {
-    const Layer& layer = comp.layers[comp.effect_layer];
-    if (layer.pixels) defs_[0].u.ld = layer.pixels->world(comp.depth);
-  }
+  for (std::size_t i = 0; i < instance.size(); ++i)
+    defs_.push_back(param_at(instance, composition, i, time_, frame, owned_[i]));
+  // Only the input's pixels come with the command; other layers are checked out.
+  if (!defs_.empty())
+    defs_[0].u.ld = layer_param_world(composition.composition(), 0, defs_[0].u.ld);
   for (PF_ParamDef& def : defs_) pointers_.push_back(&def);
 }
 

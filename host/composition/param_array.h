@@ -13,6 +13,21 @@
 
 namespace fxhost {
 
+// One parameter as the host hands it to the effect at `time` (the
+// composition's time units; `frame` the same instant in frames): keyframes
+// interpolated, its expression applied (a layer parameter without its
+// pixels). `owned` receives a handle the host made for it, else nullptr.
+PF_ParamDef param_at(EffectInstance& instance, CompositionHost& composition, std::size_t index,
+                     A_long time, double frame, PF_Handle& owned);
+
+// The pixels a layer parameter delivers: the effect's layer for the input
+// (index 0); for another, the layer its value names in `dephault` (the
+// composition's layers numbered from 1; PF_LayerDefault_MYSELF the effect's
+// own; none else), at the composition's depth. A layer without pixels
+// delivers an empty world.
+PF_EffectWorld layer_param_world(const Composition& comp, std::size_t index,
+                                 const PF_LayerDef& value);
+
 class ParamArray {
  public:
   ParamArray(EffectInstance& instance, CompositionHost& composition, ArbitraryData& arbitrary,

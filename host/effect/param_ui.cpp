@@ -15,7 +15,10 @@ ParamUI* param_ui_of(PF_ProgPtr effect_ref) {
 
 PF_Err update_param_ui(PF_ProgPtr effect_ref, PF_ParamIndex index, const PF_ParamDef* def) {
   ParamUI* ui = param_ui_of(effect_ref);
-  return ui ? ui->update(index, def) : PF_Err_BAD_CALLBACK_PARAM;
+  if (!ui) return PF_Err_BAD_CALLBACK_PARAM;
+  if (auto code = HostServices::from_effect_ref(effect_ref)->faults().take("PF_UpdateParamUI"))
+    return *code;
+  return ui->update(index, def);
 }
 
 PF_Err get_current_state(PF_ProgPtr effect_ref, PF_ParamIndex index, PF_State* state) {

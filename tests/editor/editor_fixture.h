@@ -15,10 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "composition_stand_in.h"
 #include "effect_params.h"
 #include "host/aegp/aegp_registry.h"
 #include "host/aegp/preferences.h"
+#include "host/composition/composition_host.h"
+#include "host/composition/layer_defaults.h"
 #include "host/drawing/drawing.h"
 #include "host/drawing/window_context.h"
 #include "plugin/command_table.h"
@@ -62,6 +63,7 @@ class EditorFixture : public ::testing::Test {
     host_->install<fxhost::AegpRegistry>();
     host_->install<fxhost::Preferences>();
     drawing_ = &host_->install<fxhost::Drawing>();
+    composition_ = &host_->install<fxhost::CompositionHost>();
     ASSERT_EQ(host_->call(entry_of(table()), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
   }
   static void TearDownTestSuite() {
@@ -79,6 +81,19 @@ class EditorFixture : public ::testing::Test {
   static constexpr int kWindowWidth = 400;
   static constexpr int kWindowHeight = 240;
 
+  // A composition whose only layer, the effect's, is a solid as large as
+  // it: the layer's pixels are the composition's.
+  static fxhost::Composition composition_of_the_effect() {
+    fxhost::Composition comp;
+    comp.width = kCompWidth;
+    comp.height = kCompHeight;
+    fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Solid");
+    layer.width = kCompWidth;
+    layer.height = kCompHeight;
+    comp.layers.push_back(layer);
+    return comp;
+  }
+
   EditorFixture()
       : record_handle_(host_->handles().create(sizeof(EffectSequenceData))),
         grid_handle_(host_->handles().create(sizeof(ControlPointGrid))) {
@@ -88,6 +103,7 @@ class EditorFixture : public ::testing::Test {
     // Not every deliverable shows the grid by default.
     params_[P::kGridAndControls].bd.value = 1;
     record_->grid = *stored_;
+    composition_->set_composition(composition_of_the_effect());
   }
   ~EditorFixture() override {
     record_->~EffectSequenceData();
@@ -186,8 +202,8 @@ class EditorFixture : public ::testing::Test {
 
   static inline fxhost::HostServices* host_ = nullptr;
   static inline fxhost::Drawing* drawing_ = nullptr;
+  static inline fxhost::CompositionHost* composition_ = nullptr;
   EffectParams params_{*host_};
-  CompositionStandIn composition_{*host_, kCompWidth, kCompHeight};
   fxhost::WindowContext window_{*drawing_, PF_Window_COMP, kWindowWidth, kWindowHeight};
   CompWindowView view_;
   PF_Handle record_handle_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -333,5 +334,39 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedChange{"no_value", "3", "--set 3: expected KEY=VALUE"},
         RefusedChange{"the_grid", "4=0", "--set 4: this parameter holds no value a user sets"}),
     CaseName());
+
+}  // namespace
+
+namespace {
+
+// "Rows" 2 to 3 through the loaded effect: the host sends the change (13)
+// and the interface update (14); the effect rewrites the points' parameters,
+// which the saved scene keeps, enables the new row's controls and, with
+// --verbose only, prints its refit line.
+TEST(FxhostScene, ANewRowCountRewritesThePointsAndEnablesTheirControls) {
+  const std::string folder = new_folder();
+  const std::string saved = folder + "/rows.scene.json";
+  const std::string scene = write_keyed_scene(folder);
+  const FxhostRun verbose =
+      run_fxhost({"--verbose", "scene", kEffect, scene, "--set", "Rows=3", "--save", saved});
+  ASSERT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_TRUE(mentions(verbose.err, " Before: ")) << verbose.err;
+  const FxhostRun quiet =
+      run_fxhost({"scene", kEffect, scene, "--set", "Rows=3", "--save", folder + "/quiet.json"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_FALSE(mentions(quiet.err, " Before: ")) << quiet.err;
+
+  // Row 3, column 0 (parameters 95 to 97, X stored as 119) now sits at the layer's left
+  // edge, a half-width (160) from the centre; row 4 (112 to 126) has no points.
+  std::ifstream file(saved);
+  const nlohmann::json params = nlohmann::json::parse(file).at("params");
+  ASSERT_TRUE(params.contains("119")) << params.dump();
+  EXPECT_DOUBLE_EQ(std::abs(params.at("119").get<double>()), 160.0);
+  const FxhostRun check = run_fxhost({"scene", kEffect, saved, "--check"});
+  ASSERT_EQ(check.status, 0) << check.err;
+  const std::string disabled = check.out.substr(check.out.find("disabled controls:"));
+  EXPECT_FALSE(mentions(disabled, "\n  95 ")) << disabled;
+  EXPECT_TRUE(mentions(disabled, "\n  112 ")) << disabled;
+}
 
 }  // namespace

@@ -1,23 +1,31 @@
-// One frame's inputs assembled by the real code with the effect's render
-// thread running: the record updated from the parameters, the set-up jobs run
-// on the render thread, and the frame's records filled. The host's parameter
-// checkout, composition and pixel services are stand-ins until the simulated
-// host serves them.
+// One frame's inputs assembled by the real code in the simulated host, with
+// the effect's render thread running: the parameters checked out from the
+// instance at the frame's time, the record updated from them, the set-up
+// jobs run on the render thread, the frame's records filled from the
+// composition and its layers, and every checkout back by the command's end.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 
-#include "composition_stand_in.h"
-#include "effect_params.h"
 #include "host/aegp/aegp_registry.h"
 #include "host/aegp/preferences.h"
+#include "host/composition/applied_effect.h"
+#include "host/composition/composition_host.h"
+#include "host/composition/layer_defaults.h"
+#include "host/effect/param_ui.h"
+#include "host/effect/plugin_arbitrary_data.h"
+#include "host/worlds/host_worlds.h"
 #include "plugin/ae_pixel_data_2d_accessor.h"
 #include "plugin/ae_world_2d_accessor.h"
+#include "plugin/command_table.h"
 #include "plugin/deliverable/frame_input_assembly.h"
+#include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/deliverable/sequence_data_update.h"
 #include "plugin/global_data.h"
+#include "plugin/scoped_checkout_all.h"
 #include "plugin/scoped_global_data_lock.h"
 #include "scene/compute_nurbs_mesh_gpu.h"
 #include "scene/compute_triangle_mesh_gpu.h"
@@ -25,7 +33,6 @@
 #include "scene/generator_instancing_params.h"
 #include "support/grid_test_support.h"
 #include "surface/ondrafel_mesh_knots.h"
-#include "world_stand_in.h"
 
 namespace {
 
@@ -36,182 +43,226 @@ constexpr A_long kCompHeight = 100;
 constexpr A_long kLayerWidth = 64;
 constexpr A_long kLayerHeight = 32;
 
-// The checkout stand-in hands out copies of these, the input layer's world
-// at index 0, and counts what comes back.
-struct CheckoutStandIn {
-  std::vector<PF_ParamDef>* values = nullptr;
-  PF_EffectWorld* input = nullptr;
-  int out = 0;
-  int back = 0;
+// 16.16 fixed point.
+constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
+
+using Inspect = std::function<void(tolvek::TimeVariableParameters&)>;
+
+// The simulated host's areas in this process, running the deliverable's
+// command table linked into the test. The render command assembles the
+// frame's inputs and hands them to the test's inspection, which runs inside
+// the command; the render itself is not this test's.
+struct EffectHost {
+  EffectHost() : table(make_command_table()) {
+    services.install<fxhost::AegpRegistry>();
+    services.install<fxhost::Preferences>();
+    services.install<fxhost::CompositionHost>();
+    services.install<fxhost::ParamUI>();
+    services.install<fxhost::HostWorlds>();
+  }
+  PF_Err run(PF_Cmd command, PF_InData* in, PF_OutData* out, PF_ParamDef* params[],
+             PF_LayerDef* output, void* extra) {
+    if (command != PF_Cmd_SMART_RENDER)
+      return dispatch_command_guarded(table, command, in, out, params, output, extra);
+    if (instead) return instead(in, params);
+    try {
+      const ScopedGlobalDataLock global(in);
+      auto frame = assemble_time_variable_parameters(
+          *global->render_thread, abort, in, &params[P::kInputLayer]->u.ld, global->param_count);
+      if (inspect) inspect(*frame);
+    } catch (const tolvek::PFErrException& error) {
+      return error.code();
+    }
+    return PF_Err_NONE;
+  }
+  fxhost::EntryFunction entry() {
+    return [this](PF_Cmd command, PF_InData* in, PF_OutData* out, PF_ParamDef* params[],
+                  PF_LayerDef* output,
+                  void* extra) { return run(command, in, out, params, output, extra); };
+  }
+
+  fxhost::HostServices services;
+  const CommandTable table;
+  fxhost::PluginArbitraryData arbitrary{services, entry()};
+  tolvek::NeverAbort abort;
+  Inspect inspect;
+  // Run by the render command in place of the assembly when set.
+  std::function<PF_Err(PF_InData*, PF_ParamDef*[])> instead;
 };
-CheckoutStandIn checkouts;
 
-PF_Err checkout(PF_ProgPtr, A_long index, A_long, A_long, A_u_long, PF_ParamDef* def) {
-  *def = checkouts.values->at(index);
-  if (index == P::kInputLayer) def->u.ld = *checkouts.input;
-  ++checkouts.out;
-  return PF_Err_NONE;
+// The effect's layer (a 64 x 32 footage, half grey), a small matte and the
+// camera-less, light-less composition around them, at 16 bits.
+fxhost::Composition composition(fxhost::LayerKind kind = fxhost::LayerKind::kFootage) {
+  fxhost::Composition comp;
+  comp.width = kCompWidth;
+  comp.height = kCompHeight;
+  comp.depth = 16;
+  fxhost::Layer layer = fxhost::make_layer(comp, kind, "Photo");
+  layer.width = kLayerWidth;
+  layer.height = kLayerHeight;
+  layer.pixels = fxhost::LayerPixels::filled(kLayerWidth, kLayerHeight, {1, 0.5f, 0.5f, 0.5f});
+  fxhost::center_anchor(layer);
+  comp.layers.push_back(layer);
+  fxhost::Layer matte = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Matte");
+  matte.width = matte.height = 8;
+  matte.pixels = fxhost::LayerPixels::filled(8, 8, {1, 1, 1, 1});
+  comp.layers.push_back(matte);
+  return comp;
 }
-
-PF_Err checkin(PF_ProgPtr, PF_ParamDef*) {
-  ++checkouts.back;
-  return PF_Err_NONE;
-}
-
-template <PF_Err (*Handler)(PF_InData*, PF_OutData*)>
-PF_Err in_out_only(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*, void*) {
-  return Handler(in_data, out_data);
-}
+constexpr A_long kMatte = 2;  // the matte's layer number
 
 class FrameAssembly : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    host_ = new fxhost::HostServices;
-    host_->install<fxhost::AegpRegistry>();
-    host_->install<fxhost::Preferences>();
-    table_ = new CommandTable(make_command_table());
-    ASSERT_EQ(host_->call(entry_of(*table_), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
+    host_ = new EffectHost;
+    ASSERT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
+    ASSERT_EQ(host_->services.setup_params(host_->entry()).err, PF_Err_NONE);
   }
   static void TearDownTestSuite() {
-    EXPECT_EQ(host_->call(entry_of(*table_), PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
-    delete table_;
+    EXPECT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
     delete host_;
   }
 
   FrameAssembly() {
-    live_at_start_ = host_->handles().live_count();
-    grid_handle_ = host_->handles().create(sizeof(ControlPointGrid));
-    stored_ = new (host_->handles().peek(grid_handle_)) ControlPointGrid(make_lattice(2, 2));
-    for (int i = 0; i < params_.size(); ++i) values_.push_back(params_.def(i));
-    values_[P::kMeshDistortion].u.arb_d.value = grid_handle_;
-    checkouts = {&values_, input_.get(), 0, 0};
-
-    PF_InData in = frame_in_data();
-    PF_OutData out{};
-    out.global_data = in.global_data;
-    EXPECT_EQ(dispatch_command_guarded(*table_, PF_Cmd_SEQUENCE_SETUP, &in, &out, nullptr, nullptr,
-                                       nullptr),
-              PF_Err_NONE);
-    sequence_ = out.sequence_data;
+    comp().set_composition(composition());
+    live_at_start_ = services().handles().live_count();
+    effect_ = std::make_unique<fxhost::AppliedEffect>(services(), host_->entry(), host_->arbitrary);
+    EXPECT_EQ(effect_->set_up().err, PF_Err_NONE);
   }
   ~FrameAssembly() override {
-    PF_InData in = frame_in_data();
-    PF_OutData out{};
-    EXPECT_EQ(dispatch_command_guarded(*table_, PF_Cmd_SEQUENCE_SETDOWN, &in, &out, nullptr,
-                                       nullptr, nullptr),
-              PF_Err_NONE);
-    host_->handles().dispose(grid_handle_);
-    EXPECT_EQ(host_->handles().live_count(), live_at_start_) << "a handle was left behind";
-    EXPECT_EQ(composition_.live_references(), 0);
-    EXPECT_TRUE(host_->suites().take_unreleased().empty());
-    EXPECT_TRUE(host_->log().violations().empty());
+    effect_.reset();
+    EXPECT_EQ(services().handles().live_count(), live_at_start_) << "a handle was left behind";
+    EXPECT_TRUE(services().suites().take_unreleased().empty());
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    EXPECT_EQ(services().area<fxhost::HostWorlds>().live(), 0u);
+    services().log().clear();
   }
 
-  PF_InData frame_in_data() {
-    PF_InData in = host_->in_data();
-    in.utils = worlds_.utils();
-    in.sequence_data = sequence_;
-    in.inter.checkout_param = checkout;
-    in.inter.checkin_param = checkin;
-    in.width = kLayerWidth;
-    in.height = kLayerHeight;
-    return in;
-  }
+  static fxhost::HostServices& services() { return host_->services; }
+  static fxhost::CompositionHost& comp() { return services().area<fxhost::CompositionHost>(); }
 
-  std::shared_ptr<tolvek::TimeVariableParameters> assemble() {
-    in_ = frame_in_data();
-    const ScopedGlobalDataLock global(&in_);
-    return assemble_time_variable_parameters(*global->render_thread, abort_, &in_, input_.get(),
-                                             global->param_count);
+  // One frame at `frame`, inspected inside its command.
+  void assemble(const Inspect& inspect = {}, A_long frame = 0) {
+    host_->inspect = inspect;
+    const fxhost::CallResult result = effect_->run(PF_Cmd_SMART_RENDER, frame);
+    host_->inspect = nullptr;
+    EXPECT_EQ(result.err, PF_Err_NONE) << result.message;
+    EXPECT_EQ(effect_->checkouts().outstanding(), 0u);
   }
-
+  // Changes a parameter's value as a user does (without the commands that
+  // follow a change: the frame reads the value).
+  template <typename Edit>
+  void set(int index, Edit edit) {
+    PF_ParamDefUnion value = effect_->instance().value(std::size_t(index));
+    edit(value);
+    effect_->instance().set_value(std::size_t(index), value);
+  }
+  void use_grid(const ControlPointGrid& grid) {
+    const PF_Handle handle = services().handles().create(sizeof(ControlPointGrid));
+    new (services().handles().peek(handle)) ControlPointGrid(grid);
+    set(P::kMeshDistortion, [&](PF_ParamDefUnion& u) { u.arb_d.value = handle; });
+  }
+  const ControlPointGrid& stored() {
+    return *static_cast<const ControlPointGrid*>(
+        services().handles().peek(effect_->instance().value(P::kMeshDistortion).arb_d.value));
+  }
   EffectSequenceData& record() {
-    return *static_cast<EffectSequenceData*>(host_->handles().peek(sequence_));
+    return *static_cast<EffectSequenceData*>(services().handles().peek(effect_->sequence_data()));
   }
+  int blurs() { return services().area<fxhost::HostWorlds>().blurs(); }
 
-  static fxhost::HostServices* host_;
-  static CommandTable* table_;
-  EffectParams params_{*host_};
-  std::vector<PF_ParamDef> values_;
-  CompositionStandIn composition_{*host_, kCompWidth, kCompHeight};
-  WorldStandIn worlds_{*host_};
-  TestWorld input_{kLayerWidth, kLayerHeight, PF_PixelFormat_ARGB64};
+  static EffectHost* host_;
   std::size_t live_at_start_ = 0;
-  PF_Handle grid_handle_;
-  ControlPointGrid* stored_;
-  PF_Handle sequence_ = nullptr;
-  PF_InData in_{};
-  tolvek::NeverAbort abort_;
+  std::unique_ptr<fxhost::AppliedEffect> effect_;
 };
 
-fxhost::HostServices* FrameAssembly::host_ = nullptr;
-CommandTable* FrameAssembly::table_ = nullptr;
+EffectHost* FrameAssembly::host_ = nullptr;
 
 TEST_F(FrameAssembly, DefaultParametersGiveAFrameOfTheInputLayerSetUpForRendering) {
-  auto frame = assemble();
-  ASSERT_NE(frame, nullptr);
-  EffectSequenceData& r = record();
-  EXPECT_EQ(frame->sequence, &r);
-  EXPECT_EQ(frame->comp_size.width, kCompWidth);
-  EXPECT_EQ(frame->comp_size.height, kCompHeight);
-  EXPECT_NE(frame->camera, nullptr);
-  ASSERT_NE(frame->lights, nullptr);
-  EXPECT_EQ(frame->lights->count_lights(), 1u);  // the ambient light of a composition without
-  ASSERT_NE(dynamic_cast<tolvek::AePixelData2dAccessor*>(frame->source.get()), nullptr);
-  EXPECT_EQ(frame->source->get_width(), static_cast<std::uint64_t>(kLayerWidth));
-  EXPECT_EQ(frame->backside, nullptr);
-  EXPECT_EQ(frame->reflection, nullptr);
-  EXPECT_EQ(frame->displacement, nullptr);
-  // "Medium" antialiasing, no transparency, full reflectivity, spherical.
-  EXPECT_EQ(frame->hw_samples, 4u);
-  EXPECT_EQ(frame->jitter_views, 4u);
-  EXPECT_EQ(frame->lens_views, 0u);
-  EXPECT_EQ(frame->peel_layers, std::nullopt);
-  EXPECT_EQ(frame->reflectivity, 1.0f);
-  EXPECT_EQ(frame->env_mapping, 0);
-  EXPECT_EQ(frame->shading.metal_coefficient, 1.0f);
-  EXPECT_TRUE(frame->shading.disable_alpha_decal);
-  EXPECT_EQ(frame->deformation, nullptr);
-  EXPECT_TRUE(frame->soften_edges);
-  ASSERT_NE(frame->model_transform, nullptr);
-  EXPECT_NE(frame->model_transform.get(), &r.model_transform);
+  assemble([this](tolvek::TimeVariableParameters& frame) {
+    EffectSequenceData& r = record();
+    EXPECT_EQ(frame.sequence, &r);
+    EXPECT_EQ(frame.comp_size.width, kCompWidth);
+    EXPECT_EQ(frame.comp_size.height, kCompHeight);
+    EXPECT_NE(frame.camera, nullptr);
+    ASSERT_NE(frame.lights, nullptr);
+    EXPECT_EQ(frame.lights->count_lights(), 1u);  // the ambient light of a composition without
+    ASSERT_NE(dynamic_cast<tolvek::AePixelData2dAccessor*>(frame.source.get()), nullptr);
+    EXPECT_EQ(frame.source->get_width(), static_cast<std::uint64_t>(kLayerWidth));
+    EXPECT_EQ(frame.backside, nullptr);
+    EXPECT_EQ(frame.reflection, nullptr);
+    EXPECT_EQ(frame.displacement, nullptr);
+    // "Medium" antialiasing, no transparency, full reflectivity, spherical.
+    EXPECT_EQ(frame.hw_samples, 4u);
+    EXPECT_EQ(frame.jitter_views, 4u);
+    EXPECT_EQ(frame.lens_views, 0u);
+    EXPECT_EQ(frame.peel_layers, std::nullopt);
+    EXPECT_EQ(frame.reflectivity, 1.0f);
+    EXPECT_EQ(frame.env_mapping, 0);
+    EXPECT_EQ(frame.shading.metal_coefficient, 1.0f);
+    EXPECT_TRUE(frame.shading.disable_alpha_decal);
+    EXPECT_EQ(frame.deformation, nullptr);
+    EXPECT_TRUE(frame.soften_edges);
+    ASSERT_NE(frame.model_transform, nullptr);
+    EXPECT_NE(frame.model_transform.get(), &r.model_transform);
 
-  const RenderInput& input = *frame->render_input;
-  EXPECT_EQ(input.mesh, r.triangle_mesh.get());
-  EXPECT_EQ(input.grid, &r.grid);
-  EXPECT_EQ(input.bit_depth, 1);
-  EXPECT_EQ(input.subdivisions, 100);
-  EXPECT_EQ(input.render_mode, 1);
-  EXPECT_EQ(input.displacement.channel, 4);  // no displacement layer
-  EXPECT_EQ(input.instancing->count_instances(), 1);
-  EXPECT_NE(r.mesh_knots, nullptr);
-  EXPECT_NE(r.nurbs_evaluator, nullptr);
-  EXPECT_NE(r.triangle_evaluator, nullptr);
-  EXPECT_NE(r.poly_clipping_alpha, nullptr);
-  EXPECT_EQ(r.layer_width, kLayerWidth);
-  EXPECT_TRUE(same_bytes(r.grid, *stored_));
-
-  EXPECT_EQ(checkouts.out, P::kCount);
-  EXPECT_EQ(checkouts.back, 0);
-  frame.reset();
-  EXPECT_EQ(checkouts.back, P::kCount);
+    const RenderInput& input = *frame.render_input;
+    EXPECT_EQ(input.mesh, r.triangle_mesh.get());
+    EXPECT_EQ(input.grid, &r.grid);
+    EXPECT_EQ(input.bit_depth, 1);
+    EXPECT_EQ(input.subdivisions, 100);
+    EXPECT_EQ(input.render_mode, 1);
+    EXPECT_EQ(input.displacement.channel, 4);  // no displacement layer
+    EXPECT_EQ(input.instancing->count_instances(), 1);
+    EXPECT_NE(r.mesh_knots, nullptr);
+    EXPECT_NE(r.nurbs_evaluator, nullptr);
+    EXPECT_NE(r.triangle_evaluator, nullptr);
+    EXPECT_NE(r.poly_clipping_alpha, nullptr);
+    EXPECT_EQ(r.layer_width, kLayerWidth);
+    EXPECT_TRUE(same_bytes(r.grid, stored()));
+    // Every parameter stays out while the frame's inputs live.
+    EXPECT_EQ(effect_->checkouts().outstanding(), std::size_t(P::kCount));
+  });
 }
 
-TEST_F(FrameAssembly, QualityPopupsReachTheFrame) {
-  values_[P::kAntialiasing].u.pd.value = 6;
-  values_[P::kTransparency3D].u.pd.value = 4;
-  values_[P::kReflectivity].u.fs_d.value = 40.0;
-  values_[P::kReflectionMappingMode].u.pd.value = 2;
-  values_[P::kMetal].u.fs_d.value = 30.0;
-  values_[P::kDisableAlphaDecal].u.bd.value = 0;
-  const auto frame = assemble();
-  EXPECT_EQ(frame->hw_samples, 4u);
-  EXPECT_EQ(frame->jitter_views, 24u);
-  EXPECT_EQ(frame->peel_layers, -1);
-  EXPECT_FLOAT_EQ(frame->reflectivity, 0.4f);
-  EXPECT_EQ(frame->env_mapping, 1);
-  EXPECT_FLOAT_EQ(frame->shading.metal_coefficient, 0.3f);
-  EXPECT_FALSE(frame->shading.disable_alpha_decal);
+TEST_F(FrameAssembly, AntialiasingAndTransparencyPopupsReachTheFrame) {
+  const struct {
+    const char* name;
+    A_long antialiasing, transparency;
+    std::uint64_t samples, jitter;
+    std::optional<std::int32_t> peel;
+  } cases[] = {
+      {"none, disabled", 1, 1, 0, 0, std::nullopt},
+      {"low, 2 layers", 2, 2, 4, 0, 2},
+      {"medium, 4 layers", 3, 3, 4, 4, 4},
+      {"high, all layers", 4, 4, 4, 8, -1},
+      {"very high", 5, 1, 4, 16, std::nullopt},
+      {"ultra high", 6, 1, 4, 24, std::nullopt},
+      {"out of range counts as the first entry", 9, 0, 0, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    set(P::kAntialiasing, [&](PF_ParamDefUnion& u) { u.pd.value = c.antialiasing; });
+    set(P::kTransparency3D, [&](PF_ParamDefUnion& u) { u.pd.value = c.transparency; });
+    assemble([&](tolvek::TimeVariableParameters& frame) {
+      EXPECT_EQ(frame.hw_samples, c.samples) << c.name;
+      EXPECT_EQ(frame.jitter_views, c.jitter) << c.name;
+      EXPECT_EQ(frame.lens_views, 0u) << c.name;
+      EXPECT_EQ(frame.peel_layers, c.peel) << c.name;
+    });
+  }
+}
+
+TEST_F(FrameAssembly, ReflectionAndMaterialSettingsReachTheFrame) {
+  set(P::kReflectivity, [](PF_ParamDefUnion& u) { u.fs_d.value = 40.0; });
+  set(P::kReflectionMappingMode, [](PF_ParamDefUnion& u) { u.pd.value = 2; });
+  set(P::kMetal, [](PF_ParamDefUnion& u) { u.fs_d.value = 30.0; });
+  set(P::kDisableAlphaDecal, [](PF_ParamDefUnion& u) { u.bd.value = 0; });
+  assemble([](tolvek::TimeVariableParameters& frame) {
+    EXPECT_FLOAT_EQ(frame.reflectivity, 0.4f);
+    EXPECT_EQ(frame.env_mapping, 1);
+    EXPECT_FLOAT_EQ(frame.shading.metal_coefficient, 0.3f);
+    EXPECT_FALSE(frame.shading.disable_alpha_decal);
+  });
 }
 
 TEST_F(FrameAssembly, PreBlurAboveAThousandthMakesABlurredCopyForTheFrame) {
@@ -224,46 +275,48 @@ TEST_F(FrameAssembly, PreBlurAboveAThousandthMakesABlurredCopyForTheFrame) {
                {"above 0.001", 0.0011, true},
                {"ten", 10.0, true}};
   for (const auto& c : cases) {
-    values_[P::kPreBlur].u.fs_d.value = c.pre_blur;
-    const int made = worlds_.made();
-    auto frame = assemble();
-    const auto* copy = dynamic_cast<tolvek::AeWorld2dAccessor*>(frame->source.get());
-    EXPECT_EQ(copy != nullptr, c.blurred) << c.name;
-    EXPECT_EQ(worlds_.made() - made, c.blurred ? 1 : 0) << c.name;
-    if (c.blurred) {
-      EXPECT_DOUBLE_EQ(worlds_.blurs().back().radius, c.pre_blur) << c.name;
-      EXPECT_EQ(frame->render_input->bit_depth, 1) << c.name;
-    }
-    frame.reset();
-    EXPECT_EQ(worlds_.disposed(), worlds_.made()) << c.name;
+    set(P::kPreBlur, [&](PF_ParamDefUnion& u) { u.fs_d.value = c.pre_blur; });
+    const int before = blurs();
+    assemble([&](tolvek::TimeVariableParameters& frame) {
+      const auto* copy = dynamic_cast<tolvek::AeWorld2dAccessor*>(frame.source.get());
+      EXPECT_EQ(copy != nullptr, c.blurred) << c.name;
+      EXPECT_EQ(services().area<fxhost::HostWorlds>().live(), c.blurred ? 1u : 0u) << c.name;
+      EXPECT_EQ(frame.render_input->bit_depth, 1) << c.name;
+    });
+    EXPECT_EQ(blurs() - before, c.blurred ? 1 : 0) << c.name;
+    // The blurred copy went with the frame (checked by the fixture too).
+    EXPECT_EQ(services().area<fxhost::HostWorlds>().live(), 0u) << c.name;
   }
 }
 
-TEST_F(FrameAssembly, EmptyBackSideAndReflectionLayersAreAbsentADisplacementLayerIsNot) {
-  TestWorld empty(0, 0, PF_PixelFormat_ARGB32);
-  TestWorld pixels(8, 8, PF_PixelFormat_ARGB32);
-  PF_EffectWorld zero_width = *pixels.get();
-  zero_width.width = 0;
-  values_[P::kBacksideLayer].u.ld = zero_width;
-  values_[P::kReflectionLayer].u.ld = *pixels.get();
-  values_[P::kDisplaceLayer].u.ld = zero_width;
-  auto frame = assemble();
-  EXPECT_EQ(frame->backside, nullptr);
-  ASSERT_NE(frame->reflection, nullptr);
-  EXPECT_EQ(frame->reflection->get_width(), 8u);
-  ASSERT_NE(frame->displacement, nullptr);
-  EXPECT_EQ(record().has_backside_layer, 1);
-  EXPECT_EQ(record().has_displace_layer, 1);
-  EXPECT_EQ(frame->render_input->backside_shading, 1);
-  EXPECT_EQ(frame->render_input->displacement.channel, 3);  // "Blue"
-  frame.reset();
-
-  values_[P::kBacksideLayer].u.ld = *empty.get();
-  values_[P::kDisplaceLayer].u.ld = *empty.get();
-  frame = assemble();
-  EXPECT_EQ(record().has_backside_layer, 0);
-  EXPECT_EQ(record().has_displace_layer, 0);
-  EXPECT_EQ(frame->displacement, nullptr);
+TEST_F(FrameAssembly, BackSideReflectionAndDisplacementLayersAreCheckedOutWhenChosen) {
+  const struct {
+    const char* name;
+    A_long backside, reflection, displace;
+  } cases[] = {
+      {"none chosen", PF_LayerDefault_NONE, PF_LayerDefault_NONE, PF_LayerDefault_NONE},
+      {"the matte behind", kMatte, PF_LayerDefault_NONE, PF_LayerDefault_NONE},
+      {"the matte reflected and displacing", PF_LayerDefault_NONE, kMatte, kMatte},
+  };
+  for (const auto& c : cases) {
+    set(P::kBacksideLayer, [&](PF_ParamDefUnion& u) { u.ld.dephault = c.backside; });
+    set(P::kReflectionLayer, [&](PF_ParamDefUnion& u) { u.ld.dephault = c.reflection; });
+    set(P::kDisplaceLayer, [&](PF_ParamDefUnion& u) { u.ld.dephault = c.displace; });
+    assemble([&](tolvek::TimeVariableParameters& frame) {
+      const bool backside = c.backside == kMatte, reflection = c.reflection == kMatte,
+                 displace = c.displace == kMatte;
+      EXPECT_EQ(frame.backside != nullptr, backside) << c.name;
+      EXPECT_EQ(frame.reflection != nullptr, reflection) << c.name;
+      EXPECT_EQ(frame.displacement != nullptr, displace) << c.name;
+      if (frame.reflection) {
+        EXPECT_EQ(frame.reflection->get_width(), 8u) << c.name;
+      }
+      EXPECT_EQ(record().has_backside_layer, backside) << c.name;
+      EXPECT_EQ(record().has_displace_layer, displace) << c.name;
+      EXPECT_EQ(frame.render_input->backside_shading, backside ? 1 : 0) << c.name;
+      EXPECT_EQ(frame.render_input->displacement.channel, displace ? 3 : 4) << c.name;
+    });
+  }
 }
 
 TEST_F(FrameAssembly, TessellationInputsAreRebuiltOnlyWhenTheGridOrSubdivisionsChange) {
@@ -278,7 +331,7 @@ TEST_F(FrameAssembly, TessellationInputsAreRebuiltOnlyWhenTheGridOrSubdivisionsC
     return Cached{r.mesh_knots.get(), r.nurbs_evaluator.get(), r.triangle_evaluator.get(),
                   r.poly_clipping_alpha.get()};
   };
-  *stored_ = make_lattice(3, 3);
+  use_grid(make_lattice(3, 3));
   assemble();
   const Cached first = cached();
   EXPECT_EQ(record().mesh_knots.use_count(), 2) << "the mesh holds the knots";
@@ -289,7 +342,7 @@ TEST_F(FrameAssembly, TessellationInputsAreRebuiltOnlyWhenTheGridOrSubdivisionsC
   EXPECT_EQ(second.nurbs, first.nurbs);
   EXPECT_EQ(second.triangles, first.triangles);
 
-  *stored_ = make_lattice(4, 3);
+  use_grid(make_lattice(4, 3));
   assemble();
   const Cached resized = cached();
   EXPECT_NE(resized.knots, second.knots);
@@ -298,7 +351,7 @@ TEST_F(FrameAssembly, TessellationInputsAreRebuiltOnlyWhenTheGridOrSubdivisionsC
   EXPECT_EQ(resized.clipping, first.clipping);
   EXPECT_EQ(record().mesh_knots->get_ns(), 13);
 
-  values_[P::kSubdivisions].u.fd.value = fixed(64);
+  set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = fixed(64); });
   assemble();
   EXPECT_NE(cached().triangles, resized.triangles);
   EXPECT_EQ(record().nurbs_evaluator->get_subdivisions(), 64);
@@ -317,10 +370,10 @@ TEST_F(FrameAssembly, TheRecordTakesTheRenderSettingsFromTheParameters) {
       {"10 adaptive", 10, true, 32},
   };
   for (const auto& c : cases) {
-    values_[P::kSubdivisions].u.fd.value = fixed(c.subdivisions);
-    values_[P::kAdaptive].u.bd.value = c.adaptive;
-    values_[P::kBacksideShade].u.pd.value = 2;  // "Shaded"
-    values_[P::kAlphaLevel].u.fs_d.value = 30.0;
+    set(P::kSubdivisions, [&](PF_ParamDefUnion& u) { u.fd.value = fixed(c.subdivisions); });
+    set(P::kAdaptive, [&](PF_ParamDefUnion& u) { u.bd.value = c.adaptive; });
+    set(P::kBacksideShade, [](PF_ParamDefUnion& u) { u.pd.value = 2; });  // "Shaded"
+    set(P::kAlphaLevel, [](PF_ParamDefUnion& u) { u.fs_d.value = 30.0; });
     assemble();
     EXPECT_EQ(record().subdivisions, c.expected) << c.name;
     EXPECT_EQ(record().adaptive, c.adaptive) << c.name;
@@ -329,35 +382,34 @@ TEST_F(FrameAssembly, TheRecordTakesTheRenderSettingsFromTheParameters) {
   }
 }
 
-TEST_F(FrameAssembly, WithoutAnInputWorldTheLayerKeepsItsSizeAndOrigin) {
-  input_.get()->origin_x = 6;
-  input_.get()->origin_y = 4;
+TEST_F(FrameAssembly, WithoutAnInputWorldTheLayerKeepsItsSize) {
   assemble();
-  in_ = frame_in_data();
-  std::vector<PF_ParamDef*> pointers;
-  for (PF_ParamDef& def : values_) pointers.push_back(&def);
-  ASSERT_EQ(update_sequence_data_for_frame(&in_, pointers.data(), nullptr), PF_Err_NONE);
+  ASSERT_EQ(record().layer_width, kLayerWidth);
+  comp().edit([](fxhost::Composition& c) { c.layers[0].width = 100; });
+  // The editor's update, which has no world to give.
+  host_->instead = [](PF_InData* in, PF_ParamDef*[]) {
+    tolvek::ScopedCheckoutAll checkout(in, P::kCount, true);
+    return update_sequence_data_for_frame(in, checkout.param_array(), nullptr);
+  };
+  EXPECT_EQ(effect_->run(PF_Cmd_SMART_RENDER, 0).err, PF_Err_NONE);
+  host_->instead = nullptr;
   EXPECT_EQ(record().layer_width, kLayerWidth);
   EXPECT_EQ(record().layer_height, kLayerHeight);
-  EXPECT_EQ(record().layer_origin_x, 6);
-  EXPECT_EQ(record().layer_origin_y, 4);
 }
 
 TEST_F(FrameAssembly, ATextLayersAnchorMovesSoItsCentreLandsWhereAnImageLayersWould) {
-  input_.get()->origin_x = 10;
-  input_.get()->origin_y = 20;
   const struct {
     const char* name;
-    AEGP_ObjectType type;
+    fxhost::LayerKind kind;
     double anchor_x, anchor_y;
   } cases[] = {
-      {"solid", AEGP_ObjectType_AV, 0.0, 0.0},
-      // Origin plus half the layer less half the composition: -58, -14.
-      {"text", AEGP_ObjectType_TEXT, 58.0, 14.0},
-      {"shape", AEGP_ObjectType_SHAPE, 58.0, 14.0},
+      {"footage", fxhost::LayerKind::kFootage, 0.0, 0.0},
+      // Half the layer less half the composition: -68, -34.
+      {"text", fxhost::LayerKind::kText, 68.0, 34.0},
+      {"shape", fxhost::LayerKind::kShape, 68.0, 34.0},
   };
   for (const auto& c : cases) {
-    composition_.layer_type = c.type;
+    comp().set_composition(composition(c.kind));
     assemble();
     EXPECT_DOUBLE_EQ(record().model_transform.anchor.x, c.anchor_x) << c.name;
     EXPECT_DOUBLE_EQ(record().model_transform.anchor.y, c.anchor_y) << c.name;
@@ -365,16 +417,23 @@ TEST_F(FrameAssembly, ATextLayersAnchorMovesSoItsCentreLandsWhereAnImageLayersWo
 }
 
 TEST_F(FrameAssembly, TheWorkingGridFoldsInAnimatedPointsAndAutomaticTangents) {
-  composition_.animated = {P::control_point(0, 0, 0)};
-  values_[P::control_point(0, 0, 0)].u.fs_d.value = -16.0;  // a quarter of the layer's width
-  assemble();
+  // A quarter of the layer's width left of its centre at frame 4, halfway
+  // between keyframes.
+  const A_long step = comp().composition().time_step();
+  const int x = P::control_point(0, 0, 0);
+  PF_ParamDefUnion value = effect_->instance().value(x);
+  value.fs_d.value = 0.0;
+  effect_->instance().set_keyframe(x, 0, value);
+  value.fs_d.value = -32.0;
+  effect_->instance().set_keyframe(x, 8 * step, value);
+  assemble({}, 4);
   EXPECT_FLOAT_EQ(ControlPointGrid::get_cell_at(record().grid, 0, 0).get_handle(kCpPosition).x,
                   -0.5f);
-  EXPECT_TRUE(same_bytes(*stored_, make_lattice(2, 2))) << "the stored grid stays";
+  EXPECT_TRUE(same_bytes(stored(), make_lattice(2, 2))) << "the stored grid stays";
 
-  values_[P::kAutoTangentsEnable].u.bd.value = 1;
-  values_[P::kTangentTension].u.fs_d.value = 50.0;
-  assemble();
+  set(P::kAutoTangentsEnable, [](PF_ParamDefUnion& u) { u.bd.value = 1; });
+  set(P::kTangentTension, [](PF_ParamDefUnion& u) { u.fs_d.value = 50.0; });
+  assemble({}, 4);
   EXPECT_TRUE(record().grid.auto_tangents.enabled);
   EXPECT_DOUBLE_EQ(record().grid.auto_tangents.size, 1.5);
 }

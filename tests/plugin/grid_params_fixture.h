@@ -1,9 +1,10 @@
 #pragma once
 // An effect instance as the parameter-change commands find it: the
 // deliverable's parameters at their defaults, the grid value in a host
-// handle and the instance's record in another, on in-process host services.
-// The record is built in place as sequence set-up builds it; these commands
-// only lock it.
+// handle and the instance's record in another, in an in-process host with a
+// composition (no layers until a test adds them) and the parameter interface
+// it records. The record is built in place as sequence set-up builds it;
+// these commands only lock it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +13,12 @@
 #include <string>
 
 #include "effect_params.h"
+#include "host/effect/param_ui.h"
 #include "plugin/deliverable/params/control_point_params.h"
 #include "scene/effect_sequence_data.h"
 #include "sdk/pf_param_change.h"
 #include "support/grid_test_support.h"
+#include "support/host_composition.h"
 
 using P = EffectParamIndex;
 
@@ -82,7 +85,9 @@ class GridParamsFixture : public ::testing::Test {
   void set_fixed(int index, double value) { params_[index].fd.value = fixed(value); }
 
  protected:
-  fxhost::HostServices host_;
+  InProcessComposition in_process_;
+  fxhost::HostServices& host_ = in_process_.services;
+  fxhost::ParamUI& ui_ = host_.install<fxhost::ParamUI>();
   EffectParams params_{host_};
   PF_Handle record_handle_;
   PF_Handle grid_handle_;

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "composition_stand_in.h"
 #include "core/debug_output.h"
 #include "grid_params_fixture.h"
+#include "host/composition/layer_defaults.h"
+#include "host/effect/effect_instance.h"
 #include "plugin/deliverable/control_point_param_index.h"
 #include "plugin/deliverable/control_point_param_values.h"
+#include "support/stand_in_effect.h"
 #include "surface/ondrafel_mesh_knots.h"
 
 namespace {
@@ -18,6 +20,19 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 500;
 
 using ParamChanges = GridParamsFixture;
+
+// A kWidth x kHeight composition whose only layer, the effect's, is a
+// smaller solid: a size read from it is the composition's.
+fxhost::Composition composition_of_the_effect() {
+  fxhost::Composition comp;
+  comp.width = kWidth;
+  comp.height = kHeight;
+  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Solid");
+  layer.width = 300;
+  layer.height = 200;
+  comp.layers.push_back(layer);
+  return comp;
+}
 
 // The parameters of every point with parameters hold the grid's point on a
 // kWidth x kHeight layer and are marked changed; those of the other points
@@ -320,8 +335,8 @@ TEST_F(ParamChanges, BeforeAnyFrameTheReportedLayerSizeScalesTheParameters) {
     params_.def(P::kInputLayer).u.ld.width = c.reported_width;
     params_.def(P::kInputLayer).u.ld.height = c.reported_height;
     downsample_ = c.downsample;
-    std::optional<CompositionStandIn> composition;
-    if (c.composition) composition.emplace(host_, kWidth, kHeight);
+    in_process_.composition.set_composition(c.composition ? composition_of_the_effect()
+                                                          : fxhost::Composition{});
     for (int i = P::control_point(0, 0, 0); i <= P::control_point(4, 4, 2); ++i)
       params_[i].fs_d.value = kControlPointUnsetMarker;
 
@@ -348,14 +363,25 @@ TEST_F(ParamChanges, BeforeAnyFrameTheReportedLayerSizeScalesTheParameters) {
 }
 
 TEST_F(ParamChanges, AnimatedCoordinatesAreFoldedIntoTheGridAxisByAxis) {
-  CompositionStandIn composition(host_, kWidth, kHeight);
-  composition.animated = {P::control_point(0, 0, 0), P::control_point(0, 0, 2)};
+  in_process_.composition.set_composition(composition_of_the_effect());
+  NoArbitraryData arbitrary;
+  fxhost::EffectInstance instance(host_.params(), arbitrary);
+  for (int index : {P::control_point(0, 0, 0), P::control_point(0, 0, 2)})
+    instance.set_keyframe(index, 0, params_[index]);
+  in_process_.composition.attach_instance(&instance);
   cp_param(0, 0, 0).u.fs_d.value = -250.0;
   cp_param(0, 0, 1).u.fs_d.value = 999.0;  // not animated: the grid's own y stays
   cp_param(0, 0, 2).u.fs_d.value = 50.0;
   ControlPointGrid grid = make_lattice(2, 2);
-  PF_InData in = host_.in_data();
-  read_control_point_params(&in, 7, params_.get(), {kWidth, kHeight}, grid);
+  // Inside a command, so that the host checks what the reading left behind.
+  host_.call(
+      [&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*) {
+        read_control_point_params(in, in_process_.plugin_id, params_.get(), {kWidth, kHeight},
+                                  grid);
+        return PF_Err{PF_Err_NONE};
+      },
+      PF_Cmd_USER_CHANGED_PARAM);
+  in_process_.composition.attach_instance(nullptr);
 
   ControlPointGrid expected = make_lattice(2, 2);
   for (CpHandle& h : ControlPointGrid::get_cell_at(expected, 0, 0).handles) {
@@ -363,8 +389,8 @@ TEST_F(ParamChanges, AnimatedCoordinatesAreFoldedIntoTheGridAxisByAxis) {
     h.z += 0.1f;
   }
   EXPECT_TRUE(near_grid(grid, expected, 1e-6f));
-  EXPECT_EQ(composition.live_references(), 0);
   EXPECT_TRUE(host_.suites().take_unreleased().empty());
+  EXPECT_EQ(host_.log().violations(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ class StandInEffect {
   bool keep_sequence_at_tear_down = false;
   // Runs inside the user-changed-parameter command, with the array.
   std::function<void(PF_ParamDef*[])> on_change;
+  // Runs first in every command, with the call's in-data.
+  std::function<void(PF_Cmd, PF_InData*)> on_command;
 
   std::vector<SeenCommand> seen;
 
@@ -57,6 +59,7 @@ class StandInEffect {
     if (p)
       for (std::size_t i = 0; i < std::size_t(in->num_params); ++i) s.params.push_back(*p[i]);
     PF_UtilCallbacks& u = *in->utils;
+    if (on_command) on_command(command, in);
     switch (command) {
       case PF_Cmd_SEQUENCE_SETUP: {
         PF_Handle h = u.host_new_handle(sizeof kTag);
