@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/render_options.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"fxhost: runs an effect plug-in the way the host application does"};
@@ -67,8 +68,12 @@ int main(int argc, char** argv) {
       ->type_name("KEY=VALUE")
       ->needs(scene_save);
 
+  fxhost::cli::RenderOptions render_options;
+  CLI::App* render = fxhost::cli::add_render_command(app, render_options);
+
   try {
     app.parse(argc, argv);
+    if (render->parsed()) fxhost::cli::check_render_options(render_options);
   } catch (const CLI::ParseError& e) {
     // Help asked for is an answer; anything else is misuse.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
   // Before the plug-in is loaded: it reads the variable when it starts.
   if (verbose) setenv("TOLVEK_VERBOSE", "1", 1);
   try {
+    if (render->parsed()) return fxhost::cli::render(render_options);
     if (info->parsed()) return fxhost::cli::info(plugin);
     if (params->parsed()) return fxhost::cli::params(plugin, as_json);
     if (grid->parsed())
