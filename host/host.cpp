@@ -2,6 +2,9 @@
 
 #include "host/drawing/drawing.h"
 #include "host/effect/param_ui.h"
+#include "host/render/fill_matte.h"
+#include "host/render/info_panel.h"
+#include "host/render/smart_render.h"
 #include "host/worlds/host_worlds.h"
 
 namespace fxhost {
@@ -18,6 +21,9 @@ Host::Host(const std::string& plugin_path)
   services_.install<CompositionHost>();
   services_.install<ParamUI>();
   services_.install<HostWorlds>();
+  services_.install<InfoPanel>();
+  services_.install<FillMatte>();
+  services_.install<SmartRender>();
 }
 
 Host::~Host() {

@@ -1,9 +1,11 @@
 #pragma once
 // The fxhost commands; each returns the process exit status (0, or 1 when the
 // effect or the host failed) and throws HostError for a file it cannot use.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/cli/frame_list.h"
 #include "sdk/pf_basic.h"
 
 namespace fxhost::cli {
@@ -19,5 +21,15 @@ int scene_check(const std::string& plugin, const std::string& scene);
 // and saves the scene the host and the effect then hold.
 int scene_edit(const std::string& plugin, const std::string& scene, A_long frame,
                const std::vector<std::string>& changes, const std::string& out);
+
+struct RenderOptions {
+  std::string plugin, scene, out;  // `out` may hold '#' for the frame number
+  FrameRange frames;
+  std::optional<int> depth;       // the scene's when empty
+  std::optional<PF_Rect> region;  // the whole output when empty
+};
+// Renders the effect layer's output at each frame into its own image file;
+// a frame that fails is reported and the others are still written.
+int render(const RenderOptions& options);
 
 }  // namespace fxhost::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/render_options.h"
 #include "host/cli/window_commands.h"
 
 int main(int argc, char** argv) {
@@ -69,9 +70,12 @@ int main(int argc, char** argv) {
       ->needs(scene_save);
 
   fxhost::cli::WindowCommandLine window_commands(app);
+  fxhost::cli::RenderOptions render_options;
+  CLI::App* render = fxhost::cli::add_render_command(app, render_options);
 
   try {
     app.parse(argc, argv);
+    if (render->parsed()) fxhost::cli::check_render_options(render_options);
   } catch (const CLI::ParseError& e) {
     // Help asked for is an answer; anything else is misuse.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
   if (verbose) setenv("TOLVEK_VERBOSE", "1", 1);
   try {
     if (window_commands.parsed()) return window_commands.run();
+    if (render->parsed()) return fxhost::cli::render(render_options);
     if (info->parsed()) return fxhost::cli::info(plugin);
     if (params->parsed()) return fxhost::cli::params(plugin, as_json);
     if (grid->parsed())

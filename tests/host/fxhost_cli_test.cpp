@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HelpExitsZero,
                                            Arguments{"info", {"info", "--help"}},
                                            Arguments{"params", {"params", "--help"}},
                                            Arguments{"grid", {"grid", "--help"}},
-                                           Arguments{"scene", {"scene", "-h"}}),
+                                           Arguments{"scene", {"scene", "-h"}},
+                                           Arguments{"render", {"render", "--help"}}),
                          CaseName());
 
 class MisuseExitsTwo : public ::testing::TestWithParam<Arguments> {};
@@ -81,7 +82,7 @@ TEST_P(MisuseExitsTwo, WithTheReasonAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MisuseExitsTwo,
-    ::testing::Values(Arguments{"no_command", {}}, Arguments{"unknown_command", {"render", "x"}},
+    ::testing::Values(Arguments{"no_command", {}}, Arguments{"unknown_command", {"paint", "x"}},
                       Arguments{"no_plugin", {"info"}},
                       Arguments{"unknown_option", {"params", "x.so", "--yaml"}},
                       Arguments{"grid_without_mode", {"grid", "x.so"}},

@@ -4,6 +4,7 @@
 //   TEST_PLUGIN_SHORT_RESOURCE  a resource symbol smaller than the record
 //   TEST_PLUGIN_KIND            the resource's kind code
 //   TEST_PLUGIN_ENTRY           the entry-point name the resource gives
+//   TEST_PLUGIN_RENDERS         keeps global data and renders frames (below)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,9 @@
 #include "sdk/pf_ansi_suite.h"
 #include "sdk/pf_effect.h"
 #include "sdk/plugin_resource.h"
+#ifdef TEST_PLUGIN_RENDERS
+#include "render_commands.h"
+#endif
 #include "test_plugin_commands.h"
 
 #ifndef TEST_PLUGIN_KIND
@@ -54,8 +58,13 @@ const std::string verbose_at_load = [] {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(
-    PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*, void*) {
+    PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*,
+    [[maybe_unused]] void* extra) {
   const void* suite = nullptr;
+#ifdef TEST_PLUGIN_RENDERS
+  PF_Err rendered = PF_Err_NONE;
+  if (render_command(cmd, in_data, out_data, extra, rendered)) return rendered;
+#endif
   switch (cmd) {
     case PF_Cmd_ABOUT:
       std::snprintf(out_data->return_msg, sizeof out_data->return_msg, "%s at load",

@@ -1,0 +1,24 @@
+#pragma once
+// The frames `fxhost render` is asked for, and the file each one goes to.
+#include <string>
+
+#include "sdk/pf_basic.h"
+
+namespace fxhost::cli {
+
+struct FrameRange {
+  A_long first = 0, last = 0;
+  A_long count() const { return last - first + 1; }
+};
+
+// "A-B" with 0 <= A <= B; throws HostError saying what is wrong with the text.
+FrameRange parse_frame_range(const std::string& text);
+
+// `pattern` with each run of '#' replaced by `frame`, zero-padded to the
+// run's length and to at least `digits` digits.
+std::string frame_file_name(const std::string& pattern, A_long frame, int digits);
+
+// The digits of the largest frame number.
+int digits_of(A_long frame);
+
+}  // namespace fxhost::cli

@@ -1,0 +1,278 @@
+// fxhost render as a user runs it, with the rendering stand-in plug-in:
+// which files a run of frames leaves, what it prints, each depth read back
+// from its file, a part of the output against the whole, and what it
+// refuses.
+#include <OpenImageIO/imageio.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fxhost_process.h"
+#include "support/named_case.h"
+
+namespace {
+
+const std::string kRenderer = TEST_PLUGIN_RENDER;
+const std::string kPhoto = std::string(EXAMPLES) + "/photo.png";
+
+std::string new_folder() {
+  std::string path = ::testing::TempDir() + "fxhost_render_XXXXXX";
+  if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
+  return path;
+}
+
+std::vector<std::string> sorted_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* entry = readdir(dir))
+    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+      names.push_back(entry->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A 12-frame composition holding the photo as the effect's layer.
+std::string write_scene(const std::string& folder) {
+  const std::string path = folder + "/s.json";
+  std::ofstream(path) << R"({ "format": "fxhost-scene", "version": 1, "effect": "Test Plugin",
+    "composition": { "width": 64, "height": 36, "fps": 25, "frames": 12, "depth": 8 },
+    "layers": [ { "name": "Photo", "kind": "footage", "image": ")"
+                      << kPhoto << R"(" } ],
+    "effect_layer": "Photo" })";
+  return path;
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<double> rgba;  // in the file's own units
+  OIIO::TypeDesc type;
+};
+
+// Four channels; a file without alpha is opaque (read as float).
+Image read_image(const std::string& path, bool native) {
+  auto file = OIIO::ImageInput::open(path);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  const OIIO::ImageSpec& spec = file->spec();
+  Image image{spec.width, spec.height, {}, spec.format};
+  const int channels = spec.nchannels;
+  const std::size_t count = std::size_t(image.width) * image.height * channels;
+  const OIIO::TypeDesc as = native ? image.type : OIIO::TypeDesc::FLOAT;
+  std::vector<unsigned char> bytes(count * as.size());
+  if (!file->read_image(0, 0, 0, channels, as, bytes.data()))
+    throw std::runtime_error("cannot read the pixels of " + path);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (as == OIIO::TypeDesc::UINT8) {
+      image.rgba.push_back(bytes[i]);
+    } else if (as == OIIO::TypeDesc::UINT16) {
+      std::uint16_t v;
+      std::memcpy(&v, &bytes[i * 2], 2);
+      image.rgba.push_back(v);
+    } else {
+      float v;
+      std::memcpy(&v, &bytes[i * 4], 4);
+      image.rgba.push_back(v);
+    }
+    if (channels == 3 && i % 3 == 2) image.rgba.push_back(1.0);
+  }
+  return image;
+}
+
+TEST(FxhostRender, ARangeWithAFailingFrameWritesTheOthersAndCountsTheFailure) {
+  const std::string folder = new_folder();
+  setenv("TEST_PLUGIN_FAIL_FRAME", "2", 1);
+  const FxhostRun run = run_fxhost(
+      {"render", kRenderer, write_scene(folder), "-o", folder + "/out_#.png", "--frames", "0-3"});
+  unsetenv("TEST_PLUGIN_FAIL_FRAME");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(sorted_entries(folder),
+            (std::vector<std::string>{"out_00.png", "out_01.png", "out_03.png", "s.json"}));
+  EXPECT_EQ(run.err,
+            "fxhost: frame 2 failed (error 512): frame refused\nfxhost: 1 of 4 frames failed\n");
+  // Not a terminal: a line per frame, each with its time and the time left.
+  const std::regex progress(
+      "frame 0, 1 of 4: \\d+\\.\\d\\d s, about \\d+\\.\\d\\d s left\n"
+      "frame 1, 2 of 4: \\d+\\.\\d\\d s, about \\d+\\.\\d\\d s left\n"
+      "frame 2, 3 of 4: \\d+\\.\\d\\d s, about \\d+\\.\\d\\d s left\n"
+      "frame 3, 4 of 4: \\d+\\.\\d\\d s\n"
+      "info: frame 3\ninfo: depth 8\n");
+  EXPECT_TRUE(std::regex_match(run.out, progress)) << run.out;
+}
+
+// Standard output on a terminal; what the terminal received.
+std::string run_on_terminal(const std::vector<std::string>& args) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) throw std::runtime_error("no terminal");
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(FXHOST)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(FXHOST, argv.data());
+    _exit(127);
+  }
+  std::string received;
+  char block[4096];
+  for (ssize_t n; (n = read(terminal, block, sizeof block)) > 0;) received.append(block, n);
+  close(terminal);
+  waitpid(child, nullptr, 0);
+  return received;
+}
+
+TEST(FxhostRender, OnATerminalTheProgressIsOneLineRewrittenInPlace) {
+  const std::string folder = new_folder();
+  const std::string received = run_on_terminal(
+      {"render", kRenderer, write_scene(folder), "-o", folder + "/f#.png", "--frames", "4-6"});
+  // The terminal turns each line end into a carriage return and a line end.
+  const std::regex in_place(
+      "\\rframe 4, 1 of 3: [^\\r\\n]* left\\x1b\\[K"
+      "\\rframe 5, 2 of 3: [^\\r\\n]* left\\x1b\\[K"
+      "\\rframe 6, 3 of 3: \\d+\\.\\d\\d s\\x1b\\[K\\r\\n"
+      "info: frame 6\\r\\ninfo: depth 8\\r\\n");
+  EXPECT_TRUE(std::regex_match(received, in_place)) << ::testing::PrintToString(received);
+}
+
+// The stand-in swaps red and blue of the photo; each depth's file holds
+// what the photo's channels become at that depth.
+struct Depth {
+  std::string name;
+  std::string depth;
+  std::string extension;
+  OIIO::TypeDesc type;
+};
+
+class RenderedDepth : public ::testing::TestWithParam<Depth> {};
+
+TEST_P(RenderedDepth, ReadsBackAsThePhotoAtThatDepth) {
+  const Depth& c = GetParam();
+  const std::string folder = new_folder();
+  const std::string out = folder + "/frame" + c.extension;
+  const FxhostRun run =
+      run_fxhost({"render", kRenderer, write_scene(folder), "-o", out, "--depth", c.depth});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.find("info: depth " + c.depth + "\n") != std::string::npos) << run.out;
+  const Image photo = read_image(kPhoto, false);
+  const Image frame = read_image(out, true);
+  EXPECT_EQ(frame.type, c.type);
+  ASSERT_EQ(frame.width, photo.width);
+  ASSERT_EQ(frame.height, photo.height);
+  for (std::size_t p = 0; p < photo.rgba.size() / 4; ++p)
+    for (int i = 0; i < 4; ++i) {
+      const double v = photo.rgba[p * 4 + (i == 3 ? 3 : 2 - i)];
+      const double expected = c.depth == "8" ? std::lround(v * 255)
+                              : c.depth == "16"
+                                  ? std::lround(std::lround(v * 32768) * 65535.0 / 32768)
+                                  : v;
+      ASSERT_EQ(frame.rgba[p * 4 + i], expected) << "pixel " << p << " channel " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderedDepth,
+                         ::testing::Values(Depth{"png_8", "8", ".png", OIIO::TypeDesc::UINT8},
+                                           Depth{"png_16", "16", ".png", OIIO::TypeDesc::UINT16},
+                                           Depth{"exr_float", "32", ".exr", OIIO::TypeDesc::FLOAT},
+                                           Depth{"tiff_float", "32", ".tif",
+                                                 OIIO::TypeDesc::FLOAT}),
+                         CaseName());
+
+TEST(FxhostRender, ARegionIsTheCropOfTheWholeFrame) {
+  const std::string folder = new_folder();
+  const std::string scene = write_scene(folder);
+  ASSERT_EQ(run_fxhost({"render", kRenderer, scene, "-o", folder + "/whole.png"}).status, 0);
+  const FxhostRun run =
+      run_fxhost({"render", kRenderer, scene, "-o", folder + "/part.png", "--region", "10,5,20,9"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Image whole = read_image(folder + "/whole.png", true);
+  const Image part = read_image(folder + "/part.png", true);
+  ASSERT_EQ(part.width, 20);
+  ASSERT_EQ(part.height, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 20; ++x)
+      for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(part.rgba[(std::size_t(y) * 20 + x) * 4 + i],
+                  whole.rgba[(std::size_t(y + 5) * whole.width + x + 10) * 4 + i])
+            << x << ", " << y;
+}
+
+TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
+  const std::string folder = new_folder();
+  const std::string out = folder + "/big.exr";
+  const FxhostRun run = run_fxhost({"render", kRenderer, write_scene(folder), "-o", out}, {100});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "fxhost: frame 0 failed: " + out + ": file too large\nfxhost: 1 of 1 frames failed\n");
+  EXPECT_EQ(sorted_entries(folder), std::vector<std::string>{"s.json"});
+}
+
+struct Refused {
+  std::string name;
+  std::vector<std::string> options;
+  int status;
+  std::string error;  // the start of its first line
+};
+
+class RefusedRender : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedRender, ExitsWithTheReason) {
+  const Refused& c = GetParam();
+  const std::string folder = new_folder();
+  std::vector<std::string> args{"render", kRenderer, write_scene(folder)};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const FxhostRun run = run_fxhost(args);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.err.substr(0, c.error.size()), c.error) << run.err;
+  EXPECT_EQ(sorted_entries(folder), std::vector<std::string>{"s.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedRender,
+    ::testing::Values(
+        Refused{"float_png",
+                {"-o", "x.png", "--depth", "32"},
+                2,
+                "fxhost: -o: a PNG file holds 8 or 16 bits"},
+        Refused{"unknown_format", {"-o", "x.jpg"}, 2, "fxhost: --output: choose a file ending"},
+        Refused{"range_without_number",
+                {"-o", "x.png", "--frames", "0-2"},
+                2,
+                "fxhost: -o: a range of frames needs # in OUT"},
+        Refused{"frame_and_frames",
+                {"-o", "x#.png", "--frame", "1", "--frames", "0-2"},
+                2,
+                "fxhost: --frame excludes --frames"},
+        Refused{"backward_range",
+                {"-o", "x#.png", "--frames", "3-1"},
+                2,
+                "fxhost: --frames: 3-1: the last frame comes before the first"},
+        Refused{"depth_of_twelve", {"-o", "x.png", "--depth", "12"}, 2, "fxhost: --depth: "},
+        Refused{"region_of_three",
+                {"-o", "x.png", "--region", "1,2,3"},
+                2,
+                "fxhost: --region: expected x,y,w,h"},
+        Refused{"region_of_no_width",
+                {"-o", "x.png", "--region", "0,0,0,5"},
+                2,
+                "fxhost: --region: expected x,y,w,h"},
+        Refused{"region_beyond_the_layer",
+                {"-o", "x.png", "--region", "60,0,10,10"},
+                1,
+                "fxhost: --region: not inside the layer's output of 64 x 36 pixels\n"},
+        Refused{"frame_beyond_the_composition",
+                {"-o", "x#.png", "--frames", "10-12"},
+                1,
+                "fxhost: frame 12 is not in the composition (0 to 11)\n"}),
+    CaseName());
+
+}  // namespace
