@@ -2,12 +2,16 @@
 // A stand-in for the host's composition, served through the suites the
 // effect reads it by, until the simulated host holds compositions: one
 // composition of a given size whose only layer is the effect's (a solid of
-// the same size), without camera or lights. The effect's parameter streams
+// the same size) and, when a test asks for them, parallel lights of no
+// intensity; no camera. The effect's parameter streams
 // vary over time where the test says so. The suites' callbacks are plain
 // functions, so one stand-in lives at a time.
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/host_services.h"
 #include "sdk/aegp_comp_suite.h"
@@ -56,19 +60,19 @@ class CompositionStandIn {
       return A_Err{0};
     };
     layers_.AEGP_GetCompNumLayers = [](AEGP_CompH, A_long* count) {
-      *count = 1;
+      *count = 1 + current_->light_count;
       return A_Err{0};
     };
     layers_.AEGP_GetCompLayerByIndex = [](AEGP_CompH, A_long index, AEGP_LayerH* layer) {
-      *layer = index == 0 ? kLayer : nullptr;
+      *layer = index == 0 ? kLayer : index <= current_->light_count ? kLight : nullptr;
       return A_Err{0};
     };
     layers_.AEGP_GetLayerParentComp = [](AEGP_LayerH, AEGP_CompH* comp) {
       *comp = reinterpret_cast<AEGP_CompH>(0xC0);
       return A_Err{0};
     };
-    layers_.AEGP_GetLayerObjectType = [](AEGP_LayerH, AEGP_ObjectType* type) {
-      *type = current_->layer_type;
+    layers_.AEGP_GetLayerObjectType = [](AEGP_LayerH layer, AEGP_ObjectType* type) {
+      *type = layer == kLight ? AEGP_ObjectType_LIGHT : current_->layer_type;
       return A_Err{0};
     };
     comps_.AEGP_GetItemFromComp = [](AEGP_CompH, AEGP_ItemH* item) {
@@ -111,6 +115,29 @@ class CompositionStandIn {
       *varying = current_->animated.count(index) ? 1 : 0;
       return A_Err{0};
     };
+    lights_.AEGP_GetLightType = [](AEGP_LayerH, AEGP_LightType* type) {
+      *type = AEGP_LightType_PARALLEL;
+      return A_Err{0};
+    };
+    streams_.AEGP_GetLayerStreamValue = [](AEGP_LayerH, AEGP_LayerStream, AEGP_LTimeMode,
+                                           const A_Time*, A_Boolean, AEGP_StreamVal* value,
+                                           AEGP_StreamType*) {
+      *value = {};
+      return A_Err{0};
+    };
+    streams_.AEGP_GetNewLayerStream = [](AEGP_PluginID, AEGP_LayerH, AEGP_LayerStream which,
+                                         AEGP_StreamRefH* stream) {
+      ++current_->live_references_;
+      *stream = reinterpret_cast<AEGP_StreamRefH>(static_cast<std::intptr_t>(0x2000 + which));
+      return A_Err{0};
+    };
+    streams_.AEGP_SetExpressionState = [](AEGP_PluginID, AEGP_StreamRefH, A_Boolean enabled) {
+      return A_Err{enabled ? 0 : 1};
+    };
+    streams_.AEGP_SetExpression = [](AEGP_PluginID, AEGP_StreamRefH stream, const A_char* text) {
+      current_->expressions.emplace_back(reinterpret_cast<std::intptr_t>(stream), text);
+      return A_Err{0};
+    };
     effects_.AEGP_DisposeEffect = [](AEGP_EffectRefH) {
       --current_->live_references_;
       return A_Err{0};
@@ -119,6 +146,8 @@ class CompositionStandIn {
     suites.serve(kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &pf_);
     suites.serve(kAEGPLayerSuite, kAEGPLayerSuiteVersion11, &layers_);
     layers5_.AEGP_IsLayerVideoReallyOn = layers_.AEGP_IsLayerVideoReallyOn;
+    layers5_.AEGP_GetLayerToWorldXform = layers_.AEGP_GetLayerToWorldXform;
+    layers5_.AEGP_GetLayerSourceItem = layers_.AEGP_GetLayerSourceItem;
     suites.serve(kAEGPLayerSuite, kAEGPLayerSuiteVersion5, &layers5_);
     suites.serve(kAEGPLightSuite, kAEGPLightSuiteVersion2, &lights_);
     suites.serve(kAEGPCompSuite, kAEGPCompSuiteVersion11, &comps_);
@@ -137,9 +166,15 @@ class CompositionStandIn {
   // Indices of the effect's parameters that are keyframed.
   std::set<int> animated;
   AEGP_ObjectType layer_type = AEGP_ObjectType_AV;
+  // Expressions set, by stream: 0x1000 + parameter index for the effect's,
+  // 0x2000 + layer stream for the layer's.
+  std::vector<std::pair<std::intptr_t, std::string>> expressions;
+  // Light layers after the effect's layer.
+  int light_count = 0;
 
  private:
   static inline const AEGP_LayerH kLayer = reinterpret_cast<AEGP_LayerH>(0x1A);
+  static inline const AEGP_LayerH kLight = reinterpret_cast<AEGP_LayerH>(0x1B);
   static inline const AEGP_ItemH kSourceItem = reinterpret_cast<AEGP_ItemH>(0x50);
   static inline const AEGP_ItemH kCompItem = reinterpret_cast<AEGP_ItemH>(0xC1);
   static inline CompositionStandIn* current_ = nullptr;
@@ -150,7 +185,7 @@ class CompositionStandIn {
   AEGP_PFInterfaceSuite1 pf_{};
   AEGP_LayerSuite11 layers_{};
   AEGP_LayerSuite5 layers5_{};
-  AEGP_LightSuite2 lights_{};  // no lights to ask about
+  AEGP_LightSuite2 lights_{};
   AEGP_CompSuite11 comps_{};
   AEGP_ItemSuite9 items_{};
   AEGP_FootageSuite5 footage_{};
