@@ -90,6 +90,10 @@ class GlEngine {
   BufferPool& get_buffer_pool() { return *buffer_pool_; }
   RenderTargetPool& get_render_target_pool() { return *render_target_pool_; }
 
+  // Room for the renderer chains, which are made above the engine: what the
+  // slot holds dies first when the engine goes, with the context current.
+  std::shared_ptr<void>& renderer_pool_slot() { return renderer_pool_; }
+
  private:
   // Declaration order is construction order; the releases run in reverse,
   // all before the context goes.
@@ -106,6 +110,7 @@ class GlEngine {
   std::unique_ptr<CopyTopologyProgram> copy_topology_program_;
   std::array<std::unique_ptr<DepthOnlyProgram>, 3> depth_only_programs_;
   std::shared_ptr<ShadowMapArray> shadow_map_array_;
+  std::shared_ptr<void> renderer_pool_;
 };
 
 }  // namespace tolvek

@@ -13,7 +13,9 @@ GLenum colour_format(int bit_depth) {
     case 0:
       return GL_RGBA;
     case 1:
-      return GL_RGBA16F;
+      // Half floats keep 11 bits: a 16-bit frame would come out several
+      // host steps off. The target textures of this depth are RGBA16.
+      return GL_RGBA16;
     case 2:
       return GL_RGBA32F;
     default:

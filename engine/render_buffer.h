@@ -1,6 +1,6 @@
 #pragma once
 // A multisampled framebuffer of one colour and one depth renderbuffer.
-// Colour storage by bit depth: RGBA8, RGBA16F, RGBA32F; depth 32-bit float.
+// Colour storage by bit depth: RGBA8, RGBA16, RGBA32F; depth 32-bit float.
 
 #include "engine/gl_object_name.h"
 #include "engine/render_buffer_spec.h"

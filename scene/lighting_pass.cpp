@@ -15,7 +15,9 @@ namespace {
 constexpr int kHeightMapUnit = 3;
 constexpr int kVertexHeightMapUnit = 4;
 
-void set_culling(bool cull_back_faces) {
+}  // namespace
+
+void set_face_culling(bool cull_back_faces) {
   if (cull_back_faces) {
     glDisable(GL_VERTEX_PROGRAM_TWO_SIDE);
     CHECK();
@@ -31,12 +33,10 @@ void set_culling(bool cull_back_faces) {
   }
 }
 
-}  // namespace
-
 void run_lighting_pass(TexturingProgram& program, bool cull_back_faces,
                        const LightingInputs& inputs, IRenderTarget& target) {
   target.bind();
-  set_culling(cull_back_faces);
+  set_face_culling(cull_back_faces);
   glEnable(GL_DEPTH_TEST);
   CHECK();
   glDisable(GL_BLEND);

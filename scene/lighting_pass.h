@@ -44,6 +44,9 @@ struct LightingInputs {
   const DisplacementSettings& displacement;
 };
 
+// Back faces culled, or both sides lit with two-sided vertex processing.
+void set_face_culling(bool cull_back_faces);
+
 void run_lighting_pass(TexturingProgram& program, bool cull_back_faces,
                        const LightingInputs& inputs, IRenderTarget& target);
 

@@ -30,25 +30,34 @@ PhongShader::PhongShader(int bit_depth, const GlslPiece& transform_tex_coord,
                                      get_diffuse_color, update_alpha) +
               make_phong_fragment_main()) {}
 
-std::shared_ptr<PhongShader> make_phong_shader(int bit_depth, bool displacement, bool projective,
-                                               int shader_type) {
-  const std::string update_fragment_normal = displacement
-                                                 ? make_update_fragment_normal_source()
-                                                 : make_update_fragment_normal_passthrough_source();
-  const std::string update_alpha =
+PhongPieceSet choose_phong_pieces(bool displacement, bool projective, int shader_type) {
+  PhongPieceSet pieces;
+  pieces.update_fragment_normal = displacement ? make_update_fragment_normal_source()
+                                               : make_update_fragment_normal_passthrough_source();
+  pieces.update_alpha =
       displacement ? make_update_alpha_source() : make_update_alpha_passthrough_source();
   if (projective) {
-    return std::make_shared<PhongShader>(bit_depth, PhongPieces::projective_transform_tex_coord(),
-                                         PhongPieces::projective_texfetch(),
-                                         PhongPieces::plain_flip_normal(), update_fragment_normal,
-                                         PhongPieces::textured_diffuse_color(), update_alpha);
+    pieces.transform_tex_coord = PhongPieces::projective_transform_tex_coord();
+    pieces.texfetch = PhongPieces::projective_texfetch();
+    pieces.flip_normal = PhongPieces::plain_flip_normal();
+    pieces.get_diffuse_color = PhongPieces::textured_diffuse_color();
+  } else {
+    pieces.transform_tex_coord = PhongPieces::plain_transform_tex_coord();
+    pieces.texfetch = PhongPieces::plain_texfetch();
+    pieces.flip_normal = PhongPieces::two_sided_flip_normal();
+    pieces.get_diffuse_color = shader_type == kWhiteShaderType
+                                   ? PhongPieces::white_diffuse_color()
+                                   : PhongPieces::textured_diffuse_color();
   }
-  return std::make_shared<PhongShader>(
-      bit_depth, PhongPieces::plain_transform_tex_coord(), PhongPieces::plain_texfetch(),
-      PhongPieces::two_sided_flip_normal(), update_fragment_normal,
-      shader_type == kWhiteShaderType ? PhongPieces::white_diffuse_color()
-                                      : PhongPieces::textured_diffuse_color(),
-      update_alpha);
+  return pieces;
+}
+
+std::shared_ptr<PhongShader> make_phong_shader(int bit_depth, bool displacement, bool projective,
+                                               int shader_type) {
+  const PhongPieceSet p = choose_phong_pieces(displacement, projective, shader_type);
+  return std::make_shared<PhongShader>(bit_depth, p.transform_tex_coord, p.texfetch, p.flip_normal,
+                                       p.update_fragment_normal, p.get_diffuse_color,
+                                       p.update_alpha);
 }
 
 std::shared_ptr<PhongShader> make_phong_shader(const PhongVariant& variant) {

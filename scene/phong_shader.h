@@ -35,6 +35,19 @@ class PhongShader : public TexturingProgram {
               const GlslPiece& get_diffuse_color, const GlslPiece& update_alpha);
 };
 
+// The pieces a variant's program is assembled from; the peeling programs
+// shade with the same ones.
+struct PhongPieceSet {
+  GlslPiece transform_tex_coord;
+  GlslPiece texfetch;
+  GlslPiece flip_normal;
+  GlslPiece update_fragment_normal;
+  GlslPiece get_diffuse_color;
+  GlslPiece update_alpha;
+};
+
+PhongPieceSet choose_phong_pieces(bool displacement, bool projective, int shader_type);
+
 std::shared_ptr<PhongShader> make_phong_shader(int bit_depth, bool displacement, bool projective,
                                                int shader_type);
 std::shared_ptr<PhongShader> make_phong_shader(const PhongVariant& variant);

@@ -10,6 +10,7 @@
 #include "plugin/deliverable/global_setup.h"
 #include "plugin/deliverable/param_change_handlers.h"
 #include "plugin/deliverable/params/effect_param_index.h"
+#include "plugin/deliverable/smart_render.h"
 #include "plugin/grid/arbitrary_callback.h"
 #include "plugin/params/parameter_group.h"
 #include "plugin/sequence_setup.h"
@@ -48,6 +49,8 @@ CommandTable make_command_table() {
   table.add(PF_Cmd_UPDATE_PARAMS_UI, update_param_ui_command);
   table.add(PF_Cmd_EVENT, event_command);
   table.add(PF_Cmd_ARBITRARY_CALLBACK, handle_arbitrary_callback);
+  table.add(PF_Cmd_SMART_PRE_RENDER, handle_smart_pre_render);
+  table.add(PF_Cmd_SMART_RENDER, handle_smart_render);
   return table;
 }
 

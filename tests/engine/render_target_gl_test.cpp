@@ -182,7 +182,7 @@ TEST_F(RenderTargetTest, RenderBufferStorageByDepth) {
     int bit_depth;
     GLint colour;
   };
-  for (const Case c : {Case{0, GL_RGBA}, Case{1, GL_RGBA16F}, Case{2, GL_RGBA32F}}) {
+  for (const Case c : {Case{0, GL_RGBA}, Case{1, GL_RGBA16}, Case{2, GL_RGBA32F}}) {
     RenderBuffer buffer({8, 6, 4, c.bit_depth});
     buffer.bind();
     EXPECT_EQ(renderbuffer_format(GL_COLOR_ATTACHMENT0_EXT), c.colour) << c.bit_depth;

@@ -1,0 +1,81 @@
+#include "scene/renderer_chain.h"
+
+#include "engine/gl_engine.h"
+#include "engine/recycling_pool.h"
+#include "scene/depth_renderer.h"
+#include "scene/dual_peeling_oit_renderer.h"
+#include "scene/hwaa_renderer.h"
+#include "scene/phong_renderer.h"
+#include "scene/view_integration_renderer.h"
+
+namespace tolvek {
+namespace {
+
+using RendererPool = RecyclingPool<RendererSpec, RendererAllocationProxy>;
+
+// Three chains kept, as many as the other pools keep descriptions.
+constexpr int kChainKeys = 3;
+constexpr int kFreeChainsPerKey = 1;
+
+}  // namespace
+
+std::shared_ptr<IRenderer> make_base_renderer(const RendererSpec& spec) {
+  if (spec.depth_mode) {
+    auto multisample = std::make_shared<HWAARenderer>(spec.engine, spec.multisample_count);
+    multisample->add_child(std::make_shared<DepthRenderer>(spec.bit_depth, spec.shader_type == 3));
+    return multisample;
+  }
+  if (spec.peel_layers) {
+    return std::make_shared<DualPeelingOITRendererAdaptor>(spec.bit_depth, spec.displacement,
+                                                           spec.projective, spec.shader_type,
+                                                           *spec.peel_layers, spec.engine);
+  }
+  auto multisample = std::make_shared<HWAARenderer>(spec.engine, spec.multisample_count);
+  multisample->add_child(std::make_shared<PhongRenderer>(spec.bit_depth, spec.displacement,
+                                                         spec.projective, spec.shader_type));
+  return multisample;
+}
+
+std::shared_ptr<IRenderer> make_integration_renderer(std::shared_ptr<IRenderer> base,
+                                                     const RendererSpec& spec) {
+  std::shared_ptr<CompositeRenderer> integration;
+  if (spec.wants_views()) {
+    ViewSampleSet samples;
+    if (spec.lens_views > 0)
+      add_lens_samples(static_cast<unsigned>(spec.lens_views), samples);
+    else
+      add_jitter_samples(static_cast<unsigned>(spec.jitter_views), samples);
+    integration = std::make_shared<MultiViewIntegrationRenderer>(samples, spec.engine);
+  } else {
+    integration = std::make_shared<SingleViewIntegrationRenderer>(spec.engine);
+  }
+  integration->add_child(std::move(base));
+  return integration;
+}
+
+RendererAllocationProxy::RendererAllocationProxy(const RendererSpec& spec)
+    : base_(make_base_renderer(spec)), integration_(make_integration_renderer(base_, spec)) {}
+
+void RendererAllocationProxy::rebuild_integration(const RendererSpec& spec) {
+  integration_ = make_integration_renderer(base_, spec);
+}
+
+void RendererAllocationProxy::render(SceneGraph& scene, IAbort& abort,
+                                     const std::shared_ptr<IVirtualCameraParameters>& camera,
+                                     ILightCollection& lights, ShadowCasterCollection& shadows,
+                                     int height_map, const MaterialShadingSettings& shading,
+                                     IDeformationCollection& deformation,
+                                     const TSize2D<int>& height_map_size,
+                                     const DisplacementSettings& displacement,
+                                     IRenderTarget& target) {
+  integration_->render(scene, abort, camera, lights, shadows, height_map, shading, deformation,
+                       height_map_size, displacement, target);
+}
+
+std::shared_ptr<RendererAllocationProxy> acquire_renderer(const RendererSpec& spec) {
+  std::shared_ptr<void>& slot = spec.engine->renderer_pool_slot();
+  if (!slot) slot = std::make_shared<RendererPool>(kChainKeys, kFreeChainsPerKey);
+  return static_cast<RendererPool*>(slot.get())->acquire(spec);
+}
+
+}  // namespace tolvek

@@ -1,0 +1,270 @@
+// Whole frames down the main render job's road at every bit depth, read
+// back in the host's straight format and checked against formulas worked
+// out here: the layer reproduced under the ambient stand-in, a parallel
+// light, two half-transparent sheets peeled, jitter softening an edge, a
+// cropped window, and a displacement view of no area.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame_road_rig.h"
+#include "scene/dual_peeling_oit_renderer.h"
+#include "scene/renderer_chain.h"
+
+namespace tolvek {
+namespace {
+
+using test::HostLayer;
+using test::Image;
+using test::Rgba;
+using test::RoadFrame;
+
+constexpr int kWidth = 48;
+constexpr int kHeight = 36;
+
+using Pixel = std::pair<int, int>;
+
+// Gradients gentle enough that the source's anisotropic filter, which
+// averages neighbours symmetrically, leaves interior texels as they are.
+Rgba gradient(int x, int y) {
+  return {static_cast<float>(0.2 + 0.01 * x), static_cast<float>(0.7 - 0.012 * y),
+          static_cast<float>(0.3 + 0.005 * (x + y)), 1.0f};
+}
+
+const std::vector<Pixel> kInterior = {{5, 6}, {40, 3}, {11, 30}, {27, 14}, {44, 31}};
+
+class FrameRoadTest : public test::FrameRoadTest {
+ protected:
+  RoadFrame frame(int bit_depth) {
+    RoadFrame f;
+    f.bit_depth = bit_depth;
+    f.layer = std::make_shared<HostLayer>(bit_depth, kWidth, kHeight, gradient);
+    f.camera = test::make_camera(kWidth, kHeight);
+    f.lights = test::lights_of({test::ambient_light(1.0f)});
+    return f;
+  }
+
+  // Host depths round once more on the way out than the texel did on the
+  // way in; the peeling blenders of 8-bit frames round once per layer.
+  static void expect_near(int bit_depth, const Rgba& actual, const Rgba& expected,
+                          const Pixel& pixel, double lsb = 1.0) {
+    const double tolerance = test::tolerance_of(bit_depth) * (bit_depth == 2 ? 1.0 : lsb);
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(actual[c], expected[c], tolerance)
+          << "channel " << c << " at " << pixel.first << ", " << pixel.second;
+  }
+};
+
+// Antialiasing as the host's quality popup sets it, without jitter.
+struct AntialiasingCase {
+  std::string name;
+  std::uint64_t hw_samples;
+};
+
+struct DepthAndAntialiasing {
+  int bit_depth;
+  AntialiasingCase antialiasing;
+};
+
+class AmbientTest : public FrameRoadTest,
+                    public ::testing::WithParamInterface<DepthAndAntialiasing> {};
+
+TEST_P(AmbientTest, TheAmbientStandInReproducesTheLayer) {
+  RoadFrame f = frame(GetParam().bit_depth);
+  f.hw_samples = GetParam().antialiasing.hw_samples;
+  const test::RoadResult result = render_road(f);
+  for (const Pixel& p : kInterior)
+    expect_near(f.bit_depth, result.image.at(p.first, p.second), f.layer->texel(p.first, p.second),
+                p);
+  // The default 2 × 2 grid at 40 subdivisions: 40 × 40 quads of two
+  // triangles, one instance.
+  EXPECT_EQ(result.triangles, 3200);
+}
+
+TEST_P(AmbientTest, AParallelLightAlongTheNormalAddsItsDiffuseShare) {
+  RoadFrame f = frame(GetParam().bit_depth);
+  f.hw_samples = GetParam().antialiasing.hw_samples;
+  f.lights =
+      test::lights_of({test::ambient_light(0.2f), test::lamp(kDirectionalLight, 5, 7, -500, 0.6f)});
+  f.material.diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+  const Image image = render_road(f).image;
+  for (const Pixel& p : kInterior) {
+    Rgba expected = f.layer->texel(p.first, p.second);
+    // ambient 0.2 × decal + diffuse 0.6 × material 0.5 × decal.
+    for (int c = 0; c < 3; ++c) expected[c] *= 0.2f + 0.6f * 0.5f;
+    expect_near(f.bit_depth, image.at(p.first, p.second), expected, p);
+  }
+}
+
+std::vector<DepthAndAntialiasing> ambient_params() {
+  std::vector<DepthAndAntialiasing> params;
+  for (int depth : {0, 1, 2})
+    for (const AntialiasingCase& aa :
+         {AntialiasingCase{"no_antialiasing", 0}, AntialiasingCase{"four_samples", 4}})
+      params.push_back({depth, aa});
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, AmbientTest, ::testing::ValuesIn(ambient_params()),
+                         [](const auto& info) {
+                           return info.param.antialiasing.name + "_" +
+                                  test::bit_depth_name(info.param.bit_depth);
+                         });
+
+// Two copies of a half-transparent layer, the second half a layer to the
+// right and behind: where they overlap the front one's right half lies
+// over the back one's left half.
+Rgba halves(int x, int) {
+  return x < kWidth / 2 ? Rgba{0.9f, 0.2f, 0.1f, 0.5f} : Rgba{0.1f, 0.3f, 0.8f, 0.5f};
+}
+
+// Straight result of premultiplied front-to-back "over".
+Rgba over(const Rgba& front, const Rgba& back) {
+  const double alpha = front[3] + (1.0 - front[3]) * back[3];
+  Rgba out{};
+  for (int c = 0; c < 3; ++c)
+    out[c] =
+        static_cast<float>((front[3] * front[c] + (1.0 - front[3]) * back[3] * back[c]) / alpha);
+  out[3] = static_cast<float>(alpha);
+  return out;
+}
+
+struct PeelCase {
+  std::string name;
+  int layers;
+  // Peel passes the chain runs for two sheets.
+  int passes;
+};
+
+struct PeelParam {
+  int bit_depth;
+  PeelCase peel;
+};
+
+class PeelingTest : public FrameRoadTest, public ::testing::WithParamInterface<PeelParam> {};
+
+TEST_P(PeelingTest, TwoHalfTransparentSheetsComposeFrontToBack) {
+  RoadFrame f = frame(GetParam().bit_depth);
+  f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth, kHeight, halves);
+  f.camera = test::make_camera(kWidth * 2, kHeight, true);
+  f.comp = {kWidth * 2, kHeight};
+  f.position = {-kWidth / 4.0, 0, 0};
+  f.instancing->count = 2;
+  f.instancing->offset.base = {kWidth / 2.0, 0, 40};
+  f.peel_layers = GetParam().peel.layers;
+  const Image image = render_road(f).image;
+
+  // The front sheet spans x 12..60, the back one 36..84.
+  const Rgba left = halves(0, 0);
+  const Rgba right = halves(kWidth - 1, 0);
+  const struct {
+    Pixel pixel;
+    Rgba expected;
+  } markers[] = {
+      {{20, 10}, left},  {{50, 20}, over(right, left)}, {{40, 5}, over(right, left)},
+      {{70, 30}, right}, {{5, 5}, {0, 0, 0, 0}},
+  };
+  for (const auto& m : markers)
+    expect_near(f.bit_depth, image.at(m.pixel.first, m.pixel.second), m.expected, m.pixel, 2.0);
+
+  RendererSpec spec;
+  spec.engine = &engine();
+  spec.bit_depth = f.bit_depth;
+  spec.displacement = true;
+  spec.peel_layers = GetParam().peel.layers;
+  const auto chain = acquire_renderer(spec);
+  const auto* peeling = dynamic_cast<DualPeelingOITRendererAdaptor*>(chain->get_base().get());
+  ASSERT_NE(peeling, nullptr);
+  EXPECT_EQ(peeling->get_passes_run(), GetParam().peel.passes);
+}
+
+std::vector<PeelParam> peel_params() {
+  std::vector<PeelParam> params;
+  for (int depth : {0, 1, 2})
+    for (const PeelCase& peel :
+         {PeelCase{"two_layers", 2, 1}, PeelCase{"four_layers", 4, 3}, PeelCase{"adaptive", -1, 2}})
+      params.push_back({depth, peel});
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, PeelingTest, ::testing::ValuesIn(peel_params()),
+                         [](const auto& info) {
+                           return info.param.peel.name + "_" +
+                                  test::bit_depth_name(info.param.bit_depth);
+                         });
+
+class BitDepthTest : public FrameRoadTest, public ::testing::WithParamInterface<int> {};
+
+std::string depth_name(const ::testing::TestParamInfo<int>& info) {
+  return test::bit_depth_name(info.param);
+}
+
+// A layer half the composition's width whose right edge falls 0.4 pixel
+// into column 36: the column's centre lies 0.1 pixel outside. Of the four
+// jittered views (x offsets -0.29, -0.21, +0.20, +0.30) the two shifted
+// right cover it.
+TEST_P(BitDepthTest, JitteredViewsSoftenAnEdgeThatOneViewKeepsHard) {
+  const struct {
+    const char* name;
+    std::uint64_t jitter_views;
+    float edge_alpha;
+  } cases[] = {{"one view", 0, 0.0f}, {"four jittered views", 4, 0.5f}};
+  for (const auto& c : cases) {
+    RoadFrame f = frame(GetParam());
+    f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth / 2, kHeight, gradient);
+    f.position = {0.4, 0, 0};
+    f.jitter_views = c.jitter_views;
+    const Image image = render_road(f).image;
+    for (int y : {4, 17, 30}) {
+      EXPECT_NEAR(image.at(36, y)[3], c.edge_alpha, test::tolerance_of(f.bit_depth))
+          << c.name << " at row " << y;
+      EXPECT_NEAR(image.at(34, y)[3], 1.0, test::tolerance_of(f.bit_depth)) << c.name;
+      EXPECT_NEAR(image.at(38, y)[3], 0.0, test::tolerance_of(f.bit_depth)) << c.name;
+    }
+  }
+}
+
+// A part of the frame is the same part of the whole frame's pixels: the
+// view moves, it is not squeezed into the smaller output.
+TEST_P(BitDepthTest, AWindowRendersTheCropOfTheWholeFrame) {
+  RoadFrame f = frame(GetParam());
+  f.lights =
+      test::lights_of({test::ambient_light(0.3f), test::lamp(kPointLight, 10, 10, -30, 0.9f)});
+  f.material.diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+  f.hw_samples = 4;
+  const Image whole = render_road(f).image;
+  f.window = FrameWindow{8, 6, 20, 14, kWidth, kHeight};
+  const Image part = render_road(f).image;
+  ASSERT_EQ(part.width(), 20);
+  ASSERT_EQ(part.height(), 14);
+  for (int y = 0; y < part.height(); ++y)
+    for (int x = 0; x < part.width(); ++x)
+      expect_near(f.bit_depth, part.at(x, y), whole.at(x + 8, y + 6), {x, y});
+}
+
+// A displacement layer the host hands over with pixels but no width or
+// height: the frame renders as if there were none, and no texture of no
+// area takes one of the texture pool's few descriptions from the layers
+// the next frame uploads again.
+TEST_P(BitDepthTest, ADisplacementViewOfNoAreaCountsAsAbsent) {
+  std::vector<float> pixels(4 * 8);
+  for (const TSize2D<int> size : {TSize2D<int>{0, 8}, TSize2D<int>{8, 0}}) {
+    RoadFrame f = frame(GetParam());
+    f.displacement = std::make_shared<HostBuffer2dArrayAccessor<float>>(
+        pixels.data(), size.width, size.height, 16 * static_cast<std::uint64_t>(size.width),
+        kFourChannels);
+    const Image image = render_road(f).image;
+    for (const Pixel& p : kInterior)
+      expect_near(f.bit_depth, image.at(p.first, p.second), f.layer->texel(p.first, p.second), p);
+    for (const TextureSpec& key : engine().get_texture_pool().keys())
+      EXPECT_TRUE(key.width > 0 && key.height > 0) << key.width << " x " << key.height;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BitDepthTest, ::testing::Values(0, 1, 2), depth_name);
+
+}  // namespace
+}  // namespace tolvek

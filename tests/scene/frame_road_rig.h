@@ -1,0 +1,101 @@
+#pragma once
+// A whole frame down the main render job's road: the host layer uploaded,
+// the height map rendered, the scene built and tessellated, a pooled
+// renderer chain (multisampled, jittered or peeled) drawing into the output
+// target, and the output read back in the host's straight format.
+
+#include <memory>
+#include <optional>
+
+#include "lit_scene_rig.h"
+#include "scene/combine_poly_clipping_alpha.h"
+#include "scene/main_render.h"
+
+namespace tolvek::test {
+
+struct RoadFrame : LitFrame {
+  std::uint64_t hw_samples = 0;
+  std::uint64_t jitter_views = 0;
+  std::optional<std::int32_t> peel_layers;
+  std::shared_ptr<I2dArrayAccessor> displacement;
+  // The whole composition unless a test crops it.
+  std::optional<FrameWindow> window;
+};
+
+struct RoadResult {
+  Image image;
+  std::int32_t triangles;
+  std::int32_t iterations;
+};
+
+class FrameRoadTest : public LitSceneTest {
+ protected:
+  RoadResult render_road(const RoadFrame& frame) {
+    NeverAbort abort;
+    ControlPointGrid grid = make_lattice(2, 2);
+    EffectSequenceData sequence;
+    sequence.layer_width = frame.layer->width();
+    sequence.layer_height = frame.layer->height();
+    sequence.adaptive = false;
+    auto knots = std::make_shared<OndrafelMeshKnots>(grid, kSubdivisions);
+    knots->scale_to_layer(static_cast<unsigned>(sequence.layer_width),
+                          static_cast<unsigned>(sequence.layer_height));
+    sequence.triangle_mesh = std::make_shared<OndrafelTriangleMesh>();
+    sequence.triangle_mesh->set_knots(knots);
+    sequence.triangle_mesh->set_requested_sample_count(kSubdivisions);
+    sequence.nurbs_evaluator = evaluator_for(*knots);
+    sequence.triangle_evaluator =
+        std::make_shared<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
+    sequence.poly_clipping_alpha = clipping();
+
+    auto input = std::make_shared<RenderInput>(&sequence, &grid, frame.bit_depth, frame.instancing);
+    input->render_mode = 1;
+    input->displacement.channel = 4;
+    Matrix4d identity;
+    identity.set_identity();
+    const ModelingTransform model({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, frame.position, {0, 0, 0},
+                                  {0, 0}, {0, 0}, identity, identity, frame.comp, frame.comp);
+    set_material(frame.material);
+    TimeVariableParameters inputs(frame.camera, frame.lights, {frame.comp.width, frame.comp.height},
+                                  &sequence, frame.layer->view(), nullptr, nullptr,
+                                  frame.displacement, input, frame.hw_samples, frame.jitter_views,
+                                  0, MaterialShadingSettings(0.0f, false), 0, 0.0f,
+                                  frame.peel_layers, model, nullptr, nullptr, true);
+    const FrameWindow window = frame.window.value_or(FrameWindow{
+        0, 0, frame.comp.width, frame.comp.height, frame.comp.width, frame.comp.height});
+    std::int32_t triangles = -1;
+    std::int32_t iterations = -1;
+    std::shared_ptr<I2dArrayAccessor> result;
+    MainRender(abort, {window.width, window.height, window}, &inputs, false, &triangles,
+               &iterations, &result)(engine());
+    Image image(*result, frame.bit_depth);
+    result.reset();
+    sequence.height_map_target.reset();
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return {image, triangles, iterations};
+  }
+
+ private:
+  static std::shared_ptr<CombinePolyClippingAlpha> clipping() {
+    if (!clipping_) clipping_ = std::make_shared<CombinePolyClippingAlpha>();
+    return clipping_;
+  }
+
+  // Releases the pass before the engine it was made with.
+  class Release : public ::testing::Environment {
+   public:
+    void TearDown() override {
+      if (!clipping_) return;
+      engine().make_current();
+      clipping_.reset();
+      engine().restore_current();
+    }
+  };
+
+  static inline std::shared_ptr<CombinePolyClippingAlpha> clipping_;
+  static inline ::testing::Environment* const release_clipping_ =
+      ::testing::AddGlobalTestEnvironment(new Release);
+};
+
+}  // namespace tolvek::test
