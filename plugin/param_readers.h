@@ -17,6 +17,10 @@ inline double read_float_param(PF_ParamDef* const params[], int index) {
   return params[index]->u.fs_d.value;
 }
 
+inline float read_float_param_as_float(PF_ParamDef* const params[], int index) {
+  return static_cast<float>(params[index]->u.fs_d.value);
+}
+
 // A fixed slider or an angle (degrees).
 inline double read_fixed_param(PF_ParamDef* const params[], int index) {
   return params[index]->u.fd.value / 65536.0;

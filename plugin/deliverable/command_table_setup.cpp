@@ -6,6 +6,7 @@
 #include "editor/event_handler.h"
 #include "plugin/command_table.h"
 #include "plugin/deliverable/about.h"
+#include "plugin/deliverable/build_variant.h"
 #include "plugin/deliverable/deliverable_editor.h"
 #include "plugin/deliverable/global_setup.h"
 #include "plugin/deliverable/param_change_handlers.h"
@@ -24,7 +25,10 @@ PF_Err in_out_only(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_
 
 PF_Err update_param_ui_command(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],
                                PF_LayerDef* output, void*) {
-  return update_param_ui(in_data, out_data, params, output);
+  if constexpr (kBuildVariant == BuildVariant::Kalivrant)
+    return hide_grid_editing_params(in_data, out_data, params, output);
+  else
+    return update_param_ui(in_data, out_data, params, output);
 }
 
 PF_Err event_command(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[],

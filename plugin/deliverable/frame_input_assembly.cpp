@@ -99,10 +99,6 @@ std::shared_ptr<tolvek::TimeVariableParameters> assemble_time_variable_parameter
       antialiasing.hw_samples, antialiasing.jitter_views, 0, shading,
       tolvek::env_mapping_mode(params[P::kReflectionMappingMode]->u.pd.value), reflectivity,
       tolvek::transparency_peel_layers(params[P::kTransparency3D]->u.pd.value),
-      record.model_transform, std::move(deformation), std::move(checkout), true);
-}
-
-std::shared_ptr<tolvek::IDeformationCollection> make_deformation_params(
-    PF_ParamDef* const[], tolvek::TSize2D<std::int32_t>) {
-  return nullptr;
+      record.model_transform, std::move(deformation), std::move(checkout),
+      read_soften_edges(params));
 }

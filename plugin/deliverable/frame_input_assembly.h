@@ -9,6 +9,7 @@
 
 #include "core/abort.h"
 #include "engine/render_thread.h"
+#include "plugin/deliverable/variant_frame_settings.h"
 #include "scene/time_variable_parameters.h"
 #include "sdk/pf_effect.h"
 
@@ -18,7 +19,3 @@
 std::shared_ptr<tolvek::TimeVariableParameters> assemble_time_variable_parameters(
     tolvek::RenderThread& render_thread, tolvek::IAbort& abort, const PF_InData* in_data,
     PF_EffectWorld* input_world, int param_count);
-
-// This deliverable deforms nothing: empty.
-std::shared_ptr<tolvek::IDeformationCollection> make_deformation_params(
-    PF_ParamDef* const params[], tolvek::TSize2D<std::int32_t> comp_size);

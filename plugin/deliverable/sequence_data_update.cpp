@@ -6,8 +6,8 @@
 #include "plugin/ae_camera_wrapper.h"
 #include "plugin/composition_queries.h"
 #include "plugin/control_point_layer_size.h"
-#include "plugin/deliverable/backside_controls.h"
 #include "plugin/deliverable/control_point_param_values.h"
+#include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/downsample_factor.h"
 #include "plugin/material_param_values.h"
 #include "plugin/param_readers.h"
@@ -167,16 +167,6 @@ bool read_disable_alpha_decal(PF_ParamDef* const params[]) {
 }
 
 double read_pre_blur(PF_ParamDef* const params[]) { return read_float_param(params, P::kPreBlur); }
-
-PF_LayerDef* get_backside_layer(PF_ParamDef* const params[]) {
-  return BacksideControls::kLayer >= 0 ? &params[BacksideControls::kLayer]->u.ld : nullptr;
-}
-
-int get_backside_shade_mode(PF_ParamDef* const params[]) {
-  return BacksideControls::kShade >= 0 ? params[BacksideControls::kShade]->u.pd.value - 1 : 0;
-}
-
-float get_extrude_thickness(PF_ParamDef* const[]) { return 0.0f; }
 
 std::shared_ptr<tolvek::AEMaterialAdaptor> make_material(PF_ParamDef* const params[]) {
   return std::make_shared<tolvek::AEMaterialAdaptor>(

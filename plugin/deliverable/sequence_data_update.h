@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "plugin/ae_material_adaptor.h"
+#include "plugin/deliverable/variant_frame_settings.h"
 #include "plugin/ui_camera.h"
 #include "scene/effect_sequence_data.h"
 #include "scene/virtual_camera_parameters.h"
@@ -30,11 +31,5 @@ tolvek::ModelingTransform make_model_transform(const PF_InData* in_data,
 
 bool read_disable_alpha_decal(PF_ParamDef* const params[]);
 double read_pre_blur(PF_ParamDef* const params[]);
-// The back side's layer; null in a deliverable without back-side controls.
-PF_LayerDef* get_backside_layer(PF_ParamDef* const params[]);
-// 0 mirror, 1 shaded.
-int get_backside_shade_mode(PF_ParamDef* const params[]);
-// The extruded side walls' thickness; this deliverable has none.
-float get_extrude_thickness(PF_ParamDef* const params[]);
 
 std::shared_ptr<tolvek::AEMaterialAdaptor> make_material(PF_ParamDef* const params[]);

@@ -25,7 +25,6 @@ namespace {
 using P = EffectParamIndex;
 
 constexpr A_long kInputCheckoutId = 0;
-constexpr bool kSideWalls = kBuildVariant == BuildVariant::Kalivrant;
 constexpr std::array<float, 4> kTransparentBlack = {0.0f, 0.0f, 0.0f, 0.0f};
 
 using RenderBody = std::function<PF_Err(PF_InData*, PF_OutData*, PF_ParamDef**, PF_EffectWorld*,
