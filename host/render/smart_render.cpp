@@ -157,10 +157,8 @@ PF_Err SmartRender::checkout_output(PF_EffectWorld** output) {
 
 void SmartRender::finish_frame() {
   std::lock_guard<std::mutex> lock(state_mutex_);
-  for (const auto& [id, checkout] : checkouts_)
-    if (checkout.lent)
-      host_.log().violation("render left checkout id " + std::to_string(id) + " of parameter " +
-                            std::to_string(checkout.index) + " checked out");
+  // Checking the layer's pixels in is the effect's to do early if it likes;
+  // the host takes back whatever is still out when the render returns.
   checkouts_.clear();
   phase_ = Phase::kIdle;
 }

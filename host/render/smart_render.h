@@ -10,9 +10,9 @@
 //
 // The host's rules, each a breach in its log: the render callbacks are used
 // only inside their own command (no output and no pixels before pre-render
-// has answered), pixels only of ids checked out in pre-render, every pixel
-// checkout checked in by the end of render, result rectangles that are not
-// inverted and lie inside the maximum.
+// has answered), pixels only of ids checked out in pre-render and checked in
+// at most once (what is still out when render returns the host takes back),
+// result rectangles that are not inverted and lie inside the maximum.
 #include <map>
 #include <memory>
 #include <mutex>

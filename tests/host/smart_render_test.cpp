@@ -209,18 +209,30 @@ TEST_P(BrokenRule, IsNotedByTheHost) {
   EXPECT_NE(noted[0].find(c.violation), std::string::npos) << noted[0];
 }
 
+// A compositing host takes back at the end of the render what the effect
+// did not check in itself; the frame after may check the pixels out again.
+TEST(LayerPixels, LeftCheckedOutAreTakenBackAtTheEndOfTheRender) {
+  RenderHost host(8, [&](PF_Cmd cmd, PF_InData* in, PF_OutData*, void* extra) -> PF_Err {
+    if (cmd == PF_Cmd_SMART_PRE_RENDER)
+      return well_pre_rendered(in, static_cast<PF_PreRenderExtra*>(extra));
+    if (cmd != PF_Cmd_SMART_RENDER) return PF_Err_NONE;
+    auto* render = static_cast<PF_SmartRenderExtra*>(extra);
+    PF_EffectWorld *pixels = nullptr, *output = nullptr;
+    if (PF_Err err = render->cb->checkout_layer_pixels(in->effect_ref, 7, &pixels)) return err;
+    if (!pixels) return PF_Err_BAD_CALLBACK_PARAM;
+    return render->cb->checkout_output(in->effect_ref, &output);
+  });
+  for (A_long frame : {0, 1}) {
+    host.render({0, 0, kWidth, kHeight}, frame);
+    EXPECT_EQ(host.host.services.log().violations(), std::vector<std::string>{}) << frame;
+  }
+}
+
 const PF_Rect kLayer{0, 0, kWidth, kHeight};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenRule,
     ::testing::Values(
-        Breach{"pixels_left_checked_out", nullptr,
-               [](PF_InData* in, PF_SmartRenderExtra* extra) {
-                 PF_EffectWorld *pixels, *output;
-                 extra->cb->checkout_layer_pixels(in->effect_ref, 7, &pixels);
-                 return extra->cb->checkout_output(in->effect_ref, &output);
-               },
-               "render left checkout id 7 of parameter 0 checked out"},
         Breach{"checked_in_twice", nullptr,
                [](PF_InData* in, PF_SmartRenderExtra* extra) {
                  PF_EffectWorld* pixels;
