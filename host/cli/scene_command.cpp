@@ -1,11 +1,10 @@
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/cli/commands.h"
-#include "host/cli/files.h"
+#include "host/cli/scene_session.h"
 #include "host/cli/visible_text.h"
 #include "host/composition/applied_effect.h"
 #include "host/core/host_error.h"
@@ -13,108 +12,12 @@
 #include "host/host.h"
 #include "host/scene/param_json.h"
 #include "host/scene/scene_error.h"
-#include "host/scene/scene_loader.h"
 #include "host/scene/scene_reader.h"
 #include "host/scene/scene_text.h"
-#include "host/scene/scene_writer.h"
 
 namespace fxhost::cli {
 
 namespace {
-
-std::string folder_of(const std::string& file) {
-  const std::filesystem::path parent = std::filesystem::path(file).parent_path();
-  return parent.empty() ? "." : parent.string();
-}
-
-// A scene's refusal as the host's one-line failure naming the file.
-template <typename Step>
-auto scene_error_of(const std::string& file, Step step) {
-  try {
-    return step();
-  } catch (const SceneError& e) {
-    throw HostError(file + ": " + e.what());
-  }
-}
-
-// The effect set up on a scene: global set-up, parameters, the scene's
-// values, sequence set-up; taken down in the reverse order.
-class SceneSession {
- public:
-  SceneSession(const std::string& plugin, const std::string& file, A_long frame)
-      : file_(file), host_(plugin) {
-    const std::vector<std::uint8_t> bytes = read_input_file(file);
-    const Json document = scene_error_of(
-        file, [&] { return parse_scene_text(std::string(bytes.begin(), bytes.end())); });
-    const CallResult global = host_.call(PF_Cmd_GLOBAL_SETUP);
-    if (global.err != PF_Err_NONE || !host_.out_data().global_data)
-      throw HostError("global set-up failed (" + std::to_string(global.err) +
-                      "): " + visible_text(global.message));
-    global_.host = &host_;
-    const CallResult params = host_.setup_params();
-    if (params.err != PF_Err_NONE)
-      throw HostError("parameter set-up failed (" + std::to_string(params.err) +
-                      "): " + params.message);
-    const PF_PluginResource& resource = host_.library().resource();
-    const Scene scene = scene_error_of(file, [&] {
-      return read_scene(document, host_.params(), {resource.name, resource.match_name},
-                        folder_of(file));
-    });
-    if (frame < 0 || frame >= scene.composition.frames)
-      throw HostError("frame " + std::to_string(frame) + " is not in the composition (0 to " +
-                      std::to_string(scene.composition.frames - 1) + ")");
-    effect_ = std::make_unique<AppliedEffect>(host_.services(), host_.library().entry_point(),
-                                              host_.arbitrary());
-    scene_error_of(file, [&] {
-      load_scene(scene, host_.composition(), *effect_, host_.arbitrary());
-      return 0;
-    });
-    const CallResult setup = effect_->set_up(frame);
-    fail_on(setup, "sequence set-up");
-  }
-
-  Host& host() { return host_; }
-  AppliedEffect& effect() { return *effect_; }
-  const std::string& file() const { return file_; }
-
-  // A command the effect refused, or answered with a message, fails.
-  void fail_on(const CallResult& result, const std::string& what) {
-    if (result.err != PF_Err_NONE || !result.message.empty())
-      throw HostError(what + " failed (" + std::to_string(result.err) +
-                      "): " + visible_text(result.message));
-  }
-
-  // The messages the host showed, then its broken rules; 1 when a rule broke.
-  int finish() {
-    effect_.reset();
-    global_.take_down();
-    for (const std::string& m : host_.log().messages())
-      std::fprintf(stderr, "fxhost: message: %s\n", visible_text(m).c_str());
-    int status = 0;
-    for (const std::string& v : host_.log().violations()) {
-      std::fprintf(stderr, "fxhost: host rule broken: %s\n", v.c_str());
-      status = 1;
-    }
-    return status;
-  }
-
- private:
-  // Global tear-down before the library goes, also when set-up fails half-way
-  // (the effect's render thread must stop before it is unloaded).
-  struct GlobalSetUp {
-    Host* host = nullptr;
-    void take_down() {
-      if (host) host->call(PF_Cmd_GLOBAL_SETDOWN);
-      host = nullptr;
-    }
-    ~GlobalSetUp() { take_down(); }
-  };
-
-  std::string file_;
-  Host host_;
-  GlobalSetUp global_;
-  std::unique_ptr<AppliedEffect> effect_;  // torn down first
-};
 
 const char* kind_text(const Layer& layer) {
   switch (layer.kind) {
@@ -211,12 +114,7 @@ int scene_edit(const std::string& plugin, const std::string& scene, A_long frame
       throw HostError(e.what());
     }
   }
-  const std::string name = session.host().library().resource().name;
-  const std::string text =
-      write_scene(session.host().composition(), effect, session.host().arbitrary(), name,
-                  folder_of(scene), folder_of(out))
-          .dump(2);
-  write_output_file(out, text + "\n");
+  session.save(out);
   std::printf("saved the scene to %s\n", out.c_str());
   return session.finish();
 }
