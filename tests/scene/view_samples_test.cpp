@@ -36,7 +36,9 @@ TEST(ViewSamples, ACountTakesTheFirstPairsOfItsTableInAscendingOrder) {
       EXPECT_FALSE(samples[i].lens);
       EXPECT_EQ(samples[i].x, expected_sample->x) << c.count;
       EXPECT_EQ(samples[i].y, expected_sample->y) << c.count;
-      if (i > 0) EXPECT_LE(samples[i - 1].x, samples[i].x) << c.count;
+      if (i > 0) {
+        EXPECT_LE(samples[i - 1].x, samples[i].x) << c.count;
+      }
     }
   }
 }
