@@ -12,7 +12,7 @@
 
 #include "core/array_accessor.h"
 #include "engine/accumulation_buffer.h"
-#include "engine/buffer_spec.h"
+#include "engine/buffer_description.h"
 #include "engine/copy_program.h"
 #include "engine/depth_only_program.h"
 #include "engine/dual_peeling_render_buffers.h"

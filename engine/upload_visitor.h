@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/array_accessor.h"
-#include "engine/buffer_spec.h"
+#include "engine/buffer_description.h"
 #include "engine/pbo.h"
 #include "engine/recycling_pool.h"
 #include "engine/texture_allocation_proxy.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/buffer_spec.h"
+#include "engine/buffer_description.h"
 #include "engine/dual_peeling_render_buffers.h"
-#include "engine/render_buffer_spec.h"
-#include "engine/render_target_spec.h"
-#include "engine/texture_spec.h"
+#include "engine/render_buffer_description.h"
+#include "engine/render_target_description.h"
+#include "engine/texture_description.h"
 
 namespace {
 

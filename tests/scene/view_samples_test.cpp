@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scene/jitter_tables.h"
-#include "scene/renderer_spec.h"
+#include "scene/renderer_description.h"
 #include "scene/view_samples.h"
 
 namespace tolvek {
@@ -57,10 +57,10 @@ TEST(ViewSamples, SamplesWithinAThousandthOfOneKindAreOne) {
 }
 
 RendererSpec spec_with(const std::function<void(RendererSpec&)>& change) {
-  RendererSpec spec;
-  spec.multisample_count = 4;
-  change(spec);
-  return spec;
+  RendererSpec description;
+  description.multisample_count = 4;
+  change(description);
+  return description;
 }
 
 bool equivalent(const RendererSpec& a, const RendererSpec& b) { return !(a < b) && !(b < a); }
