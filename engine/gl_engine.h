@@ -31,8 +31,8 @@ using TexturePool = RecyclingPool<TextureSpec, TextureAllocationProxy>;
 using RenderBufferPool = RecyclingPool<RenderBufferSpec, RenderBuffer>;
 using RenderTargetPool = RecyclingPool<RenderTargetSpec, RenderTarget>;
 using BufferPool = RecyclingPool<BufferSpec, PBO>;
-using DualPeelingPool = RecyclingPool<DualPeelingSpec, DualPeelingRenderBuffers>;
-using AccumulationPool = RecyclingPool<AccumulationSpec, AccumulationBuffer>;
+using DualPeelingPool = RecyclingPool<DualPeelingKey, DualPeelingRenderBuffers>;
+using AccumulationPool = RecyclingPool<AccumulationKey, AccumulationBuffer>;
 
 class GlEngine {
  public:

@@ -149,21 +149,21 @@ TEST(PoolKeyOrder, SizesCompareAsUnsigned) {
   EXPECT_TRUE(small < huge);
 }
 
-TEST(PoolKeyOrder, DualPeelingSpecComparesSizeThenDepth) {
-  const DualPeelingSpec base{100, 100, 1};
-  expect_order<DualPeelingSpec>(base, {
-                                          {"width",
-                                           [](auto& a, auto& b) {
-                                             b.width = 101;
-                                             a.height = 200;
-                                           }},
-                                          {"height",
-                                           [](auto& a, auto& b) {
-                                             b.height = 101;
-                                             a.bit_depth = 2;
-                                           }},
-                                          {"bit depth", [](auto&, auto& b) { b.bit_depth = 2; }},
-                                      });
+TEST(PoolKeyOrder, DualPeelingKeyComparesSizeThenDepth) {
+  const DualPeelingKey base{100, 100, 1};
+  expect_order<DualPeelingKey>(base, {
+                                         {"width",
+                                          [](auto& a, auto& b) {
+                                            b.width = 101;
+                                            a.height = 200;
+                                          }},
+                                         {"height",
+                                          [](auto& a, auto& b) {
+                                            b.height = 101;
+                                            a.bit_depth = 2;
+                                          }},
+                                         {"bit depth", [](auto&, auto& b) { b.bit_depth = 2; }},
+                                     });
 }
 
 }  // namespace
