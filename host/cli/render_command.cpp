@@ -2,108 +2,23 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "host/cli/commands.h"
 #include "host/cli/files.h"
 #include "host/cli/frame_list.h"
 #include "host/cli/progress.h"
+#include "host/cli/scene_session.h"
 #include "host/cli/visible_text.h"
-#include "host/composition/applied_effect.h"
 #include "host/core/host_error.h"
-#include "host/host.h"
 #include "host/render/encoded_image.h"
 #include "host/render/info_panel.h"
 #include "host/render/smart_render.h"
-#include "host/scene/scene_error.h"
-#include "host/scene/scene_loader.h"
-#include "host/scene/scene_reader.h"
-#include "host/scene/scene_text.h"
 
 namespace fxhost::cli {
 
 namespace {
-
-template <typename Step>
-auto scene_error_of(const std::string& file, Step step) {
-  try {
-    return step();
-  } catch (const SceneError& e) {
-    throw HostError(file + ": " + e.what());
-  }
-}
-
-// The effect set up on a scene for rendering; taken down in reverse.
-class RenderSession {
- public:
-  RenderSession(const std::string& plugin, const std::string& file, A_long frame) : host_(plugin) {
-    const std::vector<std::uint8_t> bytes = read_input_file(file);
-    const Json document = scene_error_of(
-        file, [&] { return parse_scene_text(std::string(bytes.begin(), bytes.end())); });
-    const CallResult global = host_.call(PF_Cmd_GLOBAL_SETUP);
-    if (global.err != PF_Err_NONE || !host_.out_data().global_data)
-      throw HostError("global set-up failed (" + std::to_string(global.err) +
-                      "): " + visible_text(global.message));
-    global_.host = &host_;
-    const CallResult params = host_.setup_params();
-    if (params.err != PF_Err_NONE)
-      throw HostError("parameter set-up failed (" + std::to_string(params.err) +
-                      "): " + params.message);
-    const PF_PluginResource& resource = host_.library().resource();
-    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
-    scene_ = scene_error_of(file, [&] {
-      return read_scene(document, host_.params(), {resource.name, resource.match_name},
-                        parent.empty() ? "." : parent.string());
-    });
-    effect_ = std::make_unique<AppliedEffect>(host_.services(), host_.library().entry_point(),
-                                              host_.arbitrary());
-    scene_error_of(file, [&] {
-      load_scene(scene_, host_.composition(), *effect_, host_.arbitrary());
-      return 0;
-    });
-    const CallResult setup = effect_->set_up(frame);
-    if (setup.err != PF_Err_NONE || !setup.message.empty())
-      throw HostError("sequence set-up failed (" + std::to_string(setup.err) +
-                      "): " + visible_text(setup.message));
-  }
-
-  Host& host() { return host_; }
-  AppliedEffect& effect() { return *effect_; }
-  const Composition& composition() const { return scene_.composition; }
-
-  // The host's broken rules; 1 when one broke. The frames' messages were
-  // shown as they failed.
-  int finish() {
-    effect_.reset();
-    global_.take_down();
-    int status = 0;
-    for (const std::string& v : host_.log().violations()) {
-      std::fprintf(stderr, "fxhost: host rule broken: %s\n", v.c_str());
-      status = 1;
-    }
-    return status;
-  }
-
- private:
-  // Global tear-down before the library goes, also when set-up fails half-way.
-  struct GlobalSetUp {
-    Host* host = nullptr;
-    void take_down() {
-      if (host) host->call(PF_Cmd_GLOBAL_SETDOWN);
-      host = nullptr;
-    }
-    ~GlobalSetUp() { take_down(); }
-  };
-
-  Host host_;
-  GlobalSetUp global_;
-  Scene scene_;
-  std::unique_ptr<AppliedEffect> effect_;  // torn down first
-};
 
 bool inside(const PF_Rect& inner, const PF_Rect& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -133,7 +48,7 @@ std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
 }  // namespace
 
 int render(const RenderOptions& options) {
-  RenderSession session(options.plugin, options.scene, options.frames.first);
+  SceneSession session(options.plugin, options.scene, options.frames.first);
   CompositionHost& composition = session.host().composition();
   if (options.depth) composition.edit([&](Composition& c) { c.depth = *options.depth; });
   const Composition comp = composition.composition();
@@ -171,7 +86,7 @@ int render(const RenderOptions& options) {
   }
   progress.finish();
   if (info) std::printf("info: %s\ninfo: %s\n", info->first.c_str(), info->second.c_str());
-  const int status = session.finish();
+  const int status = session.finish(SceneSession::Messages::already_shown);
   if (failed) {
     std::fprintf(stderr, "fxhost: %d of %d frames failed\n", failed, options.frames.count());
     return 1;

@@ -97,11 +97,12 @@ void SceneSession::save(const std::string& out) {
   write_output_file(out, text + "\n");
 }
 
-int SceneSession::finish() {
+int SceneSession::finish(Messages messages) {
   effect_.reset();
   take_down_global();
-  for (const std::string& m : host_.log().messages())
-    std::fprintf(stderr, "fxhost: message: %s\n", visible_text(m).c_str());
+  if (messages == Messages::show)
+    for (const std::string& m : host_.log().messages())
+      std::fprintf(stderr, "fxhost: message: %s\n", visible_text(m).c_str());
   int status = 0;
   for (const std::string& v : host_.log().violations()) {
     std::fprintf(stderr, "fxhost: host rule broken: %s\n", v.c_str());

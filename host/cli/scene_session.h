@@ -1,5 +1,5 @@
 #pragma once
-// The effect set up on a scene file, as the window commands use it: global
+// The effect set up on a scene file, as the scene, render and window commands use it: global
 // set-up, parameters, the scene's values, sequence set-up at a frame; taken
 // down in the reverse order. Every failure is a HostError of one line, a
 // scene's naming the file and the field.
@@ -27,9 +27,12 @@ class SceneSession {
   // Writes the scene the host and the effect now hold to `out`, whole or not
   // at all.
   void save(const std::string& out);
-  // Takes the effect down, shows the host's messages, then its broken rules:
-  // the exit status, 1 when a rule broke.
-  int finish();
+  // Whether the host's messages still need showing when the session ends: a
+  // render shows each frame's as the frame fails.
+  enum class Messages { show, already_shown };
+  // Takes the effect down, shows the host's messages unless they were shown,
+  // then its broken rules: the exit status, 1 when a rule broke.
+  int finish(Messages messages = Messages::show);
 
  private:
   void take_down_global();
