@@ -1,7 +1,7 @@
 #include "scene/compute_nurbs_mesh_gpu.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
+#include "scene/unit_square.h"
 
 #include "engine/check_gl.h"
 #include "engine/gl_engine.h"
@@ -39,17 +39,7 @@ std::shared_ptr<RenderTarget> ComputeNURBSMeshGPU::compute(GlEngine& engine,
 
   glDisable(GL_DEPTH_TEST);
   TOLVEK_CHECK_GL();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  gluOrtho2D(0.0, 1.0, 0.0, 1.0);
-  glBegin(GL_QUADS);
-  glVertex2f(0.0f, 0.0f);
-  glVertex2f(1.0f, 0.0f);
-  glVertex2f(1.0f, 1.0f);
-  glVertex2f(0.0f, 1.0f);
-  glEnd();
-  glPopMatrix();
+  draw_unit_square();
   TOLVEK_CHECK_GL();
   return target;
 }

@@ -1,7 +1,5 @@
 #include "scene/dual_peeling_oit_renderer.h"
 
-#include <GL/glu.h>
-
 #include <algorithm>
 
 #include "core/abort.h"
@@ -13,6 +11,7 @@
 #include "engine/program_uniforms.h"
 #include "scene/light_uniforms.h"
 #include "scene/lighting_pass.h"
+#include "scene/unit_square.h"
 
 namespace tolvek {
 namespace {
@@ -73,17 +72,7 @@ GLuint make_fullscreen_quad_list() {
   const GLuint list = glGenLists(1);
   CHECK();
   glNewList(list, GL_COMPILE);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  gluOrtho2D(0.0, 1.0, 0.0, 1.0);
-  glBegin(GL_QUADS);
-  glVertex2f(0.0f, 0.0f);
-  glVertex2f(1.0f, 0.0f);
-  glVertex2f(1.0f, 1.0f);
-  glVertex2f(0.0f, 1.0f);
-  glEnd();
-  glPopMatrix();
+  draw_unit_square();
   glEndList();
   CHECK();
   return list;
