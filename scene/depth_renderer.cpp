@@ -7,16 +7,11 @@
 #include "engine/deformation_uniforms.h"
 #include "engine/guards.h"
 #include "scene/lighting_pass.h"
-
-namespace tolvek {
-namespace {
+#include "scene/texture_units.h"
 
 #define CHECK() check_gl("depth_renderer", __LINE__)
 
-constexpr int kHeightMapUnit = 3;
-constexpr int kVertexHeightMapUnit = 4;
-
-}  // namespace
+namespace tolvek {
 
 DepthRenderer::DepthRenderer(int bit_depth, bool cull_back_faces)
     : program_(std::make_shared<DepthOnlyProgram>(bit_depth)), cull_back_faces_(cull_back_faces) {}

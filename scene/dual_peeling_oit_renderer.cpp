@@ -11,6 +11,7 @@
 #include "engine/program_uniforms.h"
 #include "scene/light_uniforms.h"
 #include "scene/lighting_pass.h"
+#include "scene/texture_units.h"
 #include "scene/unit_square.h"
 
 namespace tolvek {
@@ -26,11 +27,6 @@ constexpr GLenum kAttachments[DualPeelingRenderBuffers::kPeelingAttachmentCount]
 constexpr int kBackBlenderAttachment = 6;
 // Below every depth, so that MAX blending keeps whatever is drawn.
 constexpr float kEmptyDepth = -30000.0f;
-
-constexpr int kHeightMapUnit = 3;
-constexpr int kVertexHeightMapUnit = 4;
-constexpr int kPeelDepthUnit = 6;
-constexpr int kPeelFrontUnit = 7;
 
 void draw_to(int first, int count) {
   glDrawBuffers(count, kAttachments + first);

@@ -6,16 +6,11 @@
 #include "engine/guards.h"
 #include "engine/texturing_program.h"
 #include "scene/light_uniforms.h"
-
-namespace tolvek {
-namespace {
+#include "scene/texture_units.h"
 
 #define CHECK() check_gl("lighting_pass", __LINE__)
 
-constexpr int kHeightMapUnit = 3;
-constexpr int kVertexHeightMapUnit = 4;
-
-}  // namespace
+namespace tolvek {
 
 void set_face_culling(bool cull_back_faces) {
   if (cull_back_faces) {

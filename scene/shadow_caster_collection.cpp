@@ -10,6 +10,7 @@
 #include "engine/texturing_program.h"
 #include "scene/scene_graph.h"
 #include "scene/shadow_map_camera.h"
+#include "scene/texture_units.h"
 
 namespace tolvek {
 namespace {

@@ -31,9 +31,6 @@ class IProgram;
 class SceneGraph;
 class TexturingProgram;
 
-// The unit the lit programs sample the shadow maps on.
-constexpr int kShadowMapUnit = 5;
-
 void render_shadow_maps(SceneGraph& scene, IProgram& depth_program,
                         const IShadowCasterParamsCollection& sources,
                         const IDeformationCollection& deformation, ShadowMapArray& maps);

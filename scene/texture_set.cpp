@@ -4,14 +4,10 @@
 
 #include "engine/program.h"
 #include "engine/texturing_program.h"
+#include "scene/texture_units.h"
 
 namespace tolvek {
 namespace {
-
-constexpr int kColourUnit = 0;
-constexpr int kBackFaceUnit = 1;
-constexpr int kEnvironmentUnit = 2;
-constexpr int kUnusedEnvironmentUnit = 8;
 
 void set_environment_values(TexturingProgram& program, float reflectivity, int mode) {
   if (program.has_uniform("Reflectivity"))
