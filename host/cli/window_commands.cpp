@@ -1,11 +1,15 @@
 #include "host/cli/window_commands.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "host/cli/files.h"
 #include "host/cli/scene_session.h"
 #include "host/core/host_error.h"
 #include "host/drawing/drawing.h"
+#include "host/render/output_world.h"
+#include "host/render/smart_render.h"
 #include "host/window/layer_in_window.h"
 #include "host/window/window_events.h"
 
@@ -20,17 +24,32 @@ void require_composition_window_events(SceneSession& session, const std::string&
   throw HostError(plugin + ": the effect takes no events on the composition window");
 }
 
-// What the composition window shows under the overlay. Until the host renders
-// frames, the effect layer's input pixels stand in for its rendered frame;
-// this is where the render's output takes their place.
+// What the composition window shows under the overlay: the effect's frame,
+// rendered as `fxhost render` renders it. Without the frame there is nothing
+// honest to draw under the overlay, so a failed render fails the command.
 RgbaImage frame_under_overlay(SceneSession& session, const WindowView& view) {
-  const Composition comp = session.host().composition().composition();
-  const auto layer = session.host().composition().effect_layer();
-  if (layer && comp.layers[*layer].pixels)
-    return layer_in_window(*comp.layers[*layer].pixels, view);
-  RgbaImage nothing{view.width(), view.height(), {}};
-  nothing.pixels.assign(std::size_t(view.width()) * view.height() * 4, 0);
-  return nothing;
+  SmartRender& smart = session.host().services().area<SmartRender>();
+  const PF_Rect whole = smart.whole_output();
+  const FrameOutcome outcome = smart.render(session.effect(), session.frame(), whole);
+  session.fail_on(outcome.result, "the render");
+  if (!outcome.output) throw HostError("the effect rendered nothing of its frame");
+  // The output covers the result rectangle; the rest of the layer stays clear.
+  const A_long width = whole.right - whole.left, height = whole.bottom - whole.top;
+  std::vector<float> argb(std::size_t(width) * height * 4, 0.0f);
+  const OutputWorld& out = *outcome.output;
+  for (A_long y = 0; y < out.height(); ++y)
+    for (A_long x = 0; x < out.width(); ++x) {
+      const A_long u = x + outcome.result_rect.left - whole.left;
+      const A_long v = y + outcome.result_rect.top - whole.top;
+      if (u < 0 || v < 0 || u >= width || v >= height) continue;
+      const PF_PixelFloat p = out.pixel(x, y);
+      float* to = argb.data() + (std::size_t(v) * width + u) * 4;
+      to[0] = p.alpha;
+      to[1] = p.red;
+      to[2] = p.green;
+      to[3] = p.blue;
+    }
+  return layer_in_window(LayerPixels(width, height, std::move(argb)), view);
 }
 
 // Events to the session's effect at its frame.

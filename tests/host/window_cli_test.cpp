@@ -1,6 +1,7 @@
 // fxhost overlay and fxhost drag as a user runs them, on the window tests'
-// stand-in effect: the picture of the composition window, the scene a
-// gesture leaves, and the command line's answers.
+// stand-in effect and on both deliverables' grid editors: the picture of the
+// composition window, the scene a gesture leaves, and the command line's
+// answers.
 #include <cairo.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -150,6 +151,77 @@ TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
   EXPECT_EQ(picture.width, 480);
   EXPECT_EQ(picture.height, 270);
 }
+
+// The deliverables under the composition window. The effect's layer is a grey solid the
+// size of the composition, so with "Tie to layer" on grid units map straight
+// onto the window: -1 to 1 spans the composition's width and height.
+struct Deliverable {
+  std::string name;
+  std::string plugin;
+};
+
+constexpr int kCompWidth = 160, kCompHeight = 120;
+
+std::string write_grid_scene(const std::string& folder, const std::string& effect,
+                             bool grid_and_controls) {
+  const std::string path = folder + "/grid.scene.json";
+  std::ofstream(path) << nlohmann::json{
+      {"format", "fxhost-scene"},
+      {"version", 1},
+      {"effect", effect},
+      {"composition",
+       {{"width", kCompWidth}, {"height", kCompHeight}, {"fps", 25}, {"frames", 5}, {"depth", 8}}},
+      {"layers",
+       {{{"name", "Plate"},
+         {"kind", "solid"},
+         {"width", kCompWidth},
+         {"height", kCompHeight},
+         {"color", {0.5, 0.5, 0.5}},
+         {"position", {kCompWidth / 2, kCompHeight / 2, 0}}}}},
+      {"effect_layer", "Plate"},
+      {"params", {{"Grid and Controls", grid_and_controls}, {"Tie to layer", true}}}};
+  return path;
+}
+
+std::string effect_name(const Deliverable& d) {
+  return d.name == "Kalivrant" ? "Tolvek Kalivrant" : "Tolvek Ondrafel Pro";
+}
+
+class GridEditor : public ::testing::TestWithParam<Deliverable> {
+ protected:
+  void SetUp() override { folder_ = new_folder(); }
+
+  std::string scene(bool grid_and_controls) {
+    return write_grid_scene(folder_, effect_name(GetParam()), grid_and_controls);
+  }
+  FxhostRun fxhost(std::vector<std::string> args) {
+    args.insert(args.begin() + 1, GetParam().plugin);
+    return run_fxhost(args);
+  }
+  Picture picture(const std::vector<std::string>& args, const std::string& png) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"-o", folder_ + "/" + png});
+    const FxhostRun run = fxhost(all);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return read_png(folder_ + "/" + png);
+  }
+
+  std::string folder_;
+};
+
+TEST_P(GridEditor, WithGridAndControlsOffTheWindowIsTheRenderedFrame) {
+  const std::string off = scene(false);
+  const Picture frame = picture({"render", off}, "frame.png");
+  const Picture window = picture({"overlay", off}, "window.png");
+  ASSERT_EQ(window.width, frame.width);
+  ASSERT_EQ(window.height, frame.height);
+  EXPECT_EQ(window.argb, frame.argb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, GridEditor,
+                         ::testing::Values(Deliverable{"OndrafelPro", ONDRAFEL_PLUGIN},
+                                           Deliverable{"Kalivrant", KALIVRANT_PLUGIN}),
+                         CaseName());
 
 struct Arguments {
   std::string name;
