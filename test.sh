@@ -17,7 +17,7 @@ ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)"
 "$here/scripts/tsan.sh"
 # The stored-grid reader is fed arbitrary bytes for a bounded time.
 "$here/scripts/fuzz.sh" 30
-# Warnings are errors in a clang build, which also builds the benchmarks;
-# each benchmark runs once briefly so that none rots.
+# Warnings are errors in a clang build of the deliverables, fxhost and the
+# benchmarks; each benchmark runs once briefly so that none rots.
 "$here/scripts/setup.sh" clang
 "$here/scripts/bench_smoke.sh" "$here/build/clang"

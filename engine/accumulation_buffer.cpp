@@ -7,7 +7,7 @@
 namespace tolvek {
 namespace {
 
-RenderTargetSpec float_target_key(const AccumulationSpec& key) {
+RenderTargetSpec float_target_key(const AccumulationKey& key) {
   const TextureSpec texture{
       GL_TEXTURE_2D, 2, 2, static_cast<int>(key.width), static_cast<int>(key.height), GL_RGBA,
       GL_FLOAT,      0, 1};
@@ -16,7 +16,7 @@ RenderTargetSpec float_target_key(const AccumulationSpec& key) {
 
 }  // namespace
 
-AccumulationBuffer::AccumulationBuffer(const AccumulationSpec& key)
+AccumulationBuffer::AccumulationBuffer(const AccumulationKey& key)
     : target_(std::make_shared<RenderTarget>(float_target_key(key))),
       program_(std::make_shared<CopyProgram>(false, 2)) {
   clear();

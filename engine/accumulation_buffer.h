@@ -9,16 +9,16 @@
 #include "engine/copy_program.h"
 #include "engine/render_target.h"
 
-struct AccumulationSpec {
+struct AccumulationKey {
   std::uint64_t width;
   std::uint64_t height;
 };
 
-inline bool operator<(const AccumulationSpec& a, const AccumulationSpec& b) {
+inline bool operator<(const AccumulationKey& a, const AccumulationKey& b) {
   return std::tie(a.width, a.height) < std::tie(b.width, b.height);
 }
 
-inline bool operator==(const AccumulationSpec& a, const AccumulationSpec& b) {
+inline bool operator==(const AccumulationKey& a, const AccumulationKey& b) {
   return std::tie(a.width, a.height) == std::tie(b.width, b.height);
 }
 
@@ -27,7 +27,7 @@ namespace tolvek {
 class AccumulationBuffer {
  public:
   // Made cleared.
-  explicit AccumulationBuffer(const AccumulationSpec& key);
+  explicit AccumulationBuffer(const AccumulationKey& key);
   AccumulationBuffer(const AccumulationBuffer&) = delete;
   AccumulationBuffer& operator=(const AccumulationBuffer&) = delete;
 

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "engine/gl_object_name.h"
+#include "engine/texture_description.h"
 #include "engine/texture_object_interface.h"
-#include "engine/texture_spec.h"
 
 namespace tolvek {
 

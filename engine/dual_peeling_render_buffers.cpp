@@ -8,7 +8,7 @@ namespace tolvek {
 namespace {
 
 void make_rectangle_texture(GLuint name, GLenum internal_format, GLenum external_format,
-                            const DualPeelingSpec& key) {
+                            const DualPeelingKey& key) {
   glBindTexture(GL_TEXTURE_RECTANGLE, name);
   TOLVEK_CHECK_GL();
   glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP);
@@ -37,7 +37,7 @@ GLenum dual_peeling_colour_format(int bit_depth) {
   return format == GL_RGBA16 ? GL_RGBA32F : format;
 }
 
-DualPeelingRenderBuffers::DualPeelingRenderBuffers(const DualPeelingSpec& key) {
+DualPeelingRenderBuffers::DualPeelingRenderBuffers(const DualPeelingKey& key) {
   const GLenum colour = dual_peeling_colour_format(key.bit_depth);
   for (int i = 0; i < 2; ++i) {
     make_rectangle_texture(depth_[i].get(), GL_RGB32F, GL_RGB, key);

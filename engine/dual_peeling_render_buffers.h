@@ -10,17 +10,17 @@
 
 #include "engine/gl_object_name.h"
 
-struct DualPeelingSpec {
+struct DualPeelingKey {
   std::uint64_t width;
   std::uint64_t height;
   int bit_depth;
 };
 
-inline bool operator<(const DualPeelingSpec& a, const DualPeelingSpec& b) {
+inline bool operator<(const DualPeelingKey& a, const DualPeelingKey& b) {
   return std::tie(a.width, a.height, a.bit_depth) < std::tie(b.width, b.height, b.bit_depth);
 }
 
-inline bool operator==(const DualPeelingSpec& a, const DualPeelingSpec& b) {
+inline bool operator==(const DualPeelingKey& a, const DualPeelingKey& b) {
   return std::tie(a.width, a.height, a.bit_depth) == std::tie(b.width, b.height, b.bit_depth);
 }
 
@@ -30,7 +30,7 @@ class DualPeelingRenderBuffers {
  public:
   static constexpr int kPeelingAttachmentCount = 7;
 
-  explicit DualPeelingRenderBuffers(const DualPeelingSpec& key);
+  explicit DualPeelingRenderBuffers(const DualPeelingKey& key);
   DualPeelingRenderBuffers(const DualPeelingRenderBuffers&) = delete;
   DualPeelingRenderBuffers& operator=(const DualPeelingRenderBuffers&) = delete;
 

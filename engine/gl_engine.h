@@ -12,7 +12,7 @@
 
 #include "core/array_accessor.h"
 #include "engine/accumulation_buffer.h"
-#include "engine/buffer_spec.h"
+#include "engine/buffer_description.h"
 #include "engine/copy_program.h"
 #include "engine/depth_only_program.h"
 #include "engine/dual_peeling_render_buffers.h"
@@ -31,8 +31,8 @@ using TexturePool = RecyclingPool<TextureSpec, TextureAllocationProxy>;
 using RenderBufferPool = RecyclingPool<RenderBufferSpec, RenderBuffer>;
 using RenderTargetPool = RecyclingPool<RenderTargetSpec, RenderTarget>;
 using BufferPool = RecyclingPool<BufferSpec, PBO>;
-using DualPeelingPool = RecyclingPool<DualPeelingSpec, DualPeelingRenderBuffers>;
-using AccumulationPool = RecyclingPool<AccumulationSpec, AccumulationBuffer>;
+using DualPeelingPool = RecyclingPool<DualPeelingKey, DualPeelingRenderBuffers>;
+using AccumulationPool = RecyclingPool<AccumulationKey, AccumulationBuffer>;
 
 class GlEngine {
  public:

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/array_accessor.h"
-#include "engine/buffer_spec.h"
+#include "engine/buffer_description.h"
 #include "engine/gl_object_name.h"
 #include "engine/pbo_out_of_memory_exception.h"
 

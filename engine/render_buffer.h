@@ -3,7 +3,7 @@
 // Colour storage by bit depth: RGBA8, RGBA16, RGBA32F; depth 32-bit float.
 
 #include "engine/gl_object_name.h"
-#include "engine/render_buffer_spec.h"
+#include "engine/render_buffer_description.h"
 #include "engine/render_target_interface.h"
 
 namespace tolvek {

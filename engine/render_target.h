@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/gl_object_name.h"
+#include "engine/render_target_description.h"
 #include "engine/render_target_interface.h"
-#include "engine/render_target_spec.h"
 #include "engine/texture_object.h"
 
 namespace tolvek {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "engine/texture_description.h"
 #include "engine/texture_object_interface.h"
-#include "engine/texture_spec.h"
 
 namespace tolvek {
 

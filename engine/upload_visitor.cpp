@@ -31,7 +31,7 @@ std::uint64_t upload_row_length(std::uint64_t row_pitch, std::uint64_t pixel_siz
   return row_pitch / pixel_size + row_pitch % pixel_size;
 }
 
-BufferSpec upload_buffer_spec(const I2dArrayAccessor& source, int bit_depth) {
+BufferSpec upload_buffer_key(const I2dArrayAccessor& source, int bit_depth) {
   const std::uint64_t pixel_size = get_pixel_size(bit_depth, source.get_channel_layout());
   const std::uint64_t row_length = upload_row_length(source.get_row_pitch(), pixel_size);
   return {GL_PIXEL_UNPACK_BUFFER, GL_STREAM_DRAW, GL_WRITE_ONLY,
@@ -77,7 +77,7 @@ std::shared_ptr<ITextureObject> UploadVisitor::operator()(Element* data) const {
     return texture;
   }
 
-  std::shared_ptr<PBO> buffer = buffers_.acquire(upload_buffer_spec(*source_, bit_depth));
+  std::shared_ptr<PBO> buffer = buffers_.acquire(upload_buffer_key(*source_, bit_depth));
   {
     std::shared_ptr<I1dArrayAccessor> mapped = buffer->map(bit_depth);
     const CopyKernel<Element, Element> kernel{data, pitch, std::get<Element*>(mapped->get_data()),

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/array_accessor.h"
-#include "engine/buffer_spec.h"
+#include "engine/buffer_description.h"
 #include "engine/pbo.h"
 #include "engine/recycling_pool.h"
 #include "engine/texture_allocation_proxy.h"
@@ -21,7 +21,7 @@ namespace tolvek {
 std::uint64_t upload_row_length(std::uint64_t row_pitch, std::uint64_t pixel_size);
 
 // What an upload of the source takes from the buffer pool.
-BufferSpec upload_buffer_spec(const I2dArrayAccessor& source, int bit_depth);
+BufferSpec upload_buffer_key(const I2dArrayAccessor& source, int bit_depth);
 
 class UploadVisitor {
  public:

@@ -194,8 +194,10 @@ CallResult HostServices::call(const EntryFunction& entry, PF_Cmd command, PF_Par
     in = in_;
     out.data = out_;
   }
-  if (edit) edit(in);
+  // The out-data starts with the global handle the host holds: an edit of
+  // this call's in-data must not become the host's handle after it.
   out.data.global_data = in.global_data;
+  if (edit) edit(in);
   out.data.sequence_data = in.sequence_data;
   std::memset(out.data.return_msg, 0, sizeof out.data.return_msg);
   std::memset(out.guard, kGuardFill, sizeof out.guard);

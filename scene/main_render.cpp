@@ -56,18 +56,18 @@ std::shared_ptr<IRenderTarget> render_scene_graph(GlEngine& engine, IAbort& abor
   DisplacementSettings displacement;
   if (in.height_map != 0) displacement = in.render_input.displacement;
 
-  RendererSpec spec;
-  spec.engine = &engine;
-  spec.bit_depth = in.render_input.bit_depth;
-  spec.displacement = in.height_map != 0;
-  spec.projective = false;
-  spec.peel_layers = in.peel_layers;
-  spec.shader_type = in.shader_type;
-  spec.multisample_count = in.multisample_count;
-  spec.lens_views = in.lens_views;
-  spec.jitter_views = in.jitter_views;
-  spec.depth_mode = in.render_input.render_mode == kDepthRenderMode;
-  std::shared_ptr<RendererAllocationProxy> chain = acquire_renderer(spec);
+  RendererSpec description;
+  description.engine = &engine;
+  description.bit_depth = in.render_input.bit_depth;
+  description.displacement = in.height_map != 0;
+  description.projective = false;
+  description.peel_layers = in.peel_layers;
+  description.shader_type = in.shader_type;
+  description.multisample_count = in.multisample_count;
+  description.lens_views = in.lens_views;
+  description.jitter_views = in.jitter_views;
+  description.depth_mode = in.render_input.render_mode == kDepthRenderMode;
+  std::shared_ptr<RendererAllocationProxy> chain = acquire_renderer(description);
 
   std::shared_ptr<IDeformationCollection> deformation =
       in.deformation ? in.deformation : std::make_shared<NoDeformation>();

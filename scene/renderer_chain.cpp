@@ -19,45 +19,50 @@ constexpr int kFreeChainsPerKey = 1;
 
 }  // namespace
 
-std::shared_ptr<IRenderer> make_base_renderer(const RendererSpec& spec) {
-  if (spec.depth_mode) {
-    auto multisample = std::make_shared<HWAARenderer>(spec.engine, spec.multisample_count);
-    multisample->add_child(std::make_shared<DepthRenderer>(spec.bit_depth, spec.shader_type == 3));
+std::shared_ptr<IRenderer> make_base_renderer(const RendererSpec& description) {
+  if (description.depth_mode) {
+    auto multisample =
+        std::make_shared<HWAARenderer>(description.engine, description.multisample_count);
+    multisample->add_child(
+        std::make_shared<DepthRenderer>(description.bit_depth, description.shader_type == 3));
     return multisample;
   }
-  if (spec.peel_layers) {
-    return std::make_shared<DualPeelingOITRendererAdaptor>(spec.bit_depth, spec.displacement,
-                                                           spec.projective, spec.shader_type,
-                                                           *spec.peel_layers, spec.engine);
+  if (description.peel_layers) {
+    return std::make_shared<DualPeelingOITRendererAdaptor>(
+        description.bit_depth, description.displacement, description.projective,
+        description.shader_type, *description.peel_layers, description.engine);
   }
-  auto multisample = std::make_shared<HWAARenderer>(spec.engine, spec.multisample_count);
-  multisample->add_child(std::make_shared<PhongRenderer>(spec.bit_depth, spec.displacement,
-                                                         spec.projective, spec.shader_type));
+  auto multisample =
+      std::make_shared<HWAARenderer>(description.engine, description.multisample_count);
+  multisample->add_child(
+      std::make_shared<PhongRenderer>(description.bit_depth, description.displacement,
+                                      description.projective, description.shader_type));
   return multisample;
 }
 
 std::shared_ptr<IRenderer> make_integration_renderer(std::shared_ptr<IRenderer> base,
-                                                     const RendererSpec& spec) {
+                                                     const RendererSpec& description) {
   std::shared_ptr<CompositeRenderer> integration;
-  if (spec.wants_views()) {
+  if (description.wants_views()) {
     ViewSampleSet samples;
-    if (spec.lens_views > 0)
-      add_lens_samples(static_cast<unsigned>(spec.lens_views), samples);
+    if (description.lens_views > 0)
+      add_lens_samples(static_cast<unsigned>(description.lens_views), samples);
     else
-      add_jitter_samples(static_cast<unsigned>(spec.jitter_views), samples);
-    integration = std::make_shared<MultiViewIntegrationRenderer>(samples, spec.engine);
+      add_jitter_samples(static_cast<unsigned>(description.jitter_views), samples);
+    integration = std::make_shared<MultiViewIntegrationRenderer>(samples, description.engine);
   } else {
-    integration = std::make_shared<SingleViewIntegrationRenderer>(spec.engine);
+    integration = std::make_shared<SingleViewIntegrationRenderer>(description.engine);
   }
   integration->add_child(std::move(base));
   return integration;
 }
 
-RendererAllocationProxy::RendererAllocationProxy(const RendererSpec& spec)
-    : base_(make_base_renderer(spec)), integration_(make_integration_renderer(base_, spec)) {}
+RendererAllocationProxy::RendererAllocationProxy(const RendererSpec& description)
+    : base_(make_base_renderer(description)),
+      integration_(make_integration_renderer(base_, description)) {}
 
-void RendererAllocationProxy::rebuild_integration(const RendererSpec& spec) {
-  integration_ = make_integration_renderer(base_, spec);
+void RendererAllocationProxy::rebuild_integration(const RendererSpec& description) {
+  integration_ = make_integration_renderer(base_, description);
 }
 
 void RendererAllocationProxy::render(SceneGraph& scene, IAbort& abort,
@@ -72,10 +77,10 @@ void RendererAllocationProxy::render(SceneGraph& scene, IAbort& abort,
                        height_map_size, displacement, target);
 }
 
-std::shared_ptr<RendererAllocationProxy> acquire_renderer(const RendererSpec& spec) {
-  std::shared_ptr<void>& slot = spec.engine->renderer_pool_slot();
+std::shared_ptr<RendererAllocationProxy> acquire_renderer(const RendererSpec& description) {
+  std::shared_ptr<void>& slot = description.engine->renderer_pool_slot();
   if (!slot) slot = std::make_shared<RendererPool>(kChainKeys, kFreeChainsPerKey);
-  return static_cast<RendererPool*>(slot.get())->acquire(spec);
+  return static_cast<RendererPool*>(slot.get())->acquire(description);
 }
 
 }  // namespace tolvek

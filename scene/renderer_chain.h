@@ -12,19 +12,19 @@
 #include <memory>
 
 #include "scene/renderer.h"
-#include "scene/renderer_spec.h"
+#include "scene/renderer_description.h"
 
 namespace tolvek {
 
-std::shared_ptr<IRenderer> make_base_renderer(const RendererSpec& spec);
+std::shared_ptr<IRenderer> make_base_renderer(const RendererSpec& description);
 std::shared_ptr<IRenderer> make_integration_renderer(std::shared_ptr<IRenderer> base,
-                                                     const RendererSpec& spec);
+                                                     const RendererSpec& description);
 
 class RendererAllocationProxy : public IRenderer {
  public:
-  explicit RendererAllocationProxy(const RendererSpec& spec);
+  explicit RendererAllocationProxy(const RendererSpec& description);
 
-  void rebuild_integration(const RendererSpec& spec);
+  void rebuild_integration(const RendererSpec& description);
 
   void render(SceneGraph& scene, IAbort& abort,
               const std::shared_ptr<IVirtualCameraParameters>& camera, ILightCollection& lights,
@@ -41,8 +41,8 @@ class RendererAllocationProxy : public IRenderer {
   std::shared_ptr<IRenderer> integration_;
 };
 
-// A pooled chain for the spec (whose engine must be set); render thread
+// A pooled chain for the description (whose engine must be set); render thread
 // only. The pool lives in the engine and dies with it.
-std::shared_ptr<RendererAllocationProxy> acquire_renderer(const RendererSpec& spec);
+std::shared_ptr<RendererAllocationProxy> acquire_renderer(const RendererSpec& description);
 
 }  // namespace tolvek

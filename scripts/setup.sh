@@ -4,7 +4,8 @@
 # configuration.
 #   scripts/setup.sh release [DIR]  optimised deliverables, fxhost, benchmarks  (DIR: build/release)
 #   scripts/setup.sh test [DIR]     tests under ASan+UBSan                      (DIR: build/test)
-#   scripts/setup.sh clang [DIR]    everything with clang, warnings as errors   (DIR: build/clang)
+#   scripts/setup.sh clang [DIR]    deliverables, fxhost and benchmarks with clang, warnings
+#                                   as errors (the test build compiles the tests) (DIR: build/clang)
 # JOBS sets the number of parallel compile jobs (default: the machine's cores).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,7 @@ case "$config" in
     options=(-DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE=ON) ;;
   clang)
     options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-             -DTOLVEK_WERROR=ON -DTOLVEK_BENCH=ON) ;;
+             -DTOLVEK_WERROR=ON -DTOLVEK_TESTS=OFF -DTOLVEK_BENCH=ON) ;;
   *)
     echo "usage: $0 release|test|clang [build folder]" >&2
     exit 2 ;;

@@ -33,7 +33,7 @@ PF_ParamDef param_at(EffectInstance& instance, CompositionHost& composition, std
 
 ParamArray::ParamArray(EffectInstance& instance, CompositionHost& composition,
                        ArbitraryData& arbitrary, A_long frame)
-    : instance_(instance), arbitrary_(arbitrary), frame_(frame) {
+    : instance_(instance), arbitrary_(arbitrary) {
   time_ = frame * composition.composition().time_step();
   defs_.reserve(instance.size());
   owned_.assign(instance.size(), nullptr);

@@ -45,7 +45,7 @@ class ParamArray {
  private:
   EffectInstance& instance_;
   ArbitraryData& arbitrary_;
-  A_long frame_, time_;
+  A_long time_;
   std::vector<PF_ParamDef> defs_;
   std::vector<PF_Handle> owned_;  // by index: handles the host made for this call
   std::vector<PF_ParamDef*> pointers_;

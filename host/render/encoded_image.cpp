@@ -81,10 +81,10 @@ std::string encode_image(const OutputWorld& output, const std::string& name) {
   auto file = OIIO::ImageOutput::create(name, &memory);
   if (!file) throw std::runtime_error("no image format for " + name);
   const OIIO::TypeDesc type = file_type(format, output.depth());
-  OIIO::ImageSpec spec(output.width(), output.height(), 4, type);
-  spec.alpha_channel = 3;
-  spec.attribute("oiio:UnassociatedAlpha", 0);
-  bool written = file->open(name, spec);
+  OIIO::ImageSpec layout(output.width(), output.height(), 4, type);
+  layout.alpha_channel = 3;
+  layout.attribute("oiio:UnassociatedAlpha", 0);
+  bool written = file->open(name, layout);
   if (written) {
     if (type == OIIO::TypeDesc::UINT8) {
       written = file->write_image(type, file_channels(output, byte_of).data());

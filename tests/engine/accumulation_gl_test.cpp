@@ -96,10 +96,10 @@ TEST_F(AccumulationTest, LeavesTheSourceBoundAndTheStateAsItWas) {
   EXPECT_EQ(matrix_mode, GL_MODELVIEW);
 }
 
-TEST(AccumulationSpecOrder, WidthThenHeight) {
-  EXPECT_TRUE((AccumulationSpec{1, 9} < AccumulationSpec{2, 1}));
-  EXPECT_TRUE((AccumulationSpec{2, 1} < AccumulationSpec{2, 3}));
-  EXPECT_FALSE((AccumulationSpec{2, 3} < AccumulationSpec{2, 3}));
+TEST(AccumulationKeyOrder, WidthThenHeight) {
+  EXPECT_TRUE((AccumulationKey{1, 9} < AccumulationKey{2, 1}));
+  EXPECT_TRUE((AccumulationKey{2, 1} < AccumulationKey{2, 3}));
+  EXPECT_FALSE((AccumulationKey{2, 3} < AccumulationKey{2, 3}));
 }
 
 }  // namespace

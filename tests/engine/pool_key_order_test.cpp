@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/buffer_spec.h"
+#include "engine/buffer_description.h"
 #include "engine/dual_peeling_render_buffers.h"
-#include "engine/render_buffer_spec.h"
-#include "engine/render_target_spec.h"
-#include "engine/texture_spec.h"
+#include "engine/render_buffer_description.h"
+#include "engine/render_target_description.h"
+#include "engine/texture_description.h"
 
 namespace {
 
@@ -149,21 +149,21 @@ TEST(PoolKeyOrder, SizesCompareAsUnsigned) {
   EXPECT_TRUE(small < huge);
 }
 
-TEST(PoolKeyOrder, DualPeelingSpecComparesSizeThenDepth) {
-  const DualPeelingSpec base{100, 100, 1};
-  expect_order<DualPeelingSpec>(base, {
-                                          {"width",
-                                           [](auto& a, auto& b) {
-                                             b.width = 101;
-                                             a.height = 200;
-                                           }},
-                                          {"height",
-                                           [](auto& a, auto& b) {
-                                             b.height = 101;
-                                             a.bit_depth = 2;
-                                           }},
-                                          {"bit depth", [](auto&, auto& b) { b.bit_depth = 2; }},
-                                      });
+TEST(PoolKeyOrder, DualPeelingKeyComparesSizeThenDepth) {
+  const DualPeelingKey base{100, 100, 1};
+  expect_order<DualPeelingKey>(base, {
+                                         {"width",
+                                          [](auto& a, auto& b) {
+                                            b.width = 101;
+                                            a.height = 200;
+                                          }},
+                                         {"height",
+                                          [](auto& a, auto& b) {
+                                            b.height = 101;
+                                            a.bit_depth = 2;
+                                          }},
+                                         {"bit depth", [](auto&, auto& b) { b.bit_depth = 2; }},
+                                     });
 }
 
 }  // namespace

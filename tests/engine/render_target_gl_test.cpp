@@ -16,7 +16,7 @@ namespace {
 
 using test::read_bound_texture;
 
-TextureSpec four_channel_spec(int bit_depth, int width, int height) {
+TextureSpec four_channel_texture(int bit_depth, int width, int height) {
   return TextureSpec{GL_TEXTURE_2D,
                      bit_depth,
                      2,
@@ -65,7 +65,7 @@ class RenderTargetTest : public test::GlTest {
 };
 
 TEST_F(RenderTargetTest, TwoTexturesBothReceiveTheDrawing) {
-  RenderTarget target(RenderTargetSpec{four_channel_spec(2, 4, 4), 2});
+  RenderTarget target(RenderTargetSpec{four_channel_texture(2, 4, 4), 2});
   ASSERT_EQ(target.get_textures().size(), 2u);
   target.bind();
   GLint draw0 = 0, draw1 = 0;
@@ -89,7 +89,7 @@ TEST_F(RenderTargetTest, ReportsItsSizeAndDepth) {
     int bytes;
   };
   for (const Case c : {Case{0, 4}, Case{1, 8}, Case{2, 16}}) {
-    RenderTarget target(RenderTargetSpec{four_channel_spec(c.bit_depth, 6, 5), 1});
+    RenderTarget target(RenderTargetSpec{four_channel_texture(c.bit_depth, 6, 5), 1});
     EXPECT_EQ(target.get_width(), 6u);
     EXPECT_EQ(target.get_height(), 5u);
     EXPECT_EQ(target.get_bit_depth(), c.bit_depth);
@@ -104,7 +104,7 @@ TEST_F(RenderTargetTest, AsManyTexturesAsTheDriverAttachesUpToNine) {
   GLint driver_max = 0;
   glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS_EXT, &driver_max);
   const int count = std::min(driver_max, RenderTarget::kMaxTextureCount);
-  RenderTarget target(RenderTargetSpec{four_channel_spec(0, 2, 2), count});
+  RenderTarget target(RenderTargetSpec{four_channel_texture(0, 2, 2), count});
   EXPECT_EQ(target.get_textures().size(), static_cast<std::size_t>(count));
   target.bind();
   GLint last = 0;
@@ -114,7 +114,7 @@ TEST_F(RenderTargetTest, AsManyTexturesAsTheDriverAttachesUpToNine) {
 
 TEST_F(RenderTargetTest, MoreThanNineTexturesAreRefused) {
   try {
-    RenderTarget target(RenderTargetSpec{four_channel_spec(0, 2, 2), 10});
+    RenderTarget target(RenderTargetSpec{four_channel_texture(0, 2, 2), 10});
     FAIL() << "no exception";
   } catch (const GlEngineError& error) {
     EXPECT_STREQ(error.what(), "Gl error (render_target:25): Unsupported colour texture count: 10");
@@ -123,7 +123,7 @@ TEST_F(RenderTargetTest, MoreThanNineTexturesAreRefused) {
 
 TEST_F(RenderTargetTest, NoTextureIsAMissingAttachment) {
   try {
-    RenderTarget target(RenderTargetSpec{four_channel_spec(0, 2, 2), 0});
+    RenderTarget target(RenderTargetSpec{four_channel_texture(0, 2, 2), 0});
     FAIL() << "no exception";
   } catch (const GlEngineError& error) {
     EXPECT_STREQ(error.what(), "Framebuffer incomplete, missing attachment!");
@@ -139,7 +139,7 @@ class Recorder final : public IRenderTargetVisitor {
 
 TEST_F(RenderTargetTest, VisitorsTellTheKindsApart) {
   RenderBuffer buffer({2, 2, 1, 0});
-  RenderTarget target(RenderTargetSpec{four_channel_spec(0, 2, 2), 1});
+  RenderTarget target(RenderTargetSpec{four_channel_texture(0, 2, 2), 1});
   Recorder recorder;
   IRenderTarget& first = buffer;
   IRenderTarget& second = target;
@@ -152,7 +152,7 @@ TEST_F(RenderTargetTest, DestroyingATargetDeletesItsFramebufferAndTextures) {
   GLuint framebuffer = 0;
   std::vector<GLuint> textures;
   {
-    RenderTarget target(RenderTargetSpec{four_channel_spec(1, 2, 2), 3});
+    RenderTarget target(RenderTargetSpec{four_channel_texture(1, 2, 2), 3});
     framebuffer = target.get_fbo();
     for (const auto& texture : target.get_textures()) textures.push_back(texture->get_gl_name());
   }
@@ -220,7 +220,7 @@ TEST_F(RenderTargetTest, FourTimesMultisampledDiagonalResolvesToHalf) {
   const float white[4] = {1, 1, 1, 1};
   draw_polygon({-1, -1, 1, -1, 1, 1}, white);
 
-  RenderTarget resolved(RenderTargetSpec{four_channel_spec(2, kSize, kSize), 1});
+  RenderTarget resolved(RenderTargetSpec{four_channel_texture(2, kSize, kSize), 1});
   glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, buffer.get_fbo());
   glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, resolved.get_fbo());
   glBlitFramebufferEXT(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_COLOR_BUFFER_BIT, GL_NEAREST);

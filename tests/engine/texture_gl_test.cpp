@@ -19,8 +19,8 @@ namespace {
 using test::read_bound_texture;
 using test::upload_through_buffer;
 
-TextureSpec make_spec(GLenum target, int bit_depth, int layout, int width, int height,
-                      int filter = 0, int wrap = 1) {
+TextureSpec texture_key(GLenum target, int bit_depth, int layout, int width, int height,
+                        int filter = 0, int wrap = 1) {
   return TextureSpec{target,
                      bit_depth,
                      layout,
@@ -73,7 +73,7 @@ void expect_round_trip(int bit_depth, int layout) {
   SCOPED_TRACE("bit depth " + std::to_string(bit_depth) + ", layout " + std::to_string(layout));
   constexpr int kWidth = 5, kHeight = 3, kRowLength = 7;
   const int channels = kChannels[layout];
-  TextureAllocationProxy texture(make_spec(GL_TEXTURE_2D, bit_depth, layout, kWidth, kHeight));
+  TextureAllocationProxy texture(texture_key(GL_TEXTURE_2D, bit_depth, layout, kWidth, kHeight));
   upload_through_buffer(texture, make_image<T>(kWidth, kHeight, kRowLength, channels), kWidth,
                         kHeight, kRowLength, 1);
 
@@ -104,7 +104,7 @@ TEST_F(TextureTest, EveryDepthAndLayoutRoundTripsFromAPaddedBuffer) {
 TEST_F(TextureTest, EightBitHostPixelsLandInSwappedChannels) {
   // One host pixel stored alpha, red, green, blue.
   const std::vector<unsigned char> argb = {10, 20, 30, 40};
-  TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 1, 1));
+  TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 1, 1));
   upload_through_buffer(texture, argb, 1, 1, 1, 1);
   const auto rgba =
       read_bound_texture<unsigned char>(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, 4);
@@ -113,7 +113,7 @@ TEST_F(TextureTest, EightBitHostPixelsLandInSwappedChannels) {
 }
 
 TEST_F(TextureTest, SubImageFromClientMemoryReplacesOnlyItsRectangle) {
-  TextureObject texture(make_spec(GL_TEXTURE_2D, 2, 0, 4, 4));
+  TextureObject texture(texture_key(GL_TEXTURE_2D, 2, 0, 4, 4));
   const std::vector<float> zeros(16, 0.0f);
   texture.upload_sub_image(GL_TEXTURE0, 0, 0, 4, 4, 4, zeros.data(), 1);
   const std::vector<float> patch = {1.5f, 2.5f, -3.0f, 40.0f};
@@ -124,7 +124,7 @@ TEST_F(TextureTest, SubImageFromClientMemoryReplacesOnlyItsRectangle) {
 }
 
 TEST_F(TextureTest, BindRemembersItsUnitForUnbind) {
-  TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 2, 2));
+  TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 2, 2));
   texture.bind(GL_TEXTURE5);
   glActiveTexture(GL_TEXTURE0);
   texture.unbind();
@@ -159,7 +159,7 @@ TEST_F(TextureTest, FilterAndWrapModesSetTheirParameters) {
   };
   for (const SamplingCase& c : cases) {
     SCOPED_TRACE("filter " + std::to_string(c.filter));
-    TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 4, 4, c.filter, c.wrap));
+    TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 4, 4, c.filter, c.wrap));
     texture.bind(GL_TEXTURE0);
     GLint min_filter = 0, mag_filter = 0, wrap_s = 0, wrap_t = 0;
     GLfloat anisotropy = 0.0f;
@@ -179,7 +179,7 @@ TEST_F(TextureTest, FilterAndWrapModesSetTheirParameters) {
 
 TEST_F(TextureTest, UnknownWrapModeFailsConstruction) {
   try {
-    TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 4, 4, 1, 3));
+    TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 4, 4, 1, 3));
     FAIL() << "no exception";
   } catch (const GlEngineError& error) {
     EXPECT_STREQ(error.what(), "Gl error (texture_object:27): Unknown wrap mode: 3");
@@ -187,7 +187,7 @@ TEST_F(TextureTest, UnknownWrapModeFailsConstruction) {
 }
 
 TEST_F(TextureTest, UnknownWrapModeOfAnUploadThrowsAfterTheFiltersWereSet) {
-  TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 4, 4, 0, 1));
+  TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 4, 4, 0, 1));
   texture.bind(GL_TEXTURE0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   const std::vector<unsigned char> pixels(64, 0);
@@ -200,7 +200,7 @@ TEST_F(TextureTest, UnknownWrapModeOfAnUploadThrowsAfterTheFiltersWereSet) {
 }
 
 TEST_F(TextureTest, UnsupportedDepthFailsConstruction) {
-  TextureSpec key = make_spec(GL_TEXTURE_2D, 0, 2, 4, 4);
+  TextureSpec key = texture_key(GL_TEXTURE_2D, 0, 2, 4, 4);
   key.bit_depth = 3;
   EXPECT_THROW(TextureObject texture(key), GlEngineError);
 }
@@ -216,7 +216,7 @@ std::vector<unsigned char> block_image(const unsigned char (&blocks)[4]) {
 }
 
 TEST_F(TextureTest, TrilinearFilterRegeneratesMipmapsAfterEveryUpload) {
-  TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 4, 4, 2, 1));
+  TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 4, 4, 2, 1));
   const unsigned char first[4] = {10, 50, 90, 130};
   const unsigned char second[4] = {200, 20, 60, 100};
   for (const auto* blocks : {&first, &second}) {
@@ -247,7 +247,7 @@ void expect_cross_cut(const CubeCase& c) {
                std::to_string(c.bit_depth) + ", layout " + std::to_string(c.layout));
   const int channels = kChannels[c.layout];
   CubeMapTextureObject cube(
-      make_spec(GL_TEXTURE_CUBE_MAP, c.bit_depth, c.layout, c.width, c.height));
+      texture_key(GL_TEXTURE_CUBE_MAP, c.bit_depth, c.layout, c.width, c.height));
   ASSERT_EQ(cube.get_face_size(), c.face_size);
   EXPECT_EQ(cube.get_width(), c.width);
   EXPECT_EQ(cube.get_height(), c.height);
@@ -289,7 +289,7 @@ TEST(CubeFaceOrigin, FacesOfAFourHundredByThreeHundredCross) {
 }
 
 TEST_F(TextureTest, CubeMapSamplesLinearlyAndSeamlessly) {
-  CubeMapTextureObject cube(make_spec(GL_TEXTURE_CUBE_MAP, 0, 2, 8, 6));
+  CubeMapTextureObject cube(texture_key(GL_TEXTURE_CUBE_MAP, 0, 2, 8, 6));
   cube.bind(GL_TEXTURE0);
   GLint min_filter = 0, mag_filter = 0;
   glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &min_filter);
@@ -307,7 +307,7 @@ TEST_F(TextureTest, ProxyMakesTheTextureKindOfItsTarget) {
   };
   for (const Case c : {Case{GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D},
                        Case{GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BINDING_CUBE_MAP}}) {
-    TextureAllocationProxy proxy(make_spec(c.target, 1, 2, 40, 30));
+    TextureAllocationProxy proxy(texture_key(c.target, 1, 2, 40, 30));
     proxy.bind(GL_TEXTURE0);
     GLint bound = 0;
     glGetIntegerv(c.binding, &bound);
@@ -322,7 +322,7 @@ TEST_F(TextureTest, ProxyMakesTheTextureKindOfItsTarget) {
 TEST_F(TextureTest, DestroyingATextureDeletesItsName) {
   GLuint name = 0;
   {
-    TextureObject texture(make_spec(GL_TEXTURE_2D, 0, 2, 2, 2));
+    TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 2, 2));
     name = texture.get_gl_name();
     EXPECT_TRUE(glIsTexture(name));
   }

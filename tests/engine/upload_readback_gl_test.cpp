@@ -122,7 +122,7 @@ TEST_F(GlEngineTest, UploadKeepsTheSourceRowLengthAndEveryPixel) {
     auto source = std::make_shared<HostImage>(c.bit_depth, c.layout, c.width, c.height, c.pitch);
     const std::uint64_t pixel_size = get_pixel_size(c.bit_depth, c.layout);
     EXPECT_EQ(upload_row_length(c.pitch, pixel_size), c.row_length);
-    const BufferSpec key = upload_buffer_spec(*source, c.bit_depth);
+    const BufferSpec key = upload_buffer_key(*source, c.bit_depth);
     EXPECT_EQ(key.size, c.buffer_size);
     EXPECT_EQ(key.target, GLenum{GL_PIXEL_UNPACK_BUFFER});
     EXPECT_EQ(key.usage, GLenum{GL_STREAM_DRAW});

@@ -64,3 +64,31 @@ TEST(HostSlots, AnEffectReferenceNamesItsLiveHostOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The global handle the host holds is what the effect leaves in its out-data;
+// an edit of one call's in-data (a test sending no global record, say) stays
+// with that call.
+TEST(HostCalls, AnEditOfOneCallsGlobalHandleStaysWithThatCall) {
+  HostServices host;
+  const PF_Handle record = host.handles().create(8);
+  const auto keep = [&](PF_Cmd, PF_InData*, PF_OutData* out, PF_ParamDef*[], PF_LayerDef*, void*) {
+    out->global_data = record;
+    return PF_Err_NONE;
+  };
+  PF_Handle seen = nullptr;
+  const auto look = [&](PF_Cmd, PF_InData* in, PF_OutData*, PF_ParamDef*[], PF_LayerDef*, void*) {
+    seen = in->global_data;
+    return PF_Err_NONE;
+  };
+  host.call(keep, PF_Cmd_GLOBAL_SETUP);
+  host.call(look, PF_Cmd_SEQUENCE_SETUP, nullptr, nullptr, nullptr,
+            [](PF_InData& in) { in.global_data = nullptr; });
+  EXPECT_EQ(seen, nullptr);
+  host.call(look, PF_Cmd_GLOBAL_SETDOWN);
+  EXPECT_EQ(seen, record);
+  host.handles().dispose(record);
+}
+
+}  // namespace

@@ -65,9 +65,9 @@ struct Image {
 Image read_image(const std::string& path, bool native) {
   auto file = OIIO::ImageInput::open(path);
   if (!file) throw std::runtime_error("cannot read " + path);
-  const OIIO::ImageSpec& spec = file->spec();
-  Image image{spec.width, spec.height, {}, spec.format};
-  const int channels = spec.nchannels;
+  const OIIO::ImageSpec& layout = file->spec();
+  Image image{layout.width, layout.height, {}, layout.format};
+  const int channels = layout.nchannels;
   const std::size_t count = std::size_t(image.width) * image.height * channels;
   const OIIO::TypeDesc as = native ? image.type : OIIO::TypeDesc::FLOAT;
   std::vector<unsigned char> bytes(count * as.size());

@@ -379,11 +379,11 @@ TEST_P(EncodedOutput, ReadsBackExactly) {
   std::ofstream(path, std::ios::binary) << fxhost::encode_image(*outcome.output, path);
   auto file = OIIO::ImageInput::open(path);
   ASSERT_TRUE(file) << OIIO::geterror();
-  const OIIO::ImageSpec& spec = file->spec();
-  ASSERT_EQ(spec.width, kWidth);
-  ASSERT_EQ(spec.height, kHeight);
-  ASSERT_EQ(spec.nchannels, 4);
-  EXPECT_EQ(spec.format, c.file_type);
+  const OIIO::ImageSpec& layout = file->spec();
+  ASSERT_EQ(layout.width, kWidth);
+  ASSERT_EQ(layout.height, kHeight);
+  ASSERT_EQ(layout.nchannels, 4);
+  EXPECT_EQ(layout.format, c.file_type);
   std::vector<unsigned char> bytes(std::size_t(kWidth) * kHeight * 4 * c.file_type.size());
   ASSERT_TRUE(file->read_image(0, 0, 0, 4, c.file_type, bytes.data()));
   const double white = c.file_type == OIIO::TypeDesc::UINT8    ? 255

@@ -1,26 +1,31 @@
-// The two phases of a frame through the real command table, with the
-// effect's render thread running and the frame rendered for real: what
-// pre-render asks for, what render leaves in the output and the info panel,
-// and how a failing frame leaves both. The host's side of the frame request,
-// the parameter checkout and the composition are stand-ins until the
-// simulated host serves them.
+// The two phases of a frame through the real command table in the simulated
+// host, with the effect's render thread running and the frame rendered for
+// real: what pre-render asks for, what render leaves in the output world and
+// the info panel, and how a failing frame leaves both.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <map>
 #include <memory>
 #include <new>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "composition_stand_in.h"
-#include "effect_params.h"
 #include "host/aegp/aegp_registry.h"
 #include "host/aegp/preferences.h"
+#include "host/composition/applied_effect.h"
+#include "host/composition/composition_host.h"
+#include "host/composition/layer_defaults.h"
+#include "host/effect/param_ui.h"
+#include "host/effect/plugin_arbitrary_data.h"
+#include "host/render/fill_matte.h"
+#include "host/render/info_panel.h"
+#include "host/render/smart_render.h"
+#include "host/worlds/host_worlds.h"
+#include "plugin/command_table.h"
 #include "plugin/deliverable/params/effect_param_index.h"
-#include "scene/effect_sequence_data.h"
-#include "smart_render_stand_in.h"
 #include "support/grid_test_support.h"
-#include "world_stand_in.h"
 
 namespace {
 
@@ -29,208 +34,280 @@ using P = EffectParamIndex;
 constexpr A_long kCompWidth = 64;
 constexpr A_long kCompHeight = 48;
 
-struct Checkouts {
-  std::vector<PF_ParamDef>* values = nullptr;
-  PF_EffectWorld* input = nullptr;
-};
-Checkouts checkouts;
+// 16.16 fixed point.
+constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
 
-PF_Err checkout(PF_ProgPtr, A_long index, A_long, A_long, A_u_long, PF_ParamDef* def) {
-  *def = checkouts.values->at(index);
-  if (index == P::kInputLayer) def->u.ld = *checkouts.input;
-  return PF_Err_NONE;
+// The simulated host's areas in this process, running the deliverable's
+// command table linked into the test.
+struct EffectHost {
+  EffectHost() : table(make_command_table()) {
+    services.install<fxhost::AegpRegistry>();
+    services.install<fxhost::Preferences>();
+    services.install<fxhost::CompositionHost>();
+    services.install<fxhost::ParamUI>();
+    services.install<fxhost::HostWorlds>();
+    services.install<fxhost::InfoPanel>();
+    services.install<fxhost::FillMatte>();
+    services.install<fxhost::SmartRender>();
+  }
+  fxhost::EntryFunction entry() {
+    return [this](PF_Cmd command, PF_InData* in, PF_OutData* out, PF_ParamDef* params[],
+                  PF_LayerDef* output, void* extra) {
+      return dispatch_command_guarded(table, command, in, out, params, output, extra);
+    };
+  }
+
+  fxhost::HostServices services;
+  const CommandTable table;
+  fxhost::PluginArbitraryData arbitrary{services, entry()};
+};
+
+// The effect's layer fills the composition at its origin, every pixel its
+// own so that a misplaced crop shows, at 8 bits; no camera, no light.
+fxhost::Composition composition() {
+  fxhost::Composition comp;
+  comp.width = kCompWidth;
+  comp.height = kCompHeight;
+  comp.depth = 8;
+  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
+  std::vector<float> argb;
+  for (A_long y = 0; y < kCompHeight; ++y)
+    for (A_long x = 0; x < kCompWidth; ++x)
+      argb.insert(argb.end(), {1.0f, x / float(kCompWidth - 1), y / float(kCompHeight - 1),
+                               float((x * 7 + y * 3) % 11) / 10.0f});
+  layer.pixels = std::make_shared<fxhost::LayerPixels>(kCompWidth, kCompHeight, std::move(argb));
+  comp.layers.push_back(layer);
+  return comp;
 }
 
-PF_Err checkin(PF_ProgPtr, PF_ParamDef*) { return PF_Err_NONE; }
+bool transparent(const fxhost::FrameOutcome& outcome) {
+  if (!outcome.output) return false;
+  const fxhost::OutputWorld& world = *outcome.output;
+  for (A_long y = 0; y < world.height(); ++y)
+    for (A_long x = 0; x < world.width(); ++x) {
+      const PF_PixelFloat p = world.pixel(x, y);
+      if (p.alpha != 0 || p.red != 0 || p.green != 0 || p.blue != 0) return false;
+    }
+  return true;
+}
 
-bool all_zero(const TestWorld& world) {
-  const auto& bytes = world.bytes();
-  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+// What the effect asks of the layers in pre-render, recorded in place of the
+// host's answer.
+struct LayerRequest {
+  PF_ParamIndex index;
+  PF_RenderRequest request;
+};
+std::vector<LayerRequest> layer_requests;
+
+PF_Err record_layer_request(PF_ProgPtr, PF_ParamIndex index, A_long,
+                            const PF_RenderRequest* request, A_long, A_long, A_u_long,
+                            PF_CheckoutResult*) {
+  layer_requests.push_back({index, *request});
+  return PF_Err_NONE;
 }
 
 class SmartRender : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    host_ = new fxhost::HostServices;
-    host_->install<fxhost::AegpRegistry>();
-    host_->install<fxhost::Preferences>();
-    table_ = new CommandTable(make_command_table());
-    ASSERT_EQ(host_->call(entry_of(*table_), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
+    host_ = new EffectHost;
+    ASSERT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
+    ASSERT_EQ(host_->services.setup_params(host_->entry()).err, PF_Err_NONE);
   }
   static void TearDownTestSuite() {
-    EXPECT_EQ(host_->call(entry_of(*table_), PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
-    delete table_;
+    EXPECT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
     delete host_;
   }
 
-  SmartRender() {
-    grid_handle_ = host_->handles().create(sizeof(ControlPointGrid));
-    new (host_->handles().peek(grid_handle_)) ControlPointGrid(make_lattice(2, 2));
-    for (int i = 0; i < params_.size(); ++i) values_.push_back(params_.def(i));
-    values_[P::kMeshDistortion].u.arb_d.value = grid_handle_;
-    // Few triangles keep the frames quick.
-    values_[P::kSubdivisions].u.fd.value = fixed(10);
-    values_[P::kAdaptive].u.bd.value = 0;
-    // The stand-in composition takes no expressions.
-    values_[P::kTieToLayer].u.bd.value = 0;
-    checkouts = {&values_, input_.get()};
-    frames_.input = input_.get();
-    frames_.output = output_.get();
-
-    PF_InData in = in_data();
-    PF_OutData out{};
-    EXPECT_EQ(dispatch_command_guarded(*table_, PF_Cmd_SEQUENCE_SETUP, &in, &out, nullptr, nullptr,
-                                       nullptr),
-              PF_Err_NONE);
-    sequence_ = out.sequence_data;
-  }
+  SmartRender() { start(composition()); }
   ~SmartRender() override {
-    PF_InData in = in_data();
-    PF_OutData out{};
-    EXPECT_EQ(dispatch_command_guarded(*table_, PF_Cmd_SEQUENCE_SETDOWN, &in, &out, nullptr,
-                                       nullptr, nullptr),
-              PF_Err_NONE);
-    host_->handles().dispose(grid_handle_);
-    EXPECT_EQ(composition_.live_references(), 0);
-    EXPECT_TRUE(host_->suites().take_unreleased().empty());
+    effect_.reset();
+    services().faults().disarm_all();
+    EXPECT_EQ(services().handles().live_count(), live_at_start_) << "a handle was left behind";
+    EXPECT_TRUE(services().suites().take_unreleased().empty());
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    EXPECT_EQ(services().area<fxhost::HostWorlds>().live(), 0u);
+    services().log().clear();
   }
 
-  PF_InData in_data() {
-    PF_InData in = host_->in_data();
-    in.utils = worlds_.utils();
-    in.sequence_data = sequence_;
-    in.inter.checkout_param = checkout;
-    in.inter.checkin_param = checkin;
-    in.width = kCompWidth;
-    in.height = kCompHeight;
-    in.quality = 1;
-    return in;
+  // A new instance on `comp`'s effect layer.
+  void start(fxhost::Composition comp) {
+    effect_.reset();
+    comp_host().set_composition(std::move(comp));
+    if (!live_at_start_) live_at_start_ = services().handles().live_count();
+    effect_ = std::make_unique<fxhost::AppliedEffect>(services(), host_->entry(), host_->arbitrary);
+    EXPECT_EQ(effect_->set_up().err, PF_Err_NONE);
+    const PF_Handle grid = services().handles().create(sizeof(ControlPointGrid));
+    new (services().handles().peek(grid)) ControlPointGrid(make_lattice(2, 2));
+    set(P::kMeshDistortion, [&](PF_ParamDefUnion& u) { u.arb_d.value = grid; });
+    // Few triangles keep the frames quick.
+    set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = fixed(10); });
+    set(P::kAdaptive, [](PF_ParamDefUnion& u) { u.bd.value = 0; });
+    // Its expressions move the layer; only its own test wants them.
+    set(P::kTieToLayer, [](PF_ParamDefUnion& u) { u.bd.value = 0; });
   }
 
-  // Command 24 asking for `rect` of the frame; the message, if any, in
-  // `message`.
-  PF_Err render(const PF_Rect& rect = {0, 0, kCompWidth, kCompHeight}) {
-    PF_InData in = in_data();
-    PF_OutData out{};
-    const PF_Err err = dispatch_command_guarded(*table_, PF_Cmd_SMART_RENDER, &in, &out, nullptr,
-                                                nullptr, frames_.render_extra(rect));
-    message_ = out.return_msg;
-    return err;
+  static fxhost::HostServices& services() { return host_->services; }
+  static fxhost::CompositionHost& comp_host() { return services().area<fxhost::CompositionHost>(); }
+  static std::vector<fxhost::InfoPanel::Lines> info_lines() {
+    return services().area<fxhost::InfoPanel>().shown();
   }
 
-  static fxhost::HostServices* host_;
-  static CommandTable* table_;
-  EffectParams params_{*host_};
-  std::vector<PF_ParamDef> values_;
-  CompositionStandIn composition_{*host_, kCompWidth, kCompHeight};
-  WorldStandIn worlds_{*host_};
-  SmartRenderStandIn frames_{*host_};
-  TestWorld input_{kCompWidth, kCompHeight, PF_PixelFormat_ARGB32};
-  TestWorld output_{kCompWidth, kCompHeight, PF_PixelFormat_ARGB32};
-  PF_Handle grid_handle_;
-  PF_Handle sequence_ = nullptr;
-  std::string message_;
+  template <typename Edit>
+  void set(int index, Edit edit) {
+    PF_ParamDefUnion value = effect_->instance().value(std::size_t(index));
+    edit(value);
+    effect_->instance().set_value(std::size_t(index), value);
+  }
+
+  // Both commands of a frame asking for `rect` of the layer's output.
+  fxhost::FrameOutcome render(const PF_Rect& rect = {0, 0, kCompWidth, kCompHeight}) {
+    return services().area<fxhost::SmartRender>().render(*effect_, 0, rect);
+  }
+
+  // No copy into the output may come: the next would fail.
+  void refuse_copies() { services().faults().arm("copy_hq", PF_Err_INTERNAL_STRUCT_DAMAGED); }
+
+  static inline EffectHost* host_ = nullptr;
+  std::size_t live_at_start_ = 0;
+  std::unique_ptr<fxhost::AppliedEffect> effect_;
 };
 
-fxhost::HostServices* SmartRender::host_ = nullptr;
-CommandTable* SmartRender::table_ = nullptr;
-
 TEST_F(SmartRender, PreRenderAsksForTheWholeLayerAndAnswersTheCompositionsRectangle) {
-  PF_InData in = in_data();
-  PF_OutData out{};
-  PF_PreRenderExtra* extra = frames_.pre_render_extra({10, 8, 30, 20});
-  ASSERT_EQ(dispatch_command_guarded(*table_, PF_Cmd_SMART_PRE_RENDER, &in, &out, nullptr, nullptr,
-                                     extra),
-            PF_Err_NONE);
-  ASSERT_EQ(frames_.layer_requests.size(), 1u);
-  const PF_RenderRequest& asked = frames_.layer_requests[0].request;
-  EXPECT_EQ(frames_.layer_requests[0].index, 0);
-  EXPECT_EQ(asked.rect.left, 0);
-  EXPECT_EQ(asked.rect.top, 0);
-  EXPECT_EQ(asked.rect.right, kCompWidth);
-  EXPECT_EQ(asked.rect.bottom, kCompHeight);
-  EXPECT_EQ(asked.channel_mask, PF_ChannelMask_ARGB);
-  EXPECT_TRUE(asked.preserve_rgb_of_zero_alpha);
-  // The stand-in's layer sits at the composition's origin.
-  const PF_PreRenderOutput& result = frames_.pre_render_output();
-  EXPECT_EQ(result.max_result_rect.right, kCompWidth);
-  EXPECT_EQ(result.max_result_rect.bottom, kCompHeight);
-  EXPECT_EQ(result.result_rect.left, 10);
-  EXPECT_EQ(result.result_rect.bottom, 20);
+  layer_requests.clear();
+  PF_PreRenderInput input{{{10, 8, 30, 20}, PF_Field_FRAME, PF_ChannelMask_ARGB, false}};
+  PF_PreRenderOutput answer{};
+  PF_PreRenderCallbacks callbacks{record_layer_request};
+  PF_PreRenderExtra extra{&input, &answer, &callbacks};
+  const fxhost::CallResult asked = effect_->run(PF_Cmd_SMART_PRE_RENDER, 0, &extra);
+  ASSERT_EQ(asked.err, PF_Err_NONE) << asked.message;
+  ASSERT_EQ(layer_requests.size(), 1u);
+  const PF_RenderRequest& request = layer_requests[0].request;
+  EXPECT_EQ(layer_requests[0].index, 0);
+  EXPECT_EQ(request.rect.left, 0);
+  EXPECT_EQ(request.rect.top, 0);
+  EXPECT_EQ(request.rect.right, kCompWidth);
+  EXPECT_EQ(request.rect.bottom, kCompHeight);
+  EXPECT_EQ(request.channel_mask, PF_ChannelMask_ARGB);
+  EXPECT_TRUE(request.preserve_rgb_of_zero_alpha);
+
+  // The layer sits at the composition's origin.
+  const fxhost::FrameOutcome frame = render({10, 8, 30, 20});
+  ASSERT_TRUE(frame.rendered()) << frame.result.message;
+  EXPECT_EQ(frame.max_result_rect.right, kCompWidth);
+  EXPECT_EQ(frame.max_result_rect.bottom, kCompHeight);
+  EXPECT_EQ(frame.result_rect.left, 10);
+  EXPECT_EQ(frame.result_rect.bottom, 20);
 }
 
 TEST_F(SmartRender, AFrameFillsTheOutputAndShowsItsCountsInTheInfoPanel) {
-  ASSERT_EQ(render(), PF_Err_NONE) << message_;
-  EXPECT_EQ(frames_.copies, 1);
-  ASSERT_EQ(frames_.info_lines.size(), 1u);
-  EXPECT_TRUE(std::regex_match(frames_.info_lines[0].first, std::regex(R"(\d+\.\d\d K triangles)")))
-      << frames_.info_lines[0].first;
-  EXPECT_TRUE(
-      std::regex_match(frames_.info_lines[0].second, std::regex(R"(\d+ completed iterations)")))
-      << frames_.info_lines[0].second;
-  EXPECT_FALSE(all_zero(output_));
+  services().faults().arm("copy_hq", PF_Err_INTERNAL_STRUCT_DAMAGED, 2);  // one copy only
+  const fxhost::FrameOutcome frame = render();
+  ASSERT_TRUE(frame.rendered()) << frame.result.message;
+  const auto lines = info_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(lines[0].first, std::regex(R"(\d+\.\d\d K triangles)")))
+      << lines[0].first;
+  EXPECT_TRUE(std::regex_match(lines[0].second, std::regex(R"(\d+ completed iterations)")))
+      << lines[0].second;
+  EXPECT_FALSE(transparent(frame));
 }
 
 TEST_F(SmartRender, WithoutInputPixelsTheOutputIsTransparentAndNothingRenders) {
-  frames_.input = nullptr;
-  ASSERT_EQ(render(), PF_Err_NONE);
-  EXPECT_TRUE(all_zero(output_));
-  EXPECT_EQ(frames_.copies, 0);
-  EXPECT_TRUE(frames_.info_lines.empty());
+  fxhost::Composition comp = composition();
+  comp.layers[0].pixels = nullptr;
+  start(std::move(comp));
+  refuse_copies();
+  const fxhost::FrameOutcome frame = render();
+  ASSERT_EQ(frame.result.err, PF_Err_NONE) << frame.result.message;
+  EXPECT_TRUE(transparent(frame));
+  EXPECT_TRUE(info_lines().empty());
 }
 
 // The frame fails after the output was checked out: the output must not
 // keep what it held, and the reason reaches the host.
 TEST_F(SmartRender, SeventeenLightsFailTheFrameWithTheirMessageAndATransparentOutput) {
-  composition_.light_count = 17;
-  EXPECT_EQ(render(), PF_Err_NONE);
-  EXPECT_NE(message_.find("Too many lights: maximum light count is 16"), std::string::npos)
-      << message_;
-  EXPECT_EQ(message_.rfind("Plugin error (AELightArray:74): ", 0), 0u) << message_;
-  EXPECT_TRUE(all_zero(output_));
-  EXPECT_EQ(frames_.copies, 0);
+  fxhost::Composition comp = composition();
+  for (int i = 0; i < 17; ++i) {
+    fxhost::Layer light =
+        fxhost::make_layer(comp, fxhost::LayerKind::kLight, "Light " + std::to_string(i + 1));
+    light.light = AEGP_LightType_PARALLEL;
+    light.properties[fxhost::Property::kIntensity] = fxhost::Animated(fxhost::Values{0});
+    comp.layers.push_back(light);
+  }
+  start(std::move(comp));
+  refuse_copies();
+  const fxhost::FrameOutcome frame = render();
+  EXPECT_EQ(frame.result.err, PF_Err_NONE);
+  const std::string& message = frame.result.message;
+  EXPECT_NE(message.find("Too many lights: maximum light count is 16"), std::string::npos)
+      << message;
+  EXPECT_EQ(message.rfind("Plugin error (AELightArray:74): ", 0), 0u) << message;
+  EXPECT_TRUE(transparent(frame));
 }
 
 // A copy the host refuses must still give the read-back buffer back on the
 // render thread: released anywhere else it stays mapped, and the next frame
 // of that size cannot read back into it.
 TEST_F(SmartRender, AFailedCopyIntoTheOutputLeavesTheNextFrameOfThatSizeWorking) {
-  frames_.copy_error = PF_Err_OUT_OF_MEMORY;
-  EXPECT_EQ(render(), PF_Err_OUT_OF_MEMORY);
-  EXPECT_TRUE(all_zero(output_));
-  frames_.copy_error = PF_Err_NONE;
-  ASSERT_EQ(render(), PF_Err_NONE) << message_;
-  EXPECT_EQ(frames_.copies, 2);
-  EXPECT_FALSE(all_zero(output_));
+  services().faults().arm("copy_hq", PF_Err_OUT_OF_MEMORY);
+  const fxhost::FrameOutcome failed = render();
+  EXPECT_EQ(failed.result.err, PF_Err_OUT_OF_MEMORY);
+  EXPECT_TRUE(transparent(failed));
+  const fxhost::FrameOutcome next = render();
+  ASSERT_TRUE(next.rendered()) << next.result.message;
+  EXPECT_FALSE(transparent(next));
 }
 
 TEST_F(SmartRender, TieToLayerWritesItsSixExpressionsAtTheFirstFrameOnly) {
-  values_[P::kTieToLayer].u.bd.value = 1;
-  ASSERT_EQ(render(), PF_Err_NONE) << message_;
-  ASSERT_EQ(render(), PF_Err_NONE) << message_;
-  using Set = std::vector<std::pair<std::intptr_t, std::string>>;
-  EXPECT_EQ(composition_.expressions,
-            (Set{{0x1000 + 36, "transform.position[0]-thisComp.width/2.0"},
-                 {0x1000 + 37, "transform.position[1]-thisComp.height/2.0"},
-                 {0x1000 + 38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
-                 {0x1000 + 39, "transform.anchorPoint[1]-thisLayer.height/2.0"},
-                 {0x2000 + AEGP_LayerStream_SCALE, "[100.0,100.0]//do not modify"},
-                 {0x2000 + AEGP_LayerStream_ROTATION, "0.0 //do not modify"}}));
+  set(P::kTieToLayer, [](PF_ParamDefUnion& u) { u.bd.value = 1; });
+  ASSERT_TRUE(render().rendered());
+  using Texts = std::map<A_long, std::string>;
+  const auto written = [] {
+    Texts texts;
+    for (const auto& [index, expression] : comp_host().effect_expressions())
+      texts.emplace(index, expression.text);
+    for (const auto& [stream, expression] : comp_host().layer(0).expressions)
+      texts.emplace(-stream, expression.text);
+    return texts;
+  };
+  // Layer streams are told from effect streams by their sign.
+  EXPECT_EQ(written(), (Texts{{-AEGP_LayerStream_SCALE, "[100.0,100.0]//do not modify"},
+                              {-AEGP_LayerStream_ROTATION, "0.0 //do not modify"},
+                              {36, "transform.position[0]-thisComp.width/2.0"},
+                              {37, "transform.position[1]-thisComp.height/2.0"},
+                              {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
+                              {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}}));
+
+  // A user's edits after the first frame stay.
+  comp_host().set_effect_expression(36, {"0", true});
+  comp_host().edit(
+      [](fxhost::Composition& c) { c.layers[0].expressions.erase(AEGP_LayerStream_SCALE); });
+  ASSERT_TRUE(render().rendered());
+  EXPECT_EQ(written(), (Texts{{-AEGP_LayerStream_ROTATION, "0.0 //do not modify"},
+                              {36, "0"},
+                              {37, "transform.position[1]-thisComp.height/2.0"},
+                              {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
+                              {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}}));
 }
 
 // An output of part of the frame holds that part of the whole frame.
 TEST_F(SmartRender, APartOfTheFrameIsTheCropOfTheWholeFrame) {
-  ASSERT_EQ(render(), PF_Err_NONE) << message_;
-  const std::vector<std::uint8_t> whole = output_.bytes();
-  TestWorld part(24, 16, PF_PixelFormat_ARGB32);
-  frames_.output = part.get();
-  ASSERT_EQ(render({20, 12, 44, 28}), PF_Err_NONE) << message_;
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 24; ++x)
-      for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(part.bytes()[(y * 24 + x) * 4 + c],
-                    whole[((y + 12) * kCompWidth + x + 20) * 4 + c], 1)
-            << x << ", " << y << " channel " << c;
+  const fxhost::FrameOutcome whole = render();
+  ASSERT_TRUE(whole.rendered()) << whole.result.message;
+  const fxhost::FrameOutcome part = render({20, 12, 44, 28});
+  ASSERT_TRUE(part.rendered()) << part.result.message;
+  ASSERT_EQ(part.output->width(), 24);
+  ASSERT_EQ(part.output->height(), 16);
+  constexpr float kOneStep = 1.0f / 255 + 1e-4f;
+  for (A_long y = 0; y < 16; ++y)
+    for (A_long x = 0; x < 24; ++x) {
+      const PF_PixelFloat got = part.output->pixel(x, y);
+      const PF_PixelFloat want = whole.output->pixel(x + 20, y + 12);
+      EXPECT_NEAR(got.alpha, want.alpha, kOneStep) << x << ", " << y;
+      EXPECT_NEAR(got.red, want.red, kOneStep) << x << ", " << y;
+      EXPECT_NEAR(got.green, want.green, kOneStep) << x << ", " << y;
+      EXPECT_NEAR(got.blue, want.blue, kOneStep) << x << ", " << y;
+    }
 }
 
 }  // namespace

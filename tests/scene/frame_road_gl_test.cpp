@@ -170,12 +170,12 @@ TEST_P(PeelingTest, TwoHalfTransparentSheetsComposeFrontToBack) {
   for (const auto& m : markers)
     expect_near(f.bit_depth, image.at(m.pixel.first, m.pixel.second), m.expected, m.pixel, 2.0);
 
-  RendererSpec spec;
-  spec.engine = &engine();
-  spec.bit_depth = f.bit_depth;
-  spec.displacement = true;
-  spec.peel_layers = GetParam().peel.layers;
-  const auto chain = acquire_renderer(spec);
+  RendererSpec description;
+  description.engine = &engine();
+  description.bit_depth = f.bit_depth;
+  description.displacement = true;
+  description.peel_layers = GetParam().peel.layers;
+  const auto chain = acquire_renderer(description);
   const auto* peeling = dynamic_cast<DualPeelingOITRendererAdaptor*>(chain->get_base().get());
   ASSERT_NE(peeling, nullptr);
   EXPECT_EQ(peeling->get_passes_run(), GetParam().peel.passes);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scene/jitter_tables.h"
-#include "scene/renderer_spec.h"
+#include "scene/renderer_description.h"
 #include "scene/view_samples.h"
 
 namespace tolvek {
@@ -36,7 +36,9 @@ TEST(ViewSamples, ACountTakesTheFirstPairsOfItsTableInAscendingOrder) {
       EXPECT_FALSE(samples[i].lens);
       EXPECT_EQ(samples[i].x, expected_sample->x) << c.count;
       EXPECT_EQ(samples[i].y, expected_sample->y) << c.count;
-      if (i > 0) EXPECT_LE(samples[i - 1].x, samples[i].x) << c.count;
+      if (i > 0) {
+        EXPECT_LE(samples[i - 1].x, samples[i].x) << c.count;
+      }
     }
   }
 }
@@ -54,17 +56,17 @@ TEST(ViewSamples, SamplesWithinAThousandthOfOneKindAreOne) {
   EXPECT_FLOAT_EQ(samples[2].y, 0.2015f);
 }
 
-RendererSpec spec_with(const std::function<void(RendererSpec&)>& change) {
-  RendererSpec spec;
-  spec.multisample_count = 4;
-  change(spec);
-  return spec;
+RendererSpec description_with(const std::function<void(RendererSpec&)>& change) {
+  RendererSpec description;
+  description.multisample_count = 4;
+  change(description);
+  return description;
 }
 
 bool equivalent(const RendererSpec& a, const RendererSpec& b) { return !(a < b) && !(b < a); }
 
 TEST(RendererSpecOrder, OnlyWhetherViewsAreAskedForTakesPart) {
-  const RendererSpec base = spec_with([](RendererSpec&) {});
+  const RendererSpec base = description_with([](RendererSpec&) {});
   const struct {
     const char* name;
     std::function<void(RendererSpec&)> change;
@@ -76,16 +78,16 @@ TEST(RendererSpecOrder, OnlyWhetherViewsAreAskedForTakesPart) {
       {"multisample count", [](RendererSpec& s) { s.multisample_count = 0; }},
       {"shader type", [](RendererSpec& s) { s.shader_type = 3; }},
   };
-  for (const auto& c : cases) EXPECT_FALSE(equivalent(base, spec_with(c.change))) << c.name;
-  const RendererSpec four = spec_with([](RendererSpec& s) { s.jitter_views = 4; });
-  const RendererSpec eight = spec_with([](RendererSpec& s) { s.jitter_views = 8; });
-  const RendererSpec lens = spec_with([](RendererSpec& s) { s.lens_views = 2; });
+  for (const auto& c : cases) EXPECT_FALSE(equivalent(base, description_with(c.change))) << c.name;
+  const RendererSpec four = description_with([](RendererSpec& s) { s.jitter_views = 4; });
+  const RendererSpec eight = description_with([](RendererSpec& s) { s.jitter_views = 8; });
+  const RendererSpec lens = description_with([](RendererSpec& s) { s.lens_views = 2; });
   EXPECT_TRUE(equivalent(four, eight));
   EXPECT_TRUE(equivalent(four, lens));
-  EXPECT_TRUE(equivalent(spec_with([](RendererSpec& s) { s.peel_layers = -1; }),
-                         spec_with([](RendererSpec& s) { s.peel_layers = -1; })));
-  EXPECT_TRUE(spec_with([](RendererSpec& s) { s.peel_layers = -1; }) <
-              spec_with([](RendererSpec& s) { s.peel_layers = 2; }));
+  EXPECT_TRUE(equivalent(description_with([](RendererSpec& s) { s.peel_layers = -1; }),
+                         description_with([](RendererSpec& s) { s.peel_layers = -1; })));
+  EXPECT_TRUE(description_with([](RendererSpec& s) { s.peel_layers = -1; }) <
+              description_with([](RendererSpec& s) { s.peel_layers = 2; }));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Description of a texture render target: every colour texture shares one
 // texture description. The render-target pool's key.
 
-#include "engine/texture_spec.h"
+#include "engine/texture_description.h"
 
 struct RenderTargetSpec {
   TextureSpec texture;

@@ -13,14 +13,14 @@ struct BufferSpec {
   std::uint64_t size;
 };
 
-inline auto buffer_spec_order(const BufferSpec& s) {
+inline auto buffer_key_order(const BufferSpec& s) {
   return std::tie(s.size, s.access, s.target, s.usage);
 }
 
 inline bool operator<(const BufferSpec& a, const BufferSpec& b) {
-  return buffer_spec_order(a) < buffer_spec_order(b);
+  return buffer_key_order(a) < buffer_key_order(b);
 }
 
 inline bool operator==(const BufferSpec& a, const BufferSpec& b) {
-  return buffer_spec_order(a) == buffer_spec_order(b);
+  return buffer_key_order(a) == buffer_key_order(b);
 }

@@ -1,4 +1,4 @@
-#include "scene/renderer_spec.h"
+#include "scene/renderer_description.h"
 
 #include <tuple>
 

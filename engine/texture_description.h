@@ -18,15 +18,15 @@ struct TextureSpec {
 };
 
 // Size first: a pool lookup usually tells textures apart by their size.
-inline auto texture_spec_order(const TextureSpec& s) {
+inline auto texture_key_order(const TextureSpec& s) {
   return std::tie(s.width, s.height, s.external_type, s.external_format, s.bit_depth,
                   s.channel_layout, s.target, s.filter_mode, s.wrap_mode);
 }
 
 inline bool operator<(const TextureSpec& a, const TextureSpec& b) {
-  return texture_spec_order(a) < texture_spec_order(b);
+  return texture_key_order(a) < texture_key_order(b);
 }
 
 inline bool operator==(const TextureSpec& a, const TextureSpec& b) {
-  return texture_spec_order(a) == texture_spec_order(b);
+  return texture_key_order(a) == texture_key_order(b);
 }

@@ -11,14 +11,14 @@ struct RenderBufferSpec {
   int bit_depth;
 };
 
-inline auto render_buffer_spec_order(const RenderBufferSpec& s) {
+inline auto render_buffer_key_order(const RenderBufferSpec& s) {
   return std::tie(s.width, s.height, s.bit_depth, s.sample_count);
 }
 
 inline bool operator<(const RenderBufferSpec& a, const RenderBufferSpec& b) {
-  return render_buffer_spec_order(a) < render_buffer_spec_order(b);
+  return render_buffer_key_order(a) < render_buffer_key_order(b);
 }
 
 inline bool operator==(const RenderBufferSpec& a, const RenderBufferSpec& b) {
-  return render_buffer_spec_order(a) == render_buffer_spec_order(b);
+  return render_buffer_key_order(a) == render_buffer_key_order(b);
 }
