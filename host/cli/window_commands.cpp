@@ -58,20 +58,41 @@ EventCall event_call(SceneSession& session) {
       [&session](PF_EventExtra& extra) { return session.effect().event(extra, session.frame()); };
 }
 
+// The composition window as the user has it in front of them: the effect's
+// frame with the overlay drawn over it. A host shows the window before any
+// click can reach it, and the editor hit-tests against what that drawing
+// brought up to date (the working grid, the view, the layer's size), so a
+// gesture starts from here too.
+class ShownWindow {
+ public:
+  ShownWindow(SceneSession& session, double zoom)
+      : view_(composition_window(session.host().composition(), session.frame(), zoom)),
+        window_(session.host().services().area<Drawing>(), PF_Window_COMP,
+                frame_under_overlay(session, view_)),
+        events_(window_, view_, event_call(session)) {
+    session.fail_on(events_.draw(), "the draw event");
+  }
+
+  const WindowView& view() const { return view_; }
+  WindowContext& window() { return window_; }
+  WindowEvents& events() { return events_; }
+
+ private:
+  WindowView view_;
+  WindowContext window_;
+  WindowEvents events_;
+};
+
 }  // namespace
 
 int overlay(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
             const std::string& out) {
   SceneSession session(plugin, scene, frame);
   require_composition_window_events(session, plugin);
-  const WindowView view = composition_window(session.host().composition(), frame, zoom);
-  WindowContext window(session.host().services().area<Drawing>(), PF_Window_COMP,
-                       frame_under_overlay(session, view));
-  WindowEvents events(window, view, event_call(session));
-  session.fail_on(events.draw(), "the draw event");
-  write_output_file(out, window.png());
-  std::printf("drew the composition window (%d x %d) to %s\n", view.width(), view.height(),
-              out.c_str());
+  ShownWindow shown(session, zoom);
+  write_output_file(out, shown.window().png());
+  std::printf("drew the composition window (%d x %d) to %s\n", shown.view().width(),
+              shown.view().height(), out.c_str());
   return session.finish();
 }
 
@@ -79,11 +100,8 @@ int drag(const std::string& plugin, const std::string& scene, A_long frame, doub
          PF_Point from, PF_Point to, PF_Modifiers modifiers, int steps, const std::string& out) {
   SceneSession session(plugin, scene, frame);
   require_composition_window_events(session, plugin);
-  const WindowView view = composition_window(session.host().composition(), frame, zoom);
-  WindowContext window(session.host().services().area<Drawing>(), PF_Window_COMP, view.width(),
-                       view.height());
-  WindowEvents events(window, view, event_call(session));
-  const GestureOutcome gesture = play_gesture(events, from, to, steps, modifiers);
+  ShownWindow shown(session, zoom);
+  const GestureOutcome gesture = play_gesture(shown.events(), from, to, steps, modifiers);
   session.fail_on(gesture.result, "the gesture");
   if (gesture.taken)
     std::printf("the effect took the click at %d,%d; %d drag events\n", from.h, from.v,

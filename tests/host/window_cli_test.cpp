@@ -9,9 +9,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fxhost_process.h"
@@ -152,15 +155,21 @@ TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
   EXPECT_EQ(picture.height, 270);
 }
 
-// The deliverables under the composition window. The effect's layer is a grey solid the
-// size of the composition, so with "Tie to layer" on grid units map straight
-// onto the window: -1 to 1 spans the composition's width and height.
+// The deliverables under the composition window. The effect's layer is a
+// grey solid the size of the composition, so with "Tie to layer" on grid
+// units map straight onto the window: the default 3 x 3 points span -1 to 1,
+// the composition's width and height, a layer pixel per composition pixel.
+// The coarsest tessellation keeps the renders under each window quick.
 struct Deliverable {
   std::string name;
   std::string plugin;
 };
 
 constexpr int kCompWidth = 160, kCompHeight = 120;
+// Cairo's words for the colours the scene gives "Grid Color", "Control
+// Color" and "Tangent Color".
+constexpr std::uint32_t kGridYellow = 0xFFFFFF00, kControlBlue = 0xFF0000FF,
+                        kTangentGreen = 0xFF00FF00;
 
 std::string write_grid_scene(const std::string& folder, const std::string& effect,
                              bool grid_and_controls) {
@@ -179,12 +188,60 @@ std::string write_grid_scene(const std::string& folder, const std::string& effec
          {"color", {0.5, 0.5, 0.5}},
          {"position", {kCompWidth / 2, kCompHeight / 2, 0}}}}},
       {"effect_layer", "Plate"},
-      {"params", {{"Grid and Controls", grid_and_controls}, {"Tie to layer", true}}}};
+      {"params",
+       {{"Grid and Controls", grid_and_controls},
+        {"Tie to layer", true},
+        {"Adaptive", false},
+        {"Subdivisions", 32},
+        {"Grid Color", {255, 255, 0, 255}},
+        {"Control Color", {0, 0, 255, 255}},
+        {"Tangent Color", {0, 255, 0, 255}}}}};
   return path;
 }
 
 std::string effect_name(const Deliverable& d) {
   return d.name == "Kalivrant" ? "Tolvek Kalivrant" : "Tolvek Ondrafel Pro";
+}
+
+nlohmann::json read_json(const std::string& path) {
+  std::ifstream file(path);
+  return nlohmann::json::parse(file);
+}
+
+// A grid point's position handle as the grid value holds it: grid units,
+// and whether it is selected.
+struct GridPoint {
+  double x = 0, y = 0;
+  bool selected = false;
+};
+
+// "fxhost grid --read" prints a cell a line, "cell ROW COLUMN" and then the
+// enabled and selected flags and x, y, z of its five handles, the position
+// first.
+std::map<std::pair<int, int>, GridPoint> parse_grid(const std::string& text) {
+  std::map<std::pair<int, int>, GridPoint> points;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    int row = 0, column = 0, enabled = 0, selected = 0;
+    double z = 0;
+    GridPoint p;
+    if (!(words >> word) || word != "cell") continue;
+    words >> row >> column >> enabled >> selected >> p.x >> p.y >> z;
+    p.selected = selected != 0;
+    points[{row, column}] = p;
+  }
+  return points;
+}
+
+// Composition pixels of the window at zoom 1 (a layer pixel each).
+struct Pixel {
+  int x, y;
+};
+
+std::string at(Pixel p, int zoom = 1) {
+  return std::to_string(p.x * zoom) + "," + std::to_string(p.y * zoom);
 }
 
 class GridEditor : public ::testing::TestWithParam<Deliverable> {
@@ -205,6 +262,29 @@ class GridEditor : public ::testing::TestWithParam<Deliverable> {
     EXPECT_EQ(run.status, 0) << run.err;
     return read_png(folder_ + "/" + png);
   }
+  // One gesture on `from`'s scene, the scene it leaves saved as `name`.
+  std::string drag(const std::string& from_scene, const std::string& name,
+                   std::vector<std::string> args) {
+    const std::string saved = folder_ + "/" + name + ".scene.json";
+    args.insert(args.begin(), {"drag", from_scene});
+    args.insert(args.end(), {"-o", saved});
+    const FxhostRun run = fxhost(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(mentions(run.out, "the effect took the click")) << run.out;
+    return saved;
+  }
+  // The grid value a saved scene holds, as the effect reads it.
+  std::map<std::pair<int, int>, GridPoint> grid_of(const std::string& saved) {
+    const std::string bytes = folder_ + "/grid.bin";
+    const std::string hex = read_json(saved).at("grid");
+    std::ofstream file(bytes, std::ios::binary);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      file.put(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    file.close();
+    const FxhostRun run = fxhost({"grid", "--read", bytes});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return parse_grid(run.out);
+  }
 
   std::string folder_;
 };
@@ -216,6 +296,39 @@ TEST_P(GridEditor, WithGridAndControlsOffTheWindowIsTheRenderedFrame) {
   ASSERT_EQ(window.width, frame.width);
   ASSERT_EQ(window.height, frame.height);
   EXPECT_EQ(window.argb, frame.argb);
+}
+
+// The x and y parameters of the point in `row`, `column` are stored under
+// the disk ids 68 + 17 row + 3 column and the one after it, in layer pixels.
+std::pair<double, double> point_params(const nlohmann::json& saved, int row, int column) {
+  const nlohmann::json& params = saved.at("params");
+  const int x = 68 + 17 * row + 3 * column;
+  return {params.at(std::to_string(x)), params.at(std::to_string(x + 1))};
+}
+
+// The drag is the same in composition pixels at either zoom; the mouse lands
+// on whole window pixels and the editor maps it back through the host, so the
+// point moves by it to within a hundredth of a pixel.
+TEST_P(GridEditor, DraggingACornerMovesItByTheDragDistanceAtEitherZoom) {
+  constexpr double kTolerance = 0.01;
+  const std::string on = scene(true);
+  for (const int zoom : {1, 2}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    const std::string saved = drag(on, "zoom" + std::to_string(zoom),
+                                   {"--from", at({0, 0}, zoom), "--to", at({20, 16}, zoom),
+                                    "--steps", "3", "--zoom", std::to_string(zoom)});
+    const auto [x, y] = point_params(read_json(saved), 0, 0);
+    EXPECT_NEAR(x, -kCompWidth / 2 + 20, kTolerance);
+    EXPECT_NEAR(y, -kCompHeight / 2 + 16, kTolerance);
+    const auto grid = grid_of(saved);
+    EXPECT_NEAR(grid.at({0, 0}).x, -1 + 20.0 / (kCompWidth / 2), kTolerance / kCompWidth);
+    EXPECT_NEAR(grid.at({0, 0}).y, -1 + 16.0 / (kCompHeight / 2), kTolerance / kCompHeight);
+    EXPECT_TRUE(grid.at({0, 0}).selected);
+    // The rest stays where it was.
+    EXPECT_EQ(grid.at({1, 1}).x, 0.0);
+    EXPECT_EQ(grid.at({2, 2}).x, 1.0);
+    EXPECT_EQ(grid.at({2, 2}).y, 1.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, GridEditor,
