@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -329,6 +330,74 @@ TEST_P(GridEditor, DraggingACornerMovesItByTheDragDistanceAtEitherZoom) {
     EXPECT_EQ(grid.at({2, 2}).x, 1.0);
     EXPECT_EQ(grid.at({2, 2}).y, 1.0);
   }
+}
+
+// Grid lines where the projection puts them (x = 80 lands on column 79, as a
+// one-pixel pen on a whole coordinate does; y = 60 on row 59); point boxes
+// only for the selected cell: the centre point's filled square and outline in
+// "Control Color", its tangents' squares in "Tangent Color"; the frame
+// between the lines.
+TEST_P(GridEditor, TheOverlayShowsTheGridAndTheSelectedPointsBoxesOverTheFrame) {
+  const std::string on = scene(true);
+  const Picture frame = picture({"render", on}, "frame.png");
+  const Picture plain = picture({"overlay", on}, "plain.png");
+  const std::string selected =
+      drag(on, "selected", {"--from", "60,45", "--to", "100,75", "--ctrl"});
+  const Picture boxes = picture({"overlay", selected}, "boxes.png");
+  ASSERT_EQ(plain.width, kCompWidth);
+  ASSERT_EQ(boxes.width, kCompWidth);
+  for (const Picture* window : {&plain, &boxes}) {
+    EXPECT_EQ(window->at(79, 30), kGridYellow);
+    EXPECT_EQ(window->at(40, 59), kGridYellow);
+    EXPECT_EQ(window->at(40, 30), frame.at(40, 30));
+    EXPECT_EQ(window->at(2, 2), frame.at(2, 2));  // the corner, not selected
+  }
+  EXPECT_EQ(plain.at(82, 62), frame.at(82, 62));
+  EXPECT_EQ(boxes.at(82, 62), kControlBlue);
+  EXPECT_EQ(boxes.at(74, 62), kControlBlue);
+  EXPECT_EQ(boxes.at(108, 62), kTangentGreen);
+  EXPECT_EQ(boxes.at(82, 38), kTangentGreen);
+}
+
+// Gestures one after another, each on the scene the one before saved, and
+// the position handles the grid value holds selected after each. Shift adds;
+// Alt takes the clicked point out of the selection without dragging it. A
+// marquee starts well away from every point: a click within 12 pixels of one
+// grabs it instead.
+struct SelectionStep {
+  std::string what;
+  std::vector<std::string> gesture;
+  std::set<std::pair<int, int>> selected;  // (row, column)
+};
+
+TEST_P(GridEditor, SelectionFollowsMarqueesAndClicksWithTheirKeys) {
+  const std::vector<SelectionStep> steps{
+      {"a marquee round the centre", {"--from", "60,45", "--to", "100,75", "--ctrl"}, {{1, 1}}},
+      {"Shift and a click on the top-left corner",
+       {"--from", "0,0", "--to", "0,0", "--shift"},
+       {{0, 0}, {1, 1}}},
+      {"Alt and a click on the centre", {"--from", "80,60", "--to", "80,60", "--alt"}, {{0, 0}}},
+      {"Shift and a marquee round the bottom-right corner",
+       {"--from", "130,95", "--to", "170,130", "--ctrl", "--shift"},
+       {{0, 0}, {2, 2}}},
+      {"a marquee round the centre again",
+       {"--from", "100,75", "--to", "60,45", "--ctrl"},
+       {{1, 1}}},
+  };
+  std::string scene_now = scene(true);
+  int n = 0;
+  for (const SelectionStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    scene_now = drag(scene_now, "step" + std::to_string(++n), step.gesture);
+    std::set<std::pair<int, int>> selected;
+    for (const auto& [cell, point] : grid_of(scene_now))
+      if (point.selected) selected.insert(cell);
+    EXPECT_EQ(selected, step.selected);
+  }
+  // Clicks without a move moved nothing.
+  const auto grid = grid_of(scene_now);
+  EXPECT_EQ(grid.at({0, 0}).x, -1.0);
+  EXPECT_EQ(grid.at({1, 1}).y, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, GridEditor,
