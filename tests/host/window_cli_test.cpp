@@ -3,48 +3,25 @@
 // composition window, the scene a gesture leaves, and the command line's
 // answers.
 #include <cairo.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "fxhost_process.h"
 #include "support/named_case.h"
+#include "temp_folder.h"
 
 namespace {
 
 const std::string kStandIn = WINDOW_PLUGIN;
 const std::string kEffect = ONDRAFEL_PLUGIN;
-
-bool mentions(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string new_folder() {
-  std::string path = ::testing::TempDir() + "fxhost_window_XXXXXX";
-  if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
-  return path;
-}
-
-std::vector<std::string> entries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  while (dirent* entry = readdir(dir))
-    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-      names.push_back(entry->d_name);
-  closedir(dir);
-  return names;
-}
 
 // A blue 32 x 24 solid centred at (32, 24) of a 64 x 48 composition: the
 // stand-in's mark at (20, 10) of the layer shows at window (72, 44) when
@@ -84,7 +61,7 @@ Picture read_png(const std::string& path) {
 }
 
 TEST(FxhostOverlay, DrawsTheEffectsOverlayOverItsLayerAsTheWindowShowsThem) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string png = folder + "/window.png";
   const FxhostRun run =
       run_fxhost({"overlay", kStandIn, write_scene(folder), "--zoom", "2", "-o", png});
@@ -106,7 +83,7 @@ TEST(FxhostOverlay, DrawsTheEffectsOverlayOverItsLayerAsTheWindowShowsThem) {
 }
 
 TEST(FxhostDrag, MovesWhatTheClickGrabbedAndSavesTheScene) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string saved = folder + "/dragged.scene.json";
   const FxhostRun run =
       run_fxhost({"drag", kStandIn, write_scene(folder), "--from", "72,44", "--to", "80,50",
@@ -122,7 +99,7 @@ TEST(FxhostDrag, MovesWhatTheClickGrabbedAndSavesTheScene) {
 }
 
 TEST(FxhostDrag, AClickOnNothingSavesTheSceneAsItWas) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string saved = folder + "/same.scene.json";
   const FxhostRun run = run_fxhost(
       {"drag", kStandIn, write_scene(folder), "--from", "5,5", "--to", "80,50", "-o", saved});
@@ -134,7 +111,7 @@ TEST(FxhostDrag, AClickOnNothingSavesTheSceneAsItWas) {
 }
 
 TEST(FxhostOverlay, AFailedWriteLeavesNoFile) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string scene = write_scene(folder);
   const std::string png = folder + "/window.png";
   const FxhostRun run = run_fxhost({"overlay", kStandIn, scene, "-o", png}, {100});
@@ -146,7 +123,7 @@ TEST(FxhostOverlay, AFailedWriteLeavesNoFile) {
 // The real deliverable asks for composition-window events; what it draws
 // and edits there is its editor's to show.
 TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
-  const std::string png = new_folder() + "/lit.png";
+  const std::string png = new_folder("fxhost_window") + "/lit.png";
   const FxhostRun run =
       run_fxhost({"overlay", kEffect, std::string(EXAMPLES) + "/lit_photo.scene.json", "--zoom",
                   "0.25", "--frame", "3", "-o", png});
@@ -247,7 +224,7 @@ std::string at(Pixel p, int zoom = 1) {
 
 class GridEditor : public ::testing::TestWithParam<Deliverable> {
  protected:
-  void SetUp() override { folder_ = new_folder(); }
+  void SetUp() override { folder_ = new_folder("fxhost_window"); }
 
   std::string scene(bool grid_and_controls) {
     return write_grid_scene(folder_, effect_name(GetParam()), grid_and_controls);
@@ -263,7 +240,7 @@ class GridEditor : public ::testing::TestWithParam<Deliverable> {
     EXPECT_EQ(run.status, 0) << run.err;
     return read_png(folder_ + "/" + png);
   }
-  // One gesture on `from`'s scene, the scene it leaves saved as `name`.
+  // One gesture on `from_scene`, the scene it leaves saved as `name`.
   std::string drag(const std::string& from_scene, const std::string& name,
                    std::vector<std::string> args) {
     const std::string saved = folder_ + "/" + name + ".scene.json";
@@ -471,7 +448,7 @@ TEST_P(WindowBadFile, ExitsOneWithOneLineNamingIt) {
   EXPECT_EQ(run.err, "fxhost: " + GetParam().error + "\n");
 }
 
-const std::string kScene = write_scene(new_folder());
+const std::string kScene = write_scene(new_folder("fxhost_window"));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowBadFile,
