@@ -1,47 +1,24 @@
 // fxhost as a user runs it: its exit status, its one-line failures, the files
 // it writes and what it prints.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fxhost_process.h"
 #include "support/named_case.h"
+#include "temp_folder.h"
 
 namespace {
 
 const std::string kEffect = ONDRAFEL_PLUGIN;
 const std::string kStandIn = TEST_PLUGIN;
-
-bool mentions(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// A new empty folder for one test.
-std::string new_folder() {
-  std::string path = ::testing::TempDir() + "fxhost_cli_XXXXXX";
-  if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
-  return path;
-}
-
-std::vector<std::string> entries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  while (dirent* entry = readdir(dir))
-    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-      names.push_back(entry->d_name);
-  closedir(dir);
-  return names;
-}
 
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -159,7 +136,7 @@ TEST(FxhostOutput, AFullDeviceStaysADevice) {
 }
 
 TEST(FxhostOutput, AFailedWriteLeavesNoFile) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_cli");
   const std::string grid = folder + "/default.grid";
   const FxhostRun run = run_fxhost({"grid", kEffect, "--write", grid}, {100});
   EXPECT_EQ(run.status, 1);
@@ -168,7 +145,7 @@ TEST(FxhostOutput, AFailedWriteLeavesNoFile) {
 }
 
 TEST(FxhostOutput, AWriteReplacesTheFileWhole) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_cli");
   const std::string grid = folder + "/default.grid";
   write_bytes(grid, std::string(5000, 'x'));
   const FxhostRun run = run_fxhost({"grid", kEffect, "--write", grid});
@@ -190,7 +167,7 @@ struct RefusedGrid {
 class RefusedGridExitsOne : public ::testing::TestWithParam<RefusedGrid> {};
 
 TEST_P(RefusedGridExitsOne, ShowingTheEffectsAnswer) {
-  const std::string path = new_folder() + "/stored.grid";
+  const std::string path = new_folder("fxhost_cli") + "/stored.grid";
   write_bytes(path, GetParam().bytes);
   const FxhostRun run = run_fxhost({"grid", kEffect, "--read", path});
   EXPECT_EQ(run.status, 1);
@@ -272,7 +249,7 @@ TEST(FxhostScene, CheckShowsTheCompositionTheLayersAndTheParameterCount) {
 }
 
 TEST(FxhostScene, ABadSceneExitsOneNamingTheFieldAndLeavesNoFile) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_cli");
   const std::string scene = folder + "/bad.scene.json";
   std::ifstream example(kExample);
   std::string text((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
@@ -290,7 +267,7 @@ TEST(FxhostScene, ABadSceneExitsOneNamingTheFieldAndLeavesNoFile) {
 }
 
 TEST(FxhostScene, AChangeAtAFrameOfAKeyedParameterAddsAKeyframeAndKeepsTheOthers) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_cli");
   const std::string saved = folder + "/saved.scene.json";
   const FxhostRun run = run_fxhost({"scene", kEffect, write_keyed_scene(folder), "--frame", "10",
                                     "--set", "1226=5", "--set", "Rows=4", "--save", saved});
@@ -315,7 +292,7 @@ struct RefusedChange {
 class RefusedChangeExitsOne : public ::testing::TestWithParam<RefusedChange> {};
 
 TEST_P(RefusedChangeExitsOne, NamingTheChange) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_cli");
   const FxhostRun run = run_fxhost({"scene", kEffect, write_keyed_scene(folder), "--set",
                                     GetParam().change, "--save", folder + "/out.json"});
   EXPECT_EQ(run.status, 1);
@@ -345,7 +322,7 @@ namespace {
 // which the saved scene keeps, enables the new row's controls and, with
 // --verbose only, prints its refit line.
 TEST(FxhostScene, ANewRowCountRewritesThePointsAndEnablesTheirControls) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_cli");
   const std::string saved = folder + "/rows.scene.json";
   const std::string scene = write_keyed_scene(folder);
   const FxhostRun verbose =

@@ -59,3 +59,7 @@ FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits) 
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   return run;
 }
+
+bool mentions(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}

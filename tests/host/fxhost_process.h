@@ -16,3 +16,6 @@ struct FxhostLimits {
 
 // Runs fxhost with `args`, TOLVEK_VERBOSE removed from its environment.
 FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits = {});
+
+// Whether `text` (a run's output, say) holds `part`.
+bool mentions(const std::string& text, const std::string& part);

@@ -1,45 +1,27 @@
 // fxhost overlay and fxhost drag as a user runs them, on the window tests'
-// stand-in effect: the picture of the composition window, the scene a
-// gesture leaves, and the command line's answers.
+// stand-in effect and on both deliverables' grid editors: the picture of the
+// composition window, the scene a gesture leaves, and the command line's
+// answers.
 #include <cairo.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fxhost_process.h"
 #include "support/named_case.h"
+#include "temp_folder.h"
 
 namespace {
 
 const std::string kStandIn = WINDOW_PLUGIN;
 const std::string kEffect = ONDRAFEL_PLUGIN;
-
-bool mentions(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-std::string new_folder() {
-  std::string path = ::testing::TempDir() + "fxhost_window_XXXXXX";
-  if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
-  return path;
-}
-
-std::vector<std::string> entries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  while (dirent* entry = readdir(dir))
-    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-      names.push_back(entry->d_name);
-  closedir(dir);
-  return names;
-}
 
 // A blue 32 x 24 solid centred at (32, 24) of a 64 x 48 composition: the
 // stand-in's mark at (20, 10) of the layer shows at window (72, 44) when
@@ -79,7 +61,7 @@ Picture read_png(const std::string& path) {
 }
 
 TEST(FxhostOverlay, DrawsTheEffectsOverlayOverItsLayerAsTheWindowShowsThem) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string png = folder + "/window.png";
   const FxhostRun run =
       run_fxhost({"overlay", kStandIn, write_scene(folder), "--zoom", "2", "-o", png});
@@ -101,7 +83,7 @@ TEST(FxhostOverlay, DrawsTheEffectsOverlayOverItsLayerAsTheWindowShowsThem) {
 }
 
 TEST(FxhostDrag, MovesWhatTheClickGrabbedAndSavesTheScene) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string saved = folder + "/dragged.scene.json";
   const FxhostRun run =
       run_fxhost({"drag", kStandIn, write_scene(folder), "--from", "72,44", "--to", "80,50",
@@ -117,7 +99,7 @@ TEST(FxhostDrag, MovesWhatTheClickGrabbedAndSavesTheScene) {
 }
 
 TEST(FxhostDrag, AClickOnNothingSavesTheSceneAsItWas) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string saved = folder + "/same.scene.json";
   const FxhostRun run = run_fxhost(
       {"drag", kStandIn, write_scene(folder), "--from", "5,5", "--to", "80,50", "-o", saved});
@@ -129,7 +111,7 @@ TEST(FxhostDrag, AClickOnNothingSavesTheSceneAsItWas) {
 }
 
 TEST(FxhostOverlay, AFailedWriteLeavesNoFile) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_window");
   const std::string scene = write_scene(folder);
   const std::string png = folder + "/window.png";
   const FxhostRun run = run_fxhost({"overlay", kStandIn, scene, "-o", png}, {100});
@@ -141,7 +123,7 @@ TEST(FxhostOverlay, AFailedWriteLeavesNoFile) {
 // The real deliverable asks for composition-window events; what it draws
 // and edits there is its editor's to show.
 TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
-  const std::string png = new_folder() + "/lit.png";
+  const std::string png = new_folder("fxhost_window") + "/lit.png";
   const FxhostRun run =
       run_fxhost({"overlay", kEffect, std::string(EXAMPLES) + "/lit_photo.scene.json", "--zoom",
                   "0.25", "--frame", "3", "-o", png});
@@ -150,6 +132,255 @@ TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
   EXPECT_EQ(picture.width, 480);
   EXPECT_EQ(picture.height, 270);
 }
+
+// The deliverables under the composition window. The effect's layer is a
+// grey solid the size of the composition, so with "Tie to layer" on grid
+// units map straight onto the window: the default 3 x 3 points span -1 to 1,
+// the composition's width and height, a layer pixel per composition pixel.
+// The coarsest tessellation keeps the renders under each window quick.
+struct Deliverable {
+  std::string name;
+  std::string plugin;
+};
+
+constexpr int kCompWidth = 160, kCompHeight = 120;
+// Cairo's words for the colours the scene gives "Grid Color", "Control
+// Color" and "Tangent Color".
+constexpr std::uint32_t kGridYellow = 0xFFFFFF00, kControlBlue = 0xFF0000FF,
+                        kTangentGreen = 0xFF00FF00;
+
+std::string write_grid_scene(const std::string& folder, const std::string& effect,
+                             bool grid_and_controls) {
+  const std::string path = folder + "/grid.scene.json";
+  std::ofstream(path) << nlohmann::json{
+      {"format", "fxhost-scene"},
+      {"version", 1},
+      {"effect", effect},
+      {"composition",
+       {{"width", kCompWidth}, {"height", kCompHeight}, {"fps", 25}, {"frames", 5}, {"depth", 8}}},
+      {"layers",
+       {{{"name", "Plate"},
+         {"kind", "solid"},
+         {"width", kCompWidth},
+         {"height", kCompHeight},
+         {"color", {0.5, 0.5, 0.5}},
+         {"position", {kCompWidth / 2, kCompHeight / 2, 0}}}}},
+      {"effect_layer", "Plate"},
+      {"params",
+       {{"Grid and Controls", grid_and_controls},
+        {"Tie to layer", true},
+        {"Adaptive", false},
+        {"Subdivisions", 32},
+        {"Grid Color", {255, 255, 0, 255}},
+        {"Control Color", {0, 0, 255, 255}},
+        {"Tangent Color", {0, 255, 0, 255}}}}};
+  return path;
+}
+
+std::string effect_name(const Deliverable& d) {
+  return d.name == "Kalivrant" ? "Tolvek Kalivrant" : "Tolvek Ondrafel Pro";
+}
+
+nlohmann::json read_json(const std::string& path) {
+  std::ifstream file(path);
+  return nlohmann::json::parse(file);
+}
+
+// A grid point's position handle as the grid value holds it: grid units,
+// and whether it is selected.
+struct GridPoint {
+  double x = 0, y = 0;
+  bool selected = false;
+};
+
+// "fxhost grid --read" prints a cell a line, "cell ROW COLUMN" and then the
+// enabled and selected flags and x, y, z of its five handles, the position
+// first.
+std::map<std::pair<int, int>, GridPoint> parse_grid(const std::string& text) {
+  std::map<std::pair<int, int>, GridPoint> points;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    int row = 0, column = 0, enabled = 0, selected = 0;
+    double z = 0;
+    GridPoint p;
+    if (!(words >> word) || word != "cell") continue;
+    words >> row >> column >> enabled >> selected >> p.x >> p.y >> z;
+    p.selected = selected != 0;
+    points[{row, column}] = p;
+  }
+  return points;
+}
+
+// Composition pixels of the window at zoom 1 (a layer pixel each).
+struct Pixel {
+  int x, y;
+};
+
+std::string at(Pixel p, int zoom = 1) {
+  return std::to_string(p.x * zoom) + "," + std::to_string(p.y * zoom);
+}
+
+class GridEditor : public ::testing::TestWithParam<Deliverable> {
+ protected:
+  void SetUp() override { folder_ = new_folder("fxhost_window"); }
+
+  std::string scene(bool grid_and_controls) {
+    return write_grid_scene(folder_, effect_name(GetParam()), grid_and_controls);
+  }
+  FxhostRun fxhost(std::vector<std::string> args) {
+    args.insert(args.begin() + 1, GetParam().plugin);
+    return run_fxhost(args);
+  }
+  Picture picture(const std::vector<std::string>& args, const std::string& png) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"-o", folder_ + "/" + png});
+    const FxhostRun run = fxhost(all);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return read_png(folder_ + "/" + png);
+  }
+  // One gesture on `from_scene`, the scene it leaves saved as `name`.
+  std::string drag(const std::string& from_scene, const std::string& name,
+                   std::vector<std::string> args) {
+    const std::string saved = folder_ + "/" + name + ".scene.json";
+    args.insert(args.begin(), {"drag", from_scene});
+    args.insert(args.end(), {"-o", saved});
+    const FxhostRun run = fxhost(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(mentions(run.out, "the effect took the click")) << run.out;
+    return saved;
+  }
+  // The grid value a saved scene holds, as the effect reads it.
+  std::map<std::pair<int, int>, GridPoint> grid_of(const std::string& saved) {
+    const std::string bytes = folder_ + "/grid.bin";
+    const std::string hex = read_json(saved).at("grid");
+    std::ofstream file(bytes, std::ios::binary);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      file.put(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    file.close();
+    const FxhostRun run = fxhost({"grid", "--read", bytes});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return parse_grid(run.out);
+  }
+
+  std::string folder_;
+};
+
+TEST_P(GridEditor, WithGridAndControlsOffTheWindowIsTheRenderedFrame) {
+  const std::string off = scene(false);
+  const Picture frame = picture({"render", off}, "frame.png");
+  const Picture window = picture({"overlay", off}, "window.png");
+  ASSERT_EQ(window.width, frame.width);
+  ASSERT_EQ(window.height, frame.height);
+  EXPECT_EQ(window.argb, frame.argb);
+}
+
+// The x and y parameters of the point in `row`, `column` are stored under
+// the disk ids 68 + 17 row + 3 column and the one after it, in layer pixels.
+std::pair<double, double> point_params(const nlohmann::json& saved, int row, int column) {
+  const nlohmann::json& params = saved.at("params");
+  const int x = 68 + 17 * row + 3 * column;
+  return {params.at(std::to_string(x)), params.at(std::to_string(x + 1))};
+}
+
+// The drag is the same in composition pixels at either zoom; the mouse lands
+// on whole window pixels and the editor maps it back through the host, so the
+// point moves by it to within a hundredth of a pixel.
+TEST_P(GridEditor, DraggingACornerMovesItByTheDragDistanceAtEitherZoom) {
+  constexpr double kTolerance = 0.01;
+  const std::string on = scene(true);
+  for (const int zoom : {1, 2}) {
+    SCOPED_TRACE("zoom " + std::to_string(zoom));
+    const std::string saved = drag(on, "zoom" + std::to_string(zoom),
+                                   {"--from", at({0, 0}, zoom), "--to", at({20, 16}, zoom),
+                                    "--steps", "3", "--zoom", std::to_string(zoom)});
+    const auto [x, y] = point_params(read_json(saved), 0, 0);
+    EXPECT_NEAR(x, -kCompWidth / 2 + 20, kTolerance);
+    EXPECT_NEAR(y, -kCompHeight / 2 + 16, kTolerance);
+    const auto grid = grid_of(saved);
+    EXPECT_NEAR(grid.at({0, 0}).x, -1 + 20.0 / (kCompWidth / 2), kTolerance / kCompWidth);
+    EXPECT_NEAR(grid.at({0, 0}).y, -1 + 16.0 / (kCompHeight / 2), kTolerance / kCompHeight);
+    EXPECT_TRUE(grid.at({0, 0}).selected);
+    // The rest stays where it was.
+    EXPECT_EQ(grid.at({1, 1}).x, 0.0);
+    EXPECT_EQ(grid.at({2, 2}).x, 1.0);
+    EXPECT_EQ(grid.at({2, 2}).y, 1.0);
+  }
+}
+
+// Grid lines where the projection puts them (x = 80 lands on column 79, as a
+// one-pixel pen on a whole coordinate does; y = 60 on row 59); point boxes
+// only for the selected cell: the centre point's filled square and outline in
+// "Control Color", its tangents' squares in "Tangent Color"; the frame
+// between the lines.
+TEST_P(GridEditor, TheOverlayShowsTheGridAndTheSelectedPointsBoxesOverTheFrame) {
+  const std::string on = scene(true);
+  const Picture frame = picture({"render", on}, "frame.png");
+  const Picture plain = picture({"overlay", on}, "plain.png");
+  const std::string selected =
+      drag(on, "selected", {"--from", "60,45", "--to", "100,75", "--ctrl"});
+  const Picture boxes = picture({"overlay", selected}, "boxes.png");
+  ASSERT_EQ(plain.width, kCompWidth);
+  ASSERT_EQ(boxes.width, kCompWidth);
+  for (const Picture* window : {&plain, &boxes}) {
+    EXPECT_EQ(window->at(79, 30), kGridYellow);
+    EXPECT_EQ(window->at(40, 59), kGridYellow);
+    EXPECT_EQ(window->at(40, 30), frame.at(40, 30));
+    EXPECT_EQ(window->at(2, 2), frame.at(2, 2));  // the corner, not selected
+  }
+  EXPECT_EQ(plain.at(82, 62), frame.at(82, 62));
+  EXPECT_EQ(boxes.at(82, 62), kControlBlue);
+  EXPECT_EQ(boxes.at(74, 62), kControlBlue);
+  EXPECT_EQ(boxes.at(108, 62), kTangentGreen);
+  EXPECT_EQ(boxes.at(82, 38), kTangentGreen);
+}
+
+// Gestures one after another, each on the scene the one before saved, and
+// the position handles the grid value holds selected after each. Shift adds;
+// Alt takes the clicked point out of the selection without dragging it. A
+// marquee starts well away from every point: a click within 12 pixels of one
+// grabs it instead.
+struct SelectionStep {
+  std::string what;
+  std::vector<std::string> gesture;
+  std::set<std::pair<int, int>> selected;  // (row, column)
+};
+
+TEST_P(GridEditor, SelectionFollowsMarqueesAndClicksWithTheirKeys) {
+  const std::vector<SelectionStep> steps{
+      {"a marquee round the centre", {"--from", "60,45", "--to", "100,75", "--ctrl"}, {{1, 1}}},
+      {"Shift and a click on the top-left corner",
+       {"--from", "0,0", "--to", "0,0", "--shift"},
+       {{0, 0}, {1, 1}}},
+      {"Alt and a click on the centre", {"--from", "80,60", "--to", "80,60", "--alt"}, {{0, 0}}},
+      {"Shift and a marquee round the bottom-right corner",
+       {"--from", "130,95", "--to", "170,130", "--ctrl", "--shift"},
+       {{0, 0}, {2, 2}}},
+      {"a marquee round the centre again",
+       {"--from", "100,75", "--to", "60,45", "--ctrl"},
+       {{1, 1}}},
+  };
+  std::string scene_now = scene(true);
+  int n = 0;
+  for (const SelectionStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    scene_now = drag(scene_now, "step" + std::to_string(++n), step.gesture);
+    std::set<std::pair<int, int>> selected;
+    for (const auto& [cell, point] : grid_of(scene_now))
+      if (point.selected) selected.insert(cell);
+    EXPECT_EQ(selected, step.selected);
+  }
+  // Clicks without a move moved nothing.
+  const auto grid = grid_of(scene_now);
+  EXPECT_EQ(grid.at({0, 0}).x, -1.0);
+  EXPECT_EQ(grid.at({1, 1}).y, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, GridEditor,
+                         ::testing::Values(Deliverable{"OndrafelPro", ONDRAFEL_PLUGIN},
+                                           Deliverable{"Kalivrant", KALIVRANT_PLUGIN}),
+                         CaseName());
 
 struct Arguments {
   std::string name;
@@ -217,7 +448,7 @@ TEST_P(WindowBadFile, ExitsOneWithOneLineNamingIt) {
   EXPECT_EQ(run.err, "fxhost: " + GetParam().error + "\n");
 }
 
-const std::string kScene = write_scene(new_folder());
+const std::string kScene = write_scene(new_folder("fxhost_window"));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowBadFile,

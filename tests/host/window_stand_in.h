@@ -15,6 +15,7 @@
 #include "sdk/pf_effect.h"
 #include "sdk/pf_effect_custom_ui_suite.h"
 #include "sdk/pf_event.h"
+#include "sdk/pf_smart_render.h"
 
 namespace window_stand_in {
 
@@ -126,6 +127,49 @@ inline void declare(const PF_InData* in, PF_OutData* out) {
   out->num_params = 2;
 }
 
+// The frame is the layer as it is, so the window shows the layer under the
+// mark whether the host draws the layer or the effect's frame.
+constexpr A_long kLayerId = 3;
+
+inline PF_Err pre_render(PF_InData* in, PF_PreRenderExtra& extra) {
+  PF_RenderRequest request = extra.input->output_request;
+  PF_CheckoutResult layer{};
+  if (PF_Err err = extra.cb->checkout_layer(in->effect_ref, 0, kLayerId, &request, in->current_time,
+                                            in->time_step, in->time_scale, &layer))
+    return err;
+  extra.output->result_rect = layer.result_rect;
+  extra.output->max_result_rect = layer.max_result_rect;
+  return PF_Err_NONE;
+}
+
+inline PF_Err render(PF_InData* in, PF_SmartRenderExtra& extra) {
+  PF_EffectWorld* input = nullptr;
+  PF_EffectWorld* output = nullptr;
+  PF_Err err = extra.cb->checkout_layer_pixels(in->effect_ref, kLayerId, &input);
+  if (!err) err = extra.cb->checkout_output(in->effect_ref, &output);
+  if (!err && input) {
+    const std::size_t pixel = output->pixel_format == PF_PixelFormat_ARGB32   ? 4
+                              : output->pixel_format == PF_PixelFormat_ARGB64 ? 8
+                                                                              : 16;
+    for (A_long y = 0; y < output->height; ++y)
+      for (A_long x = 0; x < output->width; ++x) {
+        const A_long ix = x + output->origin_x - input->origin_x;
+        const A_long iy = y + output->origin_y - input->origin_y;
+        char* to = static_cast<char*>(output->data) + std::size_t(y) * output->rowbytes +
+                   std::size_t(x) * pixel;
+        if (ix < 0 || iy < 0 || ix >= input->width || iy >= input->height)
+          std::memset(to, 0, pixel);
+        else
+          std::memcpy(to,
+                      static_cast<const char*>(input->data) + std::size_t(iy) * input->rowbytes +
+                          std::size_t(ix) * pixel,
+                      pixel);
+      }
+  }
+  extra.cb->checkin_layer_pixels(in->effect_ref, kLayerId);
+  return err;
+}
+
 }  // namespace detail
 
 inline PF_Err entry(PF_Cmd command, PF_InData* in, PF_OutData* out, PF_ParamDef* params[],
@@ -149,6 +193,10 @@ inline PF_Err entry(PF_Cmd command, PF_InData* in, PF_OutData* out, PF_ParamDef*
       if (in->sequence_data) u.host_dispose_handle(in->sequence_data);
       out->sequence_data = nullptr;
       return PF_Err_NONE;
+    case PF_Cmd_SMART_PRE_RENDER:
+      return detail::pre_render(in, *static_cast<PF_PreRenderExtra*>(extra));
+    case PF_Cmd_SMART_RENDER:
+      return detail::render(in, *static_cast<PF_SmartRenderExtra*>(extra));
     case PF_Cmd_EVENT:
       break;
     default:

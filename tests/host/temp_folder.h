@@ -1,0 +1,11 @@
+#pragma once
+// Folders of a test's own for the files fxhost reads and writes, and what
+// a run left in them.
+#include <string>
+#include <vector>
+
+// A new empty folder under the test's temporary directory, its name
+// starting with `prefix`.
+std::string new_folder(const std::string& prefix);
+// The names in `folder`, sorted, without "." and "..".
+std::vector<std::string> entries(const std::string& folder);
