@@ -3,14 +3,12 @@
 // from its file, a part of the output against the whole, and what it
 // refuses.
 #include <OpenImageIO/imageio.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -21,28 +19,12 @@
 
 #include "fxhost_process.h"
 #include "support/named_case.h"
+#include "temp_folder.h"
 
 namespace {
 
 const std::string kRenderer = TEST_PLUGIN_RENDER;
 const std::string kPhoto = std::string(EXAMPLES) + "/photo.png";
-
-std::string new_folder() {
-  std::string path = ::testing::TempDir() + "fxhost_render_XXXXXX";
-  if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
-  return path;
-}
-
-std::vector<std::string> sorted_entries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  while (dirent* entry = readdir(dir))
-    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-      names.push_back(entry->d_name);
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A 12-frame composition holding the photo as the effect's layer.
 std::string write_scene(const std::string& folder) {
@@ -91,13 +73,13 @@ Image read_image(const std::string& path, bool native) {
 }
 
 TEST(FxhostRender, ARangeWithAFailingFrameWritesTheOthersAndCountsTheFailure) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_render_");
   setenv("TEST_PLUGIN_FAIL_FRAME", "2", 1);
   const FxhostRun run = run_fxhost(
       {"render", kRenderer, write_scene(folder), "-o", folder + "/out_#.png", "--frames", "0-3"});
   unsetenv("TEST_PLUGIN_FAIL_FRAME");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(sorted_entries(folder),
+  EXPECT_EQ(entries(folder),
             (std::vector<std::string>{"out_00.png", "out_01.png", "out_03.png", "s.json"}));
   EXPECT_EQ(run.err,
             "fxhost: frame 2 failed (error 512): frame refused\nfxhost: 1 of 4 frames failed\n");
@@ -132,7 +114,7 @@ std::string run_on_terminal(const std::vector<std::string>& args) {
 }
 
 TEST(FxhostRender, OnATerminalTheProgressIsOneLineRewrittenInPlace) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_render_");
   const std::string received = run_on_terminal(
       {"render", kRenderer, write_scene(folder), "-o", folder + "/f#.png", "--frames", "4-6"});
   // The terminal turns each line end into a carriage return and a line end.
@@ -157,7 +139,7 @@ class RenderedDepth : public ::testing::TestWithParam<Depth> {};
 
 TEST_P(RenderedDepth, ReadsBackAsThePhotoAtThatDepth) {
   const Depth& c = GetParam();
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_render_");
   const std::string out = folder + "/frame" + c.extension;
   const FxhostRun run =
       run_fxhost({"render", kRenderer, write_scene(folder), "-o", out, "--depth", c.depth});
@@ -188,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderedDepth,
                          CaseName());
 
 TEST(FxhostRender, ARegionIsTheCropOfTheWholeFrame) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_render_");
   const std::string scene = write_scene(folder);
   ASSERT_EQ(run_fxhost({"render", kRenderer, scene, "-o", folder + "/whole.png"}).status, 0);
   const FxhostRun run =
@@ -207,13 +189,13 @@ TEST(FxhostRender, ARegionIsTheCropOfTheWholeFrame) {
 }
 
 TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_render_");
   const std::string out = folder + "/big.exr";
   const FxhostRun run = run_fxhost({"render", kRenderer, write_scene(folder), "-o", out}, {100});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "fxhost: frame 0 failed: " + out + ": file too large\nfxhost: 1 of 1 frames failed\n");
-  EXPECT_EQ(sorted_entries(folder), std::vector<std::string>{"s.json"});
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"s.json"});
 }
 
 struct Refused {
@@ -227,13 +209,13 @@ class RefusedRender : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedRender, ExitsWithTheReason) {
   const Refused& c = GetParam();
-  const std::string folder = new_folder();
+  const std::string folder = new_folder("fxhost_render_");
   std::vector<std::string> args{"render", kRenderer, write_scene(folder)};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const FxhostRun run = run_fxhost(args);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.err.substr(0, c.error.size()), c.error) << run.err;
-  EXPECT_EQ(sorted_entries(folder), std::vector<std::string>{"s.json"});
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"s.json"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
