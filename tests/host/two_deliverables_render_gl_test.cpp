@@ -115,8 +115,8 @@ struct Depth {
 
 class TwoDeliverablesRendering : public ::testing::TestWithParam<Depth> {};
 
-// With llvmpipe on one thread (LP_NUM_THREADS=0, as the tests run) each
-// frame is bit for bit the same, so equality is exact.
+// llvmpipe draws every pixel alike whether it runs threads of its own or
+// not (LP_NUM_THREADS=0, as the tests run), so equality is exact.
 TEST_P(TwoDeliverablesRendering, AlternateFramesEqualEachRenderedAlone) {
   const int depth = GetParam().bits;
   const Frame ondrafel_alone = render_alone(ONDRAFEL_PLUGIN, depth);
