@@ -67,10 +67,23 @@ void print_scene(SceneSession& session) {
   const ParamRegistry& params = session.host().params();
   std::printf("effect: %s, %zu parameters\n", session.host().library().resource().name,
               params.size());
+  // Groups by their own hidden stream; parameters also when a group around
+  // them hides them.
+  const CompositionHost& composition = session.host().composition();
+  std::string hidden_groups;
+  for (const auto& [index, flags] : composition.effect_stream_flags())
+    if ((flags & AEGP_DynStreamFlag_HIDDEN) &&
+        params.at(std::size_t(index)).def().param_type == PF_Param_GROUP_START)
+      hidden_groups +=
+          "  " + std::to_string(index) + " " + params.at(std::size_t(index)).name() + "\n";
+  std::printf("hidden groups:%s\n%s", hidden_groups.empty() ? " none" : "", hidden_groups.c_str());
   std::string hidden;
-  for (const auto& [index, flags] : session.host().composition().effect_stream_flags())
-    if (flags & AEGP_DynStreamFlag_HIDDEN)
-      hidden += "  " + std::to_string(index) + " " + params.at(std::size_t(index)).name() + "\n";
+  for (std::size_t index = 1; index < params.size(); ++index) {
+    const PF_ParamType type = params.at(index).def().param_type;
+    if (type != PF_Param_GROUP_START && type != PF_Param_GROUP_END &&
+        !composition.effect_stream_shown(PF_ParamIndex(index)))
+      hidden += "  " + std::to_string(index) + " " + params.at(index).name() + "\n";
+  }
   std::printf("hidden parameters:%s\n%s", hidden.empty() ? " none" : "", hidden.c_str());
   std::string disabled;
   const ParamUI& ui = session.host().services().area<ParamUI>();

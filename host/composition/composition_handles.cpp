@@ -94,7 +94,9 @@ bool CompositionHost::is_effect_ref(AEGP_EffectRefH effect, const char* caller) 
 }
 
 std::string CompositionHost::describe(const StreamRef& ref) const {
-  if (ref.effect) return "the stream of effect parameter " + std::to_string(ref.param);
+  if (ref.effect)
+    return std::string(ref.group ? "the group stream" : "the stream") + " of effect parameter " +
+           std::to_string(ref.param);
   const StreamInfo* info = find_stream(ref.stream);
   return "the " + std::string(info ? info->name : "?") + " stream of layer \"" +
          composition_.layers.at(ref.layer).name + "\"";
@@ -121,6 +123,15 @@ std::optional<CompositionHost::StreamRef> CompositionHost::stream_of(AEGP_Stream
   auto found = streams_.find(stream);
   if (found != streams_.end()) return *found->second.first;
   host_.log().violation(std::string(caller) + " called with unknown stream " + address(stream));
+  return std::nullopt;
+}
+
+std::optional<CompositionHost::StreamRef> CompositionHost::value_stream_of(AEGP_StreamRefH stream,
+                                                                           const char* caller) {
+  std::optional<StreamRef> ref = stream_of(stream, caller);
+  if (!ref || !ref->group) return ref;
+  host_.log().violation(std::string(caller) + " called with " + describe(*ref) +
+                        ", which holds no value");
   return std::nullopt;
 }
 

@@ -132,6 +132,16 @@ void CompositionHost::set_effect_stream_flag(PF_ParamIndex index, AEGP_DynStream
   flags = set ? (flags | flag) : (flags & ~flag);
 }
 
+bool CompositionHost::effect_stream_shown(PF_ParamIndex index) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const ParamRegistry& params = host_.params();
+  for (std::optional<std::size_t> at = std::size_t(index); at; at = params.group_of(*at)) {
+    const auto flags = effect_flags_.find(PF_ParamIndex(*at));
+    if (flags != effect_flags_.end() && (flags->second & AEGP_DynStreamFlag_HIDDEN)) return false;
+  }
+  return true;
+}
+
 double CompositionHost::frame_at(const A_Time& time) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (time.scale == 0) return 0;

@@ -56,8 +56,12 @@ class CompositionHost : public ExpressionWorld {
   // The effect's own streams, by parameter index.
   std::map<PF_ParamIndex, Expression> effect_expressions() const;
   void set_effect_expression(PF_ParamIndex index, Expression expression);
+  // A group's flags are those of its start's index.
   std::map<PF_ParamIndex, AEGP_DynStreamFlags> effect_stream_flags() const;
   void set_effect_stream_flag(PF_ParamIndex index, AEGP_DynStreamFlags flag, bool set);
+  // Whether the panel shows the parameter: neither its stream nor that of a
+  // group around it is hidden. A group's end shows with its group.
+  bool effect_stream_shown(PF_ParamIndex index) const;
 
   // The composition's frame at a host time (0 for a time without a scale).
   double frame_at(const A_Time& time) const;
@@ -113,6 +117,7 @@ class CompositionHost : public ExpressionWorld {
     std::size_t layer;
     A_long stream;
     PF_ParamIndex param;
+    bool group = false;  // an effect group's own stream, which holds no value
   };
   AEGP_EffectRefH new_effect_ref();
   bool dispose_effect_ref(AEGP_EffectRefH effect);
@@ -120,6 +125,9 @@ class CompositionHost : public ExpressionWorld {
   AEGP_StreamRefH new_stream_ref(const StreamRef& ref);
   bool dispose_stream_ref(AEGP_StreamRefH stream);
   std::optional<StreamRef> stream_of(AEGP_StreamRefH stream, const char* caller);
+  // The same for a caller that sets an expression, which a group's stream,
+  // holding no value, cannot carry: a broken rule too.
+  std::optional<StreamRef> value_stream_of(AEGP_StreamRefH stream, const char* caller);
   // Expressions and flags of a stream the effect holds a reference to.
   void set_stream_expression_state(const StreamRef& ref, bool enabled);
   void set_stream_expression(const StreamRef& ref, const std::string& text);

@@ -33,10 +33,11 @@ struct Streams {
     FXHOST_REQUIRE(area().is_effect_ref(effect, "AEGP_GetNewEffectStreamByIndex"));
     const ParamRegistry& params = area().host().params();
     if (param_index < 0 || std::size_t(param_index) >= params.size()) return PF_Err_INVALID_INDEX;
-    // Group markers carry no stream.
+    // A group's start stands for the group's own stream, the one a panel
+    // folds its parameters under; the end marker has no stream.
     const PF_ParamType type = params.at(std::size_t(param_index)).def().param_type;
-    if (type == PF_Param_GROUP_START || type == PF_Param_GROUP_END) return PF_Err_NONE;
-    *stream = area().new_stream_ref({true, 0, 0, param_index});
+    if (type == PF_Param_GROUP_END) return PF_Err_NONE;
+    *stream = area().new_stream_ref({true, 0, 0, param_index, type == PF_Param_GROUP_START});
     return PF_Err_NONE;
   }
 
@@ -83,7 +84,7 @@ struct Streams {
   static A_Err set_expression_state(AEGP_PluginID id, AEGP_StreamRefH stream, A_Boolean enabled) {
     if (auto code = area().fault("AEGP_SetExpressionState")) return *code;
     if (!area().check_plugin_id(id, "AEGP_SetExpressionState")) return kAEGPErrBadPluginID;
-    const auto ref = area().stream_of(stream, "AEGP_SetExpressionState");
+    const auto ref = area().value_stream_of(stream, "AEGP_SetExpressionState");
     FXHOST_REQUIRE(ref);
     area().set_stream_expression_state(*ref, enabled != 0);
     return PF_Err_NONE;
@@ -92,7 +93,7 @@ struct Streams {
   static A_Err set_expression(AEGP_PluginID id, AEGP_StreamRefH stream, const A_char* text) {
     if (auto code = area().fault("AEGP_SetExpression")) return *code;
     if (!area().check_plugin_id(id, "AEGP_SetExpression")) return kAEGPErrBadPluginID;
-    const auto ref = area().stream_of(stream, "AEGP_SetExpression");
+    const auto ref = area().value_stream_of(stream, "AEGP_SetExpression");
     FXHOST_REQUIRE(ref && text);
     area().set_stream_expression(*ref, text);
     return PF_Err_NONE;

@@ -122,6 +122,7 @@ void ParamRegistry::begin_setup() {
   release_handles();
   params_.clear();
   open_groups_.clear();
+  groups_.assign(1, std::nullopt);
   valued_ids_.clear();
   ui_registrations_.clear();
   add_calls_ = 0;
@@ -151,6 +152,10 @@ PF_Err ParamRegistry::add_param(A_long index, const PF_ParamDef* def) {
   if (PF_Err err = check(*def)) return err;
 
   const std::size_t new_index = params_.size();
+  if (open_groups_.empty())
+    groups_.emplace_back();
+  else
+    groups_.push_back(open_groups_.back());
   if (def->param_type == PF_Param_GROUP_START) open_groups_.push_back(new_index);
   if (def->param_type == PF_Param_GROUP_END) open_groups_.pop_back();
   if (!is_group_marker(def->param_type)) valued_ids_[def->uu.id] = new_index;

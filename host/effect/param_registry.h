@@ -76,6 +76,9 @@ class ParamRegistry {
   std::size_t add_calls() const { return add_calls_; }
   std::size_t size() const { return params_.size(); }
   const RegisteredParam& at(std::size_t index) const { return params_.at(index); }
+  // The start of the innermost group a parameter lies in: for a group's end
+  // the group it closes; nothing for a parameter outside every group.
+  std::optional<std::size_t> group_of(std::size_t index) const { return groups_.at(index); }
   const std::vector<CustomUIRegistration>& ui_registrations() const { return ui_registrations_; }
   const std::string& error() const { return error_; }
 
@@ -87,7 +90,8 @@ class ParamRegistry {
   HandleDisposer dispose_handle_;
   std::deque<RegisteredParam> params_;
   std::vector<std::size_t> open_groups_;
-  std::map<A_long, std::size_t> valued_ids_;  // disk id -> index
+  std::vector<std::optional<std::size_t>> groups_;  // by index, see group_of
+  std::map<A_long, std::size_t> valued_ids_;        // disk id -> index
   std::vector<CustomUIRegistration> ui_registrations_;
   std::size_t add_calls_ = 0;
   std::optional<std::pair<std::size_t, PF_Err>> injected_failure_;

@@ -2,7 +2,9 @@
 // the effect calls them: acquired through the in-data's broker.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/composition/layer_streams.h"
 #include "support/host_composition.h"
@@ -359,6 +361,72 @@ TEST_F(CompositionSuites, HiddenFlagsLandOnTheEffectsStreams) {
   EXPECT_EQ(effects->AEGP_DisposeEffect(effect), PF_Err_NONE);
   EXPECT_EQ(host.composition.effect_stream_flags().at(1), AEGP_DynStreamFlag_HIDDEN);
   EXPECT_TRUE(host.services.log().violations().empty());
+}
+
+// A group's start leads to the group's own stream, and hiding it hides what
+// the group holds, nested groups too; its end has no stream.
+TEST_F(CompositionSuites, AGroupsStreamHidesTheParametersInIt) {
+  enum { kOuter = 1, kFirst, kInner, kSecond, kInnerEnd, kOuterEnd, kAfter };
+  auto add = [this](PF_ParamType type, const char* name, A_long id) {
+    PF_ParamDef def{};
+    def.param_type = type;
+    std::snprintf(def.name, sizeof def.name, "%s", name);
+    def.u.bd.u.nameptr = "on";
+    def.uu.id = id;
+    ASSERT_EQ(host.services.params().add_param(-1, &def), PF_Err_NONE);
+  };
+  add(PF_Param_GROUP_START, "Outer", 1);
+  add(PF_Param_CHECKBOX, "First", 2);
+  add(PF_Param_GROUP_START, "Inner", 3);
+  add(PF_Param_CHECKBOX, "Second", 4);
+  add(PF_Param_GROUP_END, "", 3);
+  add(PF_Param_GROUP_END, "", 1);
+  add(PF_Param_CHECKBOX, "After", 5);
+
+  AEGP_EffectRefH effect = nullptr;
+  ASSERT_EQ(pf->AEGP_GetNewEffectForEffect(host.plugin_id, in.effect_ref, &effect), PF_Err_NONE);
+  auto hide = [&](PF_ParamIndex index) {
+    AEGP_StreamRefH stream = nullptr;
+    ASSERT_EQ(streams->AEGP_GetNewEffectStreamByIndex(host.plugin_id, effect, index, &stream),
+              PF_Err_NONE);
+    ASSERT_NE(stream, nullptr) << index;
+    EXPECT_EQ(dynamic->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN, false, true),
+              PF_Err_NONE);
+    // A group holds no value for an expression.
+    EXPECT_EQ(
+        streams->AEGP_SetExpression(host.plugin_id, stream, "value") != PF_Err_NONE,
+        host.services.params().at(std::size_t(index)).def().param_type == PF_Param_GROUP_START);
+    EXPECT_EQ(streams->AEGP_DisposeStream(stream), PF_Err_NONE);
+  };
+  AEGP_StreamRefH end = nullptr;
+  EXPECT_EQ(streams->AEGP_GetNewEffectStreamByIndex(host.plugin_id, effect, kInnerEnd, &end),
+            PF_Err_NONE);
+  EXPECT_EQ(end, nullptr);
+
+  auto shown = [this] {
+    std::string text;
+    for (PF_ParamIndex i = kOuter; i <= kAfter; ++i)
+      text += host.composition.effect_stream_shown(i) ? '+' : '-';
+    return text;
+  };
+  EXPECT_EQ(shown(), "+++++++");
+  hide(kInner);
+  EXPECT_EQ(shown(), "++---++");
+  hide(kOuter);
+  EXPECT_EQ(shown(), "------+");
+  host.composition.set_effect_stream_flag(kInner, AEGP_DynStreamFlag_HIDDEN, false);
+  EXPECT_EQ(shown(), "------+");
+  host.composition.set_effect_stream_flag(kOuter, AEGP_DynStreamFlag_HIDDEN, false);
+  EXPECT_EQ(shown(), "+++++++");
+  hide(kAfter);
+  EXPECT_EQ(shown(), "++++++-");
+
+  EXPECT_EQ(effects->AEGP_DisposeEffect(effect), PF_Err_NONE);
+  EXPECT_EQ(host.services.log().violations(),
+            (std::vector<std::string>{"AEGP_SetExpression called with the group stream of effect "
+                                      "parameter 3, which holds no value",
+                                      "AEGP_SetExpression called with the group stream of effect "
+                                      "parameter 1, which holds no value"}));
 }
 
 // A command that keeps what it was given breaks the host's rule, as a suite

@@ -19,3 +19,17 @@ add_test(NAME fxhost_params_kalivrant_json
   COMMAND fxhost params $<TARGET_FILE:Tolvek_Kalivrant> --json)
 set_tests_properties(fxhost_params_kalivrant_json PROPERTIES PASS_REGULAR_EXPRESSION
   "\"index\": 224.*\"after_param_count\": 225")
+add_test(NAME fxhost_scene_check_kalivrant COMMAND fxhost scene $<TARGET_FILE:Tolvek_Kalivrant>
+  ${PROJECT_SOURCE_DIR}/examples/demo_kalivrant.scene.json --check)
+set_tests_properties(fxhost_scene_check_kalivrant PROPERTIES PASS_REGULAR_EXPRESSION
+  "225 parameters\nhidden groups:\n  5 Grid\n  10 Editing Controls\n  11 Auto Tangents\n  45 Grid Control Points\n  46 Row 0\n  63 Row 1\n  80 Row 2\n  97 Row 3\n  114 Row 4\n  185 Grid and Controls Colors\nhidden parameters:\n  6 Rows\n.*  189 Anchor Color\n  191 Grid and Controls\ndisabled controls: none")
+
+# Both deliverables rendering in one process, alternately, through the
+# host's frame request.
+tolvek_test(host_two_deliverables_render_gl_test
+  SOURCES two_deliverables_render_gl_test.cpp
+  LIBRARIES fxhost_core)
+add_dependencies(host_two_deliverables_render_gl_test Tolvek_OndrafelPro Tolvek_Kalivrant)
+target_compile_definitions(host_two_deliverables_render_gl_test PRIVATE
+  ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
+  KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")

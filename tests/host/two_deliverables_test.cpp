@@ -5,9 +5,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "host/composition/applied_effect.h"
+#include "host/composition/layer_defaults.h"
 #include "host/host.h"
 #include "support/golden_param_table.h"
 #include "support/thread_count.h"
@@ -91,6 +96,60 @@ TEST(TwoDeliverables, InterleavedCallsEachAnswerAsItself) {
   EXPECT_EQ(kalivrant.handles().live_count(), kalivrant_handles);
   EXPECT_TRUE(ondrafel.log().violations().empty());
   EXPECT_TRUE(kalivrant.log().violations().empty());
+}
+
+// What an instance's set-up, with the interface update that follows it,
+// leaves hidden: the groups whose own streams carry the flag, by name, and
+// every index the panel no longer shows.
+struct Hidden {
+  std::vector<std::string> groups;
+  std::vector<PF_ParamIndex> not_shown;
+};
+
+Hidden hidden_after_set_up(fxhost::Host& host) {
+  fxhost::Composition comp;
+  comp.layers.push_back(fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Sheet"));
+  comp.effect_layer = 0;
+  host.composition().set_composition(comp);
+  Hidden hidden;
+  EXPECT_EQ(host.call(PF_Cmd_GLOBAL_SETUP).err, 0);
+  EXPECT_EQ(host.setup_params().err, 0);
+  {
+    fxhost::AppliedEffect effect(host.services(), host.library().entry_point(), host.arbitrary());
+    EXPECT_EQ(effect.set_up().err, 0);
+    const fxhost::ParamRegistry& params = host.params();
+    for (const auto& [index, flags] : host.composition().effect_stream_flags())
+      if ((flags & AEGP_DynStreamFlag_HIDDEN) &&
+          params.at(std::size_t(index)).def().param_type == PF_Param_GROUP_START)
+        hidden.groups.push_back(params.at(std::size_t(index)).name());
+    for (std::size_t index = 1; index < params.size(); ++index)
+      if (!host.composition().effect_stream_shown(PF_ParamIndex(index)))
+        hidden.not_shown.push_back(PF_ParamIndex(index));
+  }
+  EXPECT_EQ(host.call(PF_Cmd_GLOBAL_SETDOWN).err, 0);
+  EXPECT_TRUE(host.log().violations().empty());
+  return hidden;
+}
+
+std::vector<PF_ParamIndex> indices_in(std::initializer_list<std::pair<int, int>> ranges) {
+  std::vector<PF_ParamIndex> indices;
+  for (auto [first, last] : ranges)
+    for (int i = first; i <= last; ++i) indices.push_back(i);
+  return indices;
+}
+
+TEST(TwoDeliverables, OnlyTheSecondHidesItsGridEditingGroupsOnTheInterfaceUpdate) {
+  fxhost::Host ondrafel(ONDRAFEL_PLUGIN);
+  fxhost::Host kalivrant(KALIVRANT_PLUGIN);
+  const Hidden by_kalivrant = hidden_after_set_up(kalivrant);
+  const Hidden by_ondrafel = hidden_after_set_up(ondrafel);
+  EXPECT_EQ(by_kalivrant.groups,
+            (std::vector<std::string>{"Grid", "Editing Controls", "Auto Tangents",
+                                      "Grid Control Points", "Row 0", "Row 1", "Row 2", "Row 3",
+                                      "Row 4", "Grid and Controls Colors"}));
+  EXPECT_EQ(by_kalivrant.not_shown, indices_in({{5, 23}, {45, 131}, {185, 191}}));
+  EXPECT_EQ(by_ondrafel.groups, std::vector<std::string>{});
+  EXPECT_EQ(by_ondrafel.not_shown, std::vector<PF_ParamIndex>{});
 }
 
 TEST(TwoDeliverables, EachRunsItsOwnRenderThreadAndOutlivesTheOther) {

@@ -16,9 +16,7 @@ namespace {
 using P = EffectParamIndex;
 using Flags = std::map<PF_ParamIndex, AEGP_DynStreamFlags>;
 
-bool is_group_marker(const PF_ParamDef& def) {
-  return def.param_type == PF_Param_GROUP_START || def.param_type == PF_Param_GROUP_END;
-}
+bool is_group_end(const PF_ParamDef& def) { return def.param_type == PF_Param_GROUP_END; }
 
 // One global set-up for the suite: the effect's render thread is started
 // once per process, as a host does. The fixture keeps the handle set-up gave
@@ -81,13 +79,13 @@ class HideGridEditing : public ::testing::Test {
     return hidden;
   }
 
-  // Hidden: 5 to 23, 45 to 131, 185 to 191, each that has a stream: the
-  // simulated host gives group markers none.
+  // Hidden: 5 to 23, 45 to 131, 185 to 191, each that has a stream: a
+  // group's start stands for the group's stream, its end has none.
   Flags grid_editing_hidden() {
     Flags hidden;
     for (auto [first, last] : {std::pair{5, 23}, {45, 131}, {185, 191}})
       for (int i = first; i <= last; ++i)
-        if (!is_group_marker(params_->def(i))) hidden[i] = AEGP_DynStreamFlag_HIDDEN;
+        if (!is_group_end(params_->def(i))) hidden[i] = AEGP_DynStreamFlag_HIDDEN;
     return hidden;
   }
 
@@ -128,8 +126,8 @@ TEST_F(HideGridEditing, AFailingHostCallEndsTheUpdateWithItsCodeAndKeepsWhatWasH
     std::size_t kept;
   } cases[] = {
       {"no effect", "AEGP_GetNewEffectForEffect", 1, 0, 0},
-      // 5 is the start of "Grid", without a stream; 6 is "Rows".
-      {"third stream", "AEGP_GetNewEffectStreamByIndex", 3, 1, 0},
+      // 5 is the "Grid" group's stream, 6 "Rows", 7 "Columns".
+      {"third stream", "AEGP_GetNewEffectStreamByIndex", 3, 2, 0},
       {"twentieth flag", "AEGP_SetDynamicStreamFlag", 20, 19, 0},
       {"last stream not given back", "AEGP_DisposeStream", streams, streams, 1},
   };

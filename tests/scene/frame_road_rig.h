@@ -32,35 +32,15 @@ class FrameRoadTest : public LitSceneTest {
  protected:
   RoadResult render_road(const RoadFrame& frame) {
     NeverAbort abort;
-    ControlPointGrid grid = make_lattice(2, 2);
-    EffectSequenceData sequence;
-    sequence.layer_width = frame.layer->width();
-    sequence.layer_height = frame.layer->height();
-    sequence.adaptive = false;
-    auto knots = std::make_shared<OndrafelMeshKnots>(grid, kSubdivisions);
-    knots->scale_to_layer(static_cast<unsigned>(sequence.layer_width),
-                          static_cast<unsigned>(sequence.layer_height));
-    sequence.triangle_mesh = std::make_shared<OndrafelTriangleMesh>();
-    sequence.triangle_mesh->set_knots(knots);
-    sequence.triangle_mesh->set_requested_sample_count(kSubdivisions);
-    sequence.nurbs_evaluator = evaluator_for(*knots);
-    sequence.triangle_evaluator =
-        std::make_shared<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
-    sequence.poly_clipping_alpha = clipping();
-
-    auto input = std::make_shared<RenderInput>(&sequence, &grid, frame.bit_depth, frame.instancing);
-    input->render_mode = 1;
-    input->displacement.channel = 4;
-    Matrix4d identity;
-    identity.set_identity();
-    const ModelingTransform model({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, frame.position, {0, 0, 0},
-                                  {0, 0}, {0, 0}, identity, identity, frame.comp, frame.comp);
+    FlatSheet sheet(frame);
+    sheet.sequence.poly_clipping_alpha = clipping();
+    sheet.input->displacement.channel = 4;
     set_material(frame.material);
     TimeVariableParameters inputs(frame.camera, frame.lights, {frame.comp.width, frame.comp.height},
-                                  &sequence, frame.layer->view(), nullptr, nullptr,
-                                  frame.displacement, input, frame.hw_samples, frame.jitter_views,
-                                  0, MaterialShadingSettings(0.0f, false), 0, 0.0f,
-                                  frame.peel_layers, model, nullptr, nullptr, true);
+                                  &sheet.sequence, frame.layer->view(), nullptr, nullptr,
+                                  frame.displacement, sheet.input, frame.hw_samples,
+                                  frame.jitter_views, 0, MaterialShadingSettings(0.0f, false), 0,
+                                  0.0f, frame.peel_layers, sheet.model, nullptr, nullptr, true);
     const FrameWindow window = frame.window.value_or(FrameWindow{
         0, 0, frame.comp.width, frame.comp.height, frame.comp.width, frame.comp.height});
     std::int32_t triangles = -1;
@@ -70,7 +50,7 @@ class FrameRoadTest : public LitSceneTest {
                &iterations, &result)(engine());
     Image image(*result, frame.bit_depth);
     result.reset();
-    sequence.height_map_target.reset();
+    sheet.sequence.height_map_target.reset();
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     return {image, triangles, iterations};

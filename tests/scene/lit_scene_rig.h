@@ -227,7 +227,44 @@ class LitSceneTest : public TessellationTest {
  protected:
   static constexpr int kSubdivisions = 40;
 
-  // The default grid is 2 × 2 patches.
+  // The default grid, 2 x 2 patches, flat over the frame's layer, with the
+  // sequence record, render input and model transform a frame gives it.
+  // The render input points into the sheet, so the sheet stays put.
+  class FlatSheet {
+   public:
+    explicit FlatSheet(const LitFrame& frame) : model(model_of(frame)) {
+      sequence.layer_width = frame.layer->width();
+      sequence.layer_height = frame.layer->height();
+      sequence.adaptive = false;
+      auto knots = std::make_shared<OndrafelMeshKnots>(grid, kSubdivisions);
+      knots->scale_to_layer(static_cast<unsigned>(sequence.layer_width),
+                            static_cast<unsigned>(sequence.layer_height));
+      sequence.triangle_mesh = std::make_shared<OndrafelTriangleMesh>();
+      sequence.triangle_mesh->set_knots(knots);
+      sequence.triangle_mesh->set_requested_sample_count(kSubdivisions);
+      sequence.nurbs_evaluator = evaluator_for(*knots);
+      sequence.triangle_evaluator =
+          std::make_shared<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
+      input = std::make_shared<RenderInput>(&sequence, &grid, frame.bit_depth, frame.instancing);
+      input->render_mode = 1;
+    }
+    FlatSheet(const FlatSheet&) = delete;
+    FlatSheet& operator=(const FlatSheet&) = delete;
+
+    ControlPointGrid grid = make_lattice(2, 2);
+    EffectSequenceData sequence;
+    std::shared_ptr<RenderInput> input;
+    const ModelingTransform model;
+
+   private:
+    static ModelingTransform model_of(const LitFrame& frame) {
+      Matrix4d identity;
+      identity.set_identity();
+      return ModelingTransform({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, frame.position, {0, 0, 0}, {0, 0},
+                               {0, 0}, identity, identity, frame.comp, frame.comp);
+    }
+  };
+
   Image render(const LitFrame& frame) {
     NeverAbort abort;
     std::shared_ptr<ITextureObject> source =
@@ -237,31 +274,12 @@ class LitSceneTest : public TessellationTest {
       glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    ControlPointGrid grid = make_lattice(2, 2);
-    EffectSequenceData sequence;
-    sequence.layer_width = frame.layer->width();
-    sequence.layer_height = frame.layer->height();
-    sequence.adaptive = false;
-    auto knots = std::make_shared<OndrafelMeshKnots>(grid, kSubdivisions);
-    knots->scale_to_layer(static_cast<unsigned>(sequence.layer_width),
-                          static_cast<unsigned>(sequence.layer_height));
-    sequence.triangle_mesh = std::make_shared<OndrafelTriangleMesh>();
-    sequence.triangle_mesh->set_knots(knots);
-    sequence.triangle_mesh->set_requested_sample_count(kSubdivisions);
-    sequence.nurbs_evaluator = evaluator_for(*knots);
-    sequence.triangle_evaluator =
-        std::make_shared<ComputeTriangleMeshGPU>(engine(), programs(), kSubdivisions);
-
-    auto input = std::make_shared<RenderInput>(&sequence, &grid, frame.bit_depth, frame.instancing);
-    input->render_mode = 1;
-    Matrix4d identity;
-    identity.set_identity();
-    const ModelingTransform model({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, frame.position, {0, 0, 0},
-                                  {0, 0}, {0, 0}, identity, identity, frame.comp, frame.comp);
-    const TimeVariableParameters inputs(
-        frame.camera, frame.lights, {frame.comp.width, frame.comp.height}, &sequence,
-        frame.layer->view(), nullptr, nullptr, nullptr, input, 0, 0, 0,
-        MaterialShadingSettings(0.0f, false), 0, 0.0f, std::nullopt, model, nullptr, nullptr, true);
+    FlatSheet sheet(frame);
+    const TimeVariableParameters inputs(frame.camera, frame.lights,
+                                        {frame.comp.width, frame.comp.height}, &sheet.sequence,
+                                        frame.layer->view(), nullptr, nullptr, nullptr, sheet.input,
+                                        0, 0, 0, MaterialShadingSettings(0.0f, false), 0, 0.0f,
+                                        std::nullopt, sheet.model, nullptr, nullptr, true);
     int completed = 0;
     const BuiltSceneGraph built = build_scene_graph(
         inputs, TextureSet(source, nullptr, nullptr, 0.0f, 0), engine(), abort, false, completed);
