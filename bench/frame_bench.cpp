@@ -1,7 +1,8 @@
 // A whole frame down the main render job's road at 1920 × 1080: the demo
-// scene at the default settings and a heavy case, at 8 and 32 bits, cold
-// (first frame: programs built, pools filled) and warm, with the time of
-// each stage, the process's peak memory, and the raster floor measured in
+// scene at the default settings and a heavy case, at 8 and 32 bits, and the
+// second deliverable's extruded sheet, plain and deformed with its box
+// shown; cold (first frame: programs built, pools filled) and warm, with the
+// time of each stage, the process's peak memory, and the raster floor measured in
 // the same run: the frame's own triangles drawn once with a trivial program
 // into a target of the same size, times the geometry passes the settings
 // need. It also watches the buffer pool: if its descriptions change from
@@ -22,13 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_scene.h"
 #include "core/abort.h"
 #include "engine/gl_engine.h"
-#include "engine/glsl_program.h"
-#include "plugin/ae_camera_adaptor.h"
 #include "scene/build_scene_graph.h"
+#include "scene/deformation_transform_parameters.h"
 #include "scene/effect_sequence_data.h"
-#include "scene/generator_instancing_params.h"
 #include "scene/main_render.h"
 #include "scene/material.h"
 #include "scene/ondrafel_triangle_mesh.h"
@@ -39,9 +39,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tolvek::bench::kHeight;
+using tolvek::bench::kWidth;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 constexpr int kWarmFrames = 3;
 
 double ms_since(Clock::time_point start) {
@@ -56,74 +56,6 @@ long peak_memory_kib() {
   return 0;
 }
 
-class OneInstance : public tolvek::IGeneratorInstancingParams {
- public:
-  std::int32_t count_instances() const override { return 1; }
-  std::int32_t get_distribution_mode() const override { return 0; }
-  RandomizedVector3 get_offset_distribution() const override { return {}; }
-  Point3d get_spiral_rotation() const override { return {}; }
-  RandomizedVector3 get_rotation_distribution() const override { return {}; }
-  Point3d get_uniform_scale() const override { return {1, 1, 1}; }
-  RandomizedVector3 get_scale_distribution() const override { return {{1, 1, 1}, nullptr, 0}; }
-  double get_opacity_step() const override { return 0.0; }
-};
-
-class BenchLight : public tolvek::ILight {
- public:
-  BenchLight(std::int32_t type, double x, double y, double z, bool shadows) : type_(type) {
-    position_ = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 1.0f};
-    view_.set_identity();
-    view_.m[10] = -1.0;
-    view_.m[12] = -x;
-    view_.m[13] = -y;
-    view_.m[14] = z;
-    view_.get_inverse(inverse_view_);
-    shadow_density_ = shadows ? 0.7f : 0.0f;
-  }
-  std::int32_t get_type() const override { return type_; }
-  Matrix4d get_view_matrix() const override { return view_; }
-  Matrix4d get_inverse_view_matrix() const override { return inverse_view_; }
-  const tolvek::LightVector& get_position() const override { return position_; }
-  const tolvek::LightVector& get_specular_color() const override { return colour_; }
-  const tolvek::LightVector& get_diffuse_color() const override { return colour_; }
-  const tolvek::LightVector& get_ambient_color() const override { return colour_; }
-  double get_outer_cone_angle() const override { return 40.0; }
-  double get_inner_cone_angle() const override { return 30.0; }
-  float get_shadow_density() const override { return shadow_density_; }
-  double get_shadow_diffusion() const override { return 0.0; }
-
- private:
-  std::int32_t type_;
-  Matrix4d view_;
-  Matrix4d inverse_view_;
-  tolvek::LightVector position_;
-  tolvek::LightVector colour_ = {0.3f, 0.3f, 0.3f, 1.0f};
-  float shadow_density_;
-};
-
-class BenchLights : public tolvek::ILightCollection {
- public:
-  // The shadow casters are spot lights; the rest alternate parallel and
-  // point lights spread over the layer.
-  BenchLights(int count, int shadow_casters) {
-    for (int i = 0; i < count; ++i) {
-      const double x = kWidth * (0.2 + 0.6 * ((i * 7) % 16) / 15.0);
-      const double y = kHeight * (0.2 + 0.6 * ((i * 5) % 16) / 15.0);
-      const std::int32_t type = i < shadow_casters ? tolvek::kSpotLight
-                                : i % 2 == 0       ? tolvek::kDirectionalLight
-                                                   : tolvek::kPointLight;
-      lights_.push_back(std::make_shared<BenchLight>(type, x, y, -1500.0, i < shadow_casters));
-    }
-  }
-  std::uint64_t count_lights() const override { return lights_.size(); }
-  const tolvek::ILight& get_light(std::uint64_t index) const override { return *lights_[index]; }
-  double get_min_grazing_angle() const override { return 0.0; }
-  double get_min_light_distance() const override { return 10.0; }
-
- private:
-  std::vector<std::shared_ptr<BenchLight>> lights_;
-};
-
 struct Case {
   std::string name;
   int bit_depth;
@@ -133,6 +65,12 @@ struct Case {
   std::uint64_t hw_samples;
   std::uint64_t jitter_views;
   std::optional<std::int32_t> peel_layers;
+  // The second deliverable: an extruded sheet with side walls, and a box
+  // deformation of the given kind (0 twist, 1 bend, 2 bulge).
+  float thickness = 0.0f;
+  std::optional<std::int32_t> deformation_kind = std::nullopt;
+  // Warm frames timed; fewer for cases that take long per frame.
+  int warm_frames = kWarmFrames;
 };
 
 // Sums the time of each stage over the warm frames.
@@ -177,32 +115,15 @@ bool same_keys(const std::vector<BufferSpec>& a, const std::vector<BufferSpec>& 
   return true;
 }
 
-const char* const kTrivialVertex = R"(#version 120
-uniform mat4 ViewTransform;
-void main()
-{
-    gl_Position = gl_ProjectionMatrix * (vec4((gl_ModelViewMatrix * gl_Vertex).xyz, 1.0)
-                                         * ViewTransform);
-}
-)";
-const char* const kWhite = R"(#version 120
-void main() { gl_FragColor = vec4(1.0); }
-)";
-
 class FrameCase {
  public:
   FrameCase(tolvek::GlEngine& engine, const Case& c) : engine_(engine), case_(c) {
-    const std::size_t channels = 4 * static_cast<std::size_t>(kWidth) * kHeight;
     if (c.bit_depth == 0) {
-      bytes_.resize(channels);
-      for (std::size_t i = 0; i < channels; ++i)
-        bytes_[i] = static_cast<unsigned char>(i % 4 == 0 ? 255 : (i * 37) % 251);
+      bytes_ = tolvek::bench::make_test_bytes();
       source_ = std::make_shared<tolvek::HostBuffer2dArrayAccessor<unsigned char>>(
           bytes_.data(), kWidth, kHeight, 4 * kWidth, tolvek::kFourChannels);
     } else {
-      floats_.resize(channels);
-      for (std::size_t i = 0; i < channels; ++i)
-        floats_[i] = i % 4 == 0 ? 1.0f : static_cast<float>((i * 37) % 251) / 251.0f;
+      floats_ = tolvek::bench::make_test_floats();
       source_ = std::make_shared<tolvek::HostBuffer2dArrayAccessor<float>>(
           floats_.data(), kWidth, kHeight, 16 * kWidth, tolvek::kFourChannels);
     }
@@ -214,38 +135,42 @@ class FrameCase {
     record_.layer_height = kHeight;
     record_.subdivisions = 100;
     record_.adaptive = true;
+    record_.extrude_thickness = c.thickness;
     record_.triangle_mesh = std::make_shared<tolvek::OndrafelTriangleMesh>();
-
-    tolvek::AECameraWrapper wrapper;
-    wrapper.comp_width = kWidth;
-    wrapper.comp_height = kHeight;
-    wrapper.render_size = {kWidth, kHeight};
-    wrapper.use_default_camera();
-    camera_ = std::make_shared<tolvek::AECameraAdaptor>(wrapper);
-    lights_ = std::make_shared<BenchLights>(c.lights, c.shadow_casters);
+    camera_ = tolvek::bench::make_default_camera();
+    lights_ = std::make_shared<tolvek::bench::BenchLights>(c.lights, c.shadow_casters);
+    if (c.deformation_kind) {
+      // A quarter turn (or bend, or bulge) in a box a little inside the
+      // layer, drawn as a wire frame.
+      auto box = std::make_shared<tolvek::DeformationTransformParameters>();
+      box->center.init(kWidth / 2.0, kHeight / 2.0, 0.0);
+      box->size.init(0.94 * kWidth, 0.93 * kHeight, 0.75 * kHeight);
+      box->kind = *c.deformation_kind;
+      box->amplitude = 0.25f;
+      box->show_box = true;
+      deformation_ = box;
+    }
   }
+
+  bool side_walls() const { return case_.thickness > 0.0f; }
 
   // One frame; `copy_ms` gets the host-side copy into an output buffer.
   void run(tolvek::IFrameStageObserver* stages, int& triangles, int& iterations) {
     tolvek::NeverAbort abort;
     auto input = std::make_shared<RenderInput>(&record_, &record_.grid, case_.bit_depth,
-                                               std::make_shared<OneInstance>());
+                                               std::make_shared<tolvek::bench::OneInstance>());
     tolvek::prepare_tessellation_inputs(*input, *record_.triangle_mesh, engine_, abort);
     set_material(Material());
-    Matrix4d identity;
-    identity.set_identity();
-    const tolvek::ModelingTransform model({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0},
-                                          {0, 0}, {0, 0}, identity, identity, {kWidth, kHeight},
-                                          {kWidth, kHeight});
-    tolvek::TimeVariableParameters frame(camera_, lights_, {kWidth, kHeight}, &record_, source_,
-                                         nullptr, nullptr, nullptr, input, case_.hw_samples,
-                                         case_.jitter_views, 0, MaterialShadingSettings(0.5f, true),
-                                         0, 1.0f, case_.peel_layers, model, nullptr, nullptr, true);
+    tolvek::TimeVariableParameters frame(
+        camera_, lights_, {kWidth, kHeight}, &record_, source_, nullptr, nullptr, nullptr, input,
+        case_.hw_samples, case_.jitter_views, 0, MaterialShadingSettings(0.5f, true), 0, 1.0f,
+        case_.peel_layers, tolvek::bench::make_unmoved_model(), deformation_, nullptr, true);
     std::int32_t count = 0;
     std::int32_t done = 0;
     std::shared_ptr<tolvek::I2dArrayAccessor> result;
     const tolvek::FrameOutput output{kWidth, kHeight, {0, 0, kWidth, kHeight, kWidth, kHeight}};
-    tolvek::MainRender(abort, output, &frame, false, &count, &done, &result, stages)(engine_);
+    tolvek::MainRender(abort, output, &frame, side_walls(), &count, &done, &result,
+                       stages)(engine_);
     const Clock::time_point copy_start = Clock::now();
     const std::size_t bytes = result->get_row_pitch() * result->get_height();
     output_.resize(bytes);
@@ -264,29 +189,24 @@ class FrameCase {
   double raster_floor_ms(int geometry_passes) {
     tolvek::NeverAbort abort;
     auto input = std::make_shared<RenderInput>(&record_, &record_.grid, case_.bit_depth,
-                                               std::make_shared<OneInstance>());
+                                               std::make_shared<tolvek::bench::OneInstance>());
     tolvek::prepare_tessellation_inputs(*input, *record_.triangle_mesh, engine_, abort);
     std::shared_ptr<tolvek::ITextureObject> source =
         engine_.upload_texture(source_, GL_TEXTURE0, 2, 1, 0);
-    Matrix4d identity;
-    identity.set_identity();
-    const tolvek::ModelingTransform model({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0},
-                                          {0, 0}, {0, 0}, identity, identity, {kWidth, kHeight},
-                                          {kWidth, kHeight});
-    const tolvek::TimeVariableParameters frame(camera_, lights_, {kWidth, kHeight}, &record_,
-                                               source_, nullptr, nullptr, nullptr, input, 0, 0, 0,
-                                               MaterialShadingSettings(0.5f, true), 0, 1.0f,
-                                               std::nullopt, model, nullptr, nullptr, true);
+    const tolvek::TimeVariableParameters frame(
+        camera_, lights_, {kWidth, kHeight}, &record_, source_, nullptr, nullptr, nullptr, input, 0,
+        0, 0, MaterialShadingSettings(0.5f, true), 0, 1.0f, std::nullopt,
+        tolvek::bench::make_unmoved_model(), nullptr, nullptr, true);
     int completed = 0;
     const tolvek::BuiltSceneGraph built =
         tolvek::build_scene_graph(frame, tolvek::TextureSet(source, nullptr, nullptr, 0.0f, 0),
-                                  engine_, abort, false, completed);
-    tolvek::GLSLProgram program(kTrivialVertex, kWhite);
+                                  engine_, abort, side_walls(), completed);
+    const std::unique_ptr<tolvek::GLSLProgram> program = tolvek::bench::make_trivial_program();
     const auto draw_once = [&] {
       std::shared_ptr<tolvek::RenderBuffer> target =
           engine_.acquire_render_buffer(kWidth, kHeight, 0, case_.bit_depth);
-      program.bind();
-      built.graph->draw(program, *built.camera);
+      program->bind();
+      built.graph->draw(*program, *built.camera);
       glUseProgram(0);
       glFinish();
     };
@@ -322,6 +242,7 @@ class FrameCase {
   EffectSequenceData record_;
   std::shared_ptr<tolvek::IVirtualCameraParameters> camera_;
   std::shared_ptr<tolvek::ILightCollection> lights_;
+  std::shared_ptr<tolvek::IDeformationCollection> deformation_;
   std::vector<unsigned char> output_;
 };
 
@@ -349,7 +270,7 @@ Summary run_case(tolvek::GlEngine& engine, const Case& c) {
     std::vector<double> warm;
     bool pool_stable = true;
     std::vector<BufferSpec> keys = buffer_keys(engine);
-    for (int i = 0; i < kWarmFrames; ++i) {
+    for (int i = 0; i < c.warm_frames; ++i) {
       clock.start();
       start = Clock::now();
       frame.run(&clock, triangles, iterations);
@@ -358,7 +279,7 @@ Summary run_case(tolvek::GlEngine& engine, const Case& c) {
       if (!same_keys(keys, now)) pool_stable = false;
       keys = now;
     }
-    clock.print("warm stages", kWarmFrames);
+    clock.print("warm stages", c.warm_frames);
     std::sort(warm.begin(), warm.end());
     summary.ours_ms = warm[warm.size() / 2];
     std::printf("  cold %.1f ms, warm %.1f ms; %d triangles, %d iterations; peak %ld MiB\n", cold,
@@ -369,7 +290,7 @@ Summary run_case(tolvek::GlEngine& engine, const Case& c) {
     // Without stage marks: the marks wait for the GPU, which the frame
     // alone would not.
     warm.clear();
-    for (int i = 0; i < kWarmFrames; ++i) {
+    for (int i = 0; i < c.warm_frames; ++i) {
       start = Clock::now();
       frame.run(nullptr, triangles, iterations);
       warm.push_back(ms_since(start));
@@ -393,12 +314,19 @@ int main(int argc, char** argv) {
   tolvek::GlEngine engine;
   engine.make_current();
   // Default settings: Medium antialiasing (4 samples, 4 jittered views), no
-  // transparency. Heavy: Ultra High (24 views), 4 transparency layers.
+  // transparency. Heavy: Ultra High (24 views), 4 transparency layers. The
+  // second deliverable's cases are the demo's settings on a sheet 80 pixels
+  // thick, and the same twisted a quarter turn in a box shown as a wire
+  // frame.
   const Case cases[] = {
       {"demo-8", 0, 4, 1, 1, 4, 4, std::nullopt},
       {"demo-32", 2, 4, 1, 1, 4, 4, std::nullopt},
       {"heavy-8", 0, 20, 16, 2, 4, 24, 4},
       {"heavy-32", 2, 20, 16, 2, 4, 24, 4},
+      {"extruded-8", 0, 4, 1, 1, 4, 4, std::nullopt, 80.0f},
+      {"extruded-32", 2, 4, 1, 1, 4, 4, std::nullopt, 80.0f},
+      {"deformation-8", 0, 4, 1, 1, 4, 4, std::nullopt, 80.0f, 0},
+      {"deformation-32", 2, 4, 1, 1, 4, 4, std::nullopt, 80.0f, 0},
   };
   std::vector<Summary> summaries;
   for (const Case& c : cases)

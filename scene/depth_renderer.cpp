@@ -47,6 +47,7 @@ void DepthRenderer::render(SceneGraph& scene, IAbort& abort,
   }
   glActiveTexture(GL_TEXTURE0);
   CHECK();
+  stage_done("depth pass");
 }
 
 }  // namespace tolvek

@@ -253,6 +253,7 @@ void DualPeelingOITRendererAdaptor::render(
   passes_run_ =
       renderer_->render(scene, abort, camera, lights, shadows, height_map, shading, deformation,
                         height_map_size, displacement, *buffers, target, peel_layers_);
+  stage_done("peeling");
 }
 
 }  // namespace tolvek

@@ -16,6 +16,7 @@ void HWAARenderer::render(SceneGraph& scene, IAbort& abort,
   CompositeRenderer::render(scene, abort, camera, lights, shadows, height_map, shading, deformation,
                             height_map_size, displacement, *buffer);
   fast_blit(*buffer, target);
+  stage_done("multisample resolve");
 }
 
 }  // namespace tolvek

@@ -4,6 +4,7 @@
 
 #include "core/abort.h"
 #include "engine/check_gl.h"
+#include "engine/explicit_lod_sampling_guard.h"
 #include "engine/gl_engine.h"
 #include "engine/readback.h"
 #include "scene/build_scene_graph.h"
@@ -25,12 +26,6 @@ constexpr int kClampToEdge = 1;
 
 bool has_area(const std::shared_ptr<I2dArrayAccessor>& view) {
   return view && view->get_width() > 0 && view->get_height() > 0;
-}
-
-void mark(IFrameStageObserver* stages, const char* stage) {
-  if (!stages) return;
-  glFinish();
-  stages->stage_done(stage);
 }
 
 struct SceneRenderInputs {
@@ -74,14 +69,23 @@ std::shared_ptr<IRenderTarget> render_scene_graph(GlEngine& engine, IAbort& abor
   std::shared_ptr<RenderTarget> target = engine.acquire_render_target(
       output.width, output.height, 1, in.render_input.bit_depth, false, kNearest, kClampToEdge);
 
+  // The height map is read at a fixed level of detail by every draw below.
+  ExplicitLodSamplingGuard height_map_sampling(in.height_map);
   ShadowCasterParamsCollection sources(in.scene, in.lights);
   ShadowCasterCollection shadows(in.scene,
                                  *engine.get_depth_only_program(in.render_input.bit_depth), sources,
                                  *deformation, engine.get_shadow_map_array());
-  mark(stages, "shadow maps");
-  chain->render(in.scene, abort, in.camera, in.lights, shadows, static_cast<int>(in.height_map),
-                in.shading, *deformation, in.height_map_size, displacement, *target);
-  mark(stages, "renderer chain");
+  mark_stage(stages, "shadow maps");
+  // The chain is pooled: it must not keep the observer past this frame.
+  chain->set_stage_observer(stages);
+  try {
+    chain->render(in.scene, abort, in.camera, in.lights, shadows, static_cast<int>(in.height_map),
+                  in.shading, *deformation, in.height_map_size, displacement, *target);
+  } catch (...) {
+    chain->set_stage_observer(nullptr);
+    throw;
+  }
+  chain->set_stage_observer(nullptr);
   return target;
 }
 
@@ -126,14 +130,14 @@ std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
   const GLuint height_map_name = height_map.get_textures().front()->get_gl_name();
   const TSize2D<int> height_map_size = {static_cast<int>(height_map.get_width()),
                                         static_cast<int>(height_map.get_height())};
-  mark(stages, "upload and height map");
+  mark_stage(stages, "upload and height map");
   abort.poll();
 
   const TextureSet textures(source, backside, reflection, frame.reflectivity, frame.env_mapping);
   const BuiltSceneGraph built =
       build_scene_graph(frame, textures, engine, abort, side_walls, completed_iterations);
   triangle_count = built.graph->count_triangles();
-  mark(stages, "tessellation");
+  mark_stage(stages, "tessellation");
   abort.poll();
 
   std::shared_ptr<IRenderTarget> target =
@@ -154,7 +158,7 @@ void MainRender::operator()(GlEngine& engine) const {
   std::shared_ptr<PBO> buffer = read_back_render_target(engine, *target);
   *result_ = wrap_readback_pbo(std::move(buffer), target->get_width(), target->get_height(),
                                target->get_bit_depth());
-  mark(stages_, "read-back");
+  mark_stage(stages_, "read-back");
 }
 
 std::shared_ptr<I2dArrayAccessor> run_main_render(RenderThread& render_thread, IAbort& abort,

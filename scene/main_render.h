@@ -15,6 +15,7 @@
 #include "engine/render_target_interface.h"
 #include "engine/render_thread.h"
 #include "scene/cropped_camera.h"
+#include "scene/frame_stage_observer.h"
 #include "scene/render_input.h"
 #include "scene/time_variable_parameters.h"
 
@@ -23,15 +24,6 @@ namespace tolvek {
 class IAbort;
 class GlEngine;
 class SceneGraph;
-
-// Told when each stage of a frame has finished on the GPU, for
-// measurements; the frame waits for the GPU at each mark only when one is
-// given.
-class IFrameStageObserver {
- public:
-  virtual ~IFrameStageObserver() = default;
-  virtual void stage_done(const char* stage) = 0;
-};
 
 // Where the frame lands: the output's size, and the window of the full frame
 // it shows (the whole frame unless a part was asked for).

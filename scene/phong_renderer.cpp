@@ -24,6 +24,7 @@ void PhongRenderer::render(SceneGraph& scene, IAbort& abort,
                     target);
   draw_deformation_box(deformation, camera->get_view_matrix(), camera->get_inverse_view_matrix(),
                        *flat_program_);
+  stage_done("lighting passes");
 }
 
 }  // namespace tolvek

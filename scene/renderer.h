@@ -8,6 +8,7 @@
 
 #include "engine/deformation_collection.h"
 #include "engine/render_target_interface.h"
+#include "scene/frame_stage_observer.h"
 #include "scene/light_collection_interface.h"
 #include "scene/material_shading_settings.h"
 #include "scene/scene_graph.h"
@@ -30,6 +31,16 @@ class IRenderer {
                       const MaterialShadingSettings& shading, IDeformationCollection& deformation,
                       const TSize2D<int>& height_map_size, const DisplacementSettings& displacement,
                       IRenderTarget& target) = 0;
+
+  // For measurements: the stage tells `stages` (null for none) when its own
+  // GPU work is done.
+  virtual void set_stage_observer(IFrameStageObserver* stages) { stages_ = stages; }
+
+ protected:
+  void stage_done(const char* stage) const { mark_stage(stages_, stage); }
+
+ private:
+  IFrameStageObserver* stages_ = nullptr;
 };
 
 // Renders its children in the order they were added, each with the same
@@ -37,6 +48,11 @@ class IRenderer {
 class CompositeRenderer : public IRenderer {
  public:
   void add_child(std::shared_ptr<IRenderer> child) { children_.push_back(std::move(child)); }
+
+  void set_stage_observer(IFrameStageObserver* stages) override {
+    IRenderer::set_stage_observer(stages);
+    for (const std::shared_ptr<IRenderer>& child : children_) child->set_stage_observer(stages);
+  }
 
   void render(SceneGraph& scene, IAbort& abort,
               const std::shared_ptr<IVirtualCameraParameters>& camera, ILightCollection& lights,

@@ -77,6 +77,10 @@ void RendererAllocationProxy::render(SceneGraph& scene, IAbort& abort,
                        height_map_size, displacement, target);
 }
 
+void RendererAllocationProxy::set_stage_observer(IFrameStageObserver* stages) {
+  integration_->set_stage_observer(stages);
+}
+
 std::shared_ptr<RendererAllocationProxy> acquire_renderer(const RendererSpec& description) {
   std::shared_ptr<void>& slot = description.engine->renderer_pool_slot();
   if (!slot) slot = std::make_shared<RendererPool>(kChainKeys, kFreeChainsPerKey);

@@ -32,6 +32,7 @@ class RendererAllocationProxy : public IRenderer {
               const MaterialShadingSettings& shading, IDeformationCollection& deformation,
               const TSize2D<int>& height_map_size, const DisplacementSettings& displacement,
               IRenderTarget& target) override;
+  void set_stage_observer(IFrameStageObserver* stages) override;
 
   const std::shared_ptr<IRenderer>& get_base() const { return base_; }
   const std::shared_ptr<IRenderer>& get_integration() const { return integration_; }

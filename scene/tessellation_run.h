@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "engine/explicit_lod_sampling_guard.h"
 #include "engine/guards.h"
 #include "engine/primitives_generated_query.h"
-#include "engine/vertex_stage_sampling_guard.h"
 #include "scene/tessellation_observer.h"
 #include "scene/tessellation_programs.h"
 #include "surface/displacement_settings.h"
@@ -65,7 +65,7 @@ class TessellationRun {
   int height_map_height_ = 0;
   int set_;
   GlProgramGuard restore_program_;
-  VertexStageSamplingGuard height_map_sampling_;
+  ExplicitLodSamplingGuard height_map_sampling_;
   PrimitivesGeneratedQuery generated_;
   GLuint last_generated_ = 0;
 };

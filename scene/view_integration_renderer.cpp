@@ -21,6 +21,7 @@ void SingleViewIntegrationRenderer::render(
                             height_map_size, displacement, *temporary);
   abort.report_progress(2, 2);
   copy_pass(*temporary, target, *engine_->get_copy_program(target.get_bit_depth()));
+  stage_done("integration");
 }
 
 void MultiViewIntegrationRenderer::render(SceneGraph& scene, IAbort& abort,
@@ -52,12 +53,14 @@ void MultiViewIntegrationRenderer::render(SceneGraph& scene, IAbort& abort,
                               height_map_size, displacement, target);
     target.accept(visitor);
     accumulation->accumulate(*visitor.get_result(), weight);
+    stage_done("integration");
     abort.report_progress(++v, n + 1);
     visitor.release();
   }
   if (abort.is_aborted()) return;
   copy_pass(*accumulation->get_target(), target,
             *engine_->get_copy_program(target.get_bit_depth()));
+  stage_done("integration");
 }
 
 }  // namespace tolvek

@@ -33,3 +33,12 @@ add_dependencies(host_two_deliverables_render_gl_test Tolvek_OndrafelPro Tolvek_
 target_compile_definitions(host_two_deliverables_render_gl_test PRIVATE
   ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
   KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
+
+# A quarter twist turns part of the sheet edge-on to the camera; the frame
+# used to spin there forever, so it must end well within the time limit.
+add_test(NAME fxhost_render_kalivrant_quarter_twist
+  COMMAND fxhost render $<TARGET_FILE:Tolvek_Kalivrant>
+    ${CMAKE_CURRENT_SOURCE_DIR}/scenes/kalivrant_quarter_twist.scene.json
+    -o ${CMAKE_CURRENT_BINARY_DIR}/kalivrant_quarter_twist.png)
+set_tests_properties(fxhost_render_kalivrant_quarter_twist PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "info: [0-9.]+ K triangles")

@@ -2,7 +2,8 @@
 // back in the host's straight format and checked against formulas worked
 // out here: the layer reproduced under the ambient stand-in, a parallel
 // light, two half-transparent sheets peeled, jitter softening an edge, a
-// cropped window, and a displacement view of no area.
+// cropped window, a displacement view of no area, and the stages a measured
+// frame reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +266,57 @@ TEST_P(BitDepthTest, ADisplacementViewOfNoAreaCountsAsAbsent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, BitDepthTest, ::testing::Values(0, 1, 2), depth_name);
+
+class StageNames : public IFrameStageObserver {
+ public:
+  void stage_done(const char* stage) override { names.emplace_back(stage); }
+  std::vector<std::string> names;
+};
+
+// A measured frame names each stage as its GPU work ends, once per view
+// where the chain runs it per view, and draws the same pixels as a frame
+// nobody measures.
+TEST_F(FrameRoadTest, AMeasuredFrameReportsEachStageAndDrawsTheSamePixels) {
+  using Names = std::vector<std::string>;
+  const Names per_view = {"lighting passes", "multisample resolve", "integration"};
+  const auto views = [&](int n) {
+    Names names;
+    for (int i = 0; i < n; ++i) names.insert(names.end(), per_view.begin(), per_view.end());
+    names.push_back("integration");
+    return names;
+  };
+  const struct {
+    const char* name;
+    std::uint64_t hw_samples;
+    std::uint64_t jitter_views;
+    std::optional<std::int32_t> peel_layers;
+    Names chain;
+  } cases[] = {
+      {"one multisampled view", 4, 0, std::nullopt, per_view},
+      {"four jittered views", 4, 4, std::nullopt, views(4)},
+      {"two peeled layers", 0, 0, 2, {"peeling", "integration"}},
+  };
+  for (const auto& c : cases) {
+    RoadFrame f = frame(0);
+    f.lights =
+        test::lights_of({test::ambient_light(0.3f), test::lamp(kPointLight, 10, 10, -30, 0.9f)});
+    f.hw_samples = c.hw_samples;
+    f.jitter_views = c.jitter_views;
+    f.peel_layers = c.peel_layers;
+    const Image plain = render_road(f).image;
+    StageNames stages;
+    f.stages = &stages;
+    const Image measured = render_road(f).image;
+
+    Names expected = {"upload and height map", "tessellation", "shadow maps"};
+    expected.insert(expected.end(), c.chain.begin(), c.chain.end());
+    expected.push_back("read-back");
+    EXPECT_EQ(stages.names, expected) << c.name;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x)
+        ASSERT_EQ(measured.at(x, y), plain.at(x, y)) << c.name << " at " << x << ", " << y;
+  }
+}
 
 }  // namespace
 }  // namespace tolvek

@@ -20,6 +20,8 @@ struct RoadFrame : LitFrame {
   std::shared_ptr<I2dArrayAccessor> displacement;
   // The whole composition unless a test crops it.
   std::optional<FrameWindow> window;
+  // Told of each stage when the frame is measured.
+  IFrameStageObserver* stages = nullptr;
 };
 
 struct RoadResult {
@@ -47,7 +49,7 @@ class FrameRoadTest : public LitSceneTest {
     std::int32_t iterations = -1;
     std::shared_ptr<I2dArrayAccessor> result;
     MainRender(abort, {window.width, window.height, window}, &inputs, false, &triangles,
-               &iterations, &result)(engine());
+               &iterations, &result, frame.stages)(engine());
     Image image(*result, frame.bit_depth);
     result.reset();
     sheet.sequence.height_map_target.reset();

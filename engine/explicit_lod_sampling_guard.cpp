@@ -1,10 +1,10 @@
-#include "engine/vertex_stage_sampling_guard.h"
+#include "engine/explicit_lod_sampling_guard.h"
 
 #include "engine/check_gl.h"
 
 namespace tolvek {
 
-VertexStageSamplingGuard::VertexStageSamplingGuard(GLuint texture) : texture_(texture) {
+ExplicitLodSamplingGuard::ExplicitLodSamplingGuard(GLuint texture) : texture_(texture) {
   if (texture_ == 0) return;
   glActiveTexture(GL_TEXTURE0);
   TOLVEK_CHECK_GL();
@@ -16,7 +16,7 @@ VertexStageSamplingGuard::VertexStageSamplingGuard(GLuint texture) : texture_(te
   TOLVEK_CHECK_GL();
 }
 
-VertexStageSamplingGuard::~VertexStageSamplingGuard() {
+ExplicitLodSamplingGuard::~ExplicitLodSamplingGuard() {
   if (texture_ == 0) return;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
