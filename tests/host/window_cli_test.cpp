@@ -137,7 +137,8 @@ TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
 // grey solid the size of the composition, so with "Tie to layer" on grid
 // units map straight onto the window: the default 3 x 3 points span -1 to 1,
 // the composition's width and height, a layer pixel per composition pixel.
-// The coarsest tessellation keeps the renders under each window quick.
+// The coarsest tessellation and no antialiasing keep the renders under each
+// window quick.
 struct Deliverable {
   std::string name;
   std::string plugin;
@@ -171,6 +172,7 @@ std::string write_grid_scene(const std::string& folder, const std::string& effec
         {"Tie to layer", true},
         {"Adaptive", false},
         {"Subdivisions", 32},
+        {"Antialiasing", 1},
         {"Grid Color", {255, 255, 0, 255}},
         {"Control Color", {0, 0, 255, 255}},
         {"Tangent Color", {0, 255, 0, 255}}}}};
