@@ -5,8 +5,8 @@
 // time of each stage, the process's peak memory, and the raster floor measured in
 // the same run: the frame's own triangles drawn once with a trivial program
 // into a target of the same size, times the geometry passes the settings
-// need. It also watches the buffer pool: if its descriptions change from
-// one warm frame to the next, large buffers are being made again.
+// need. It also counts the GPU objects the pools make in a warm frame: a
+// repeated frame that makes any reallocates (and llvmpipe zero-fills) them.
 //
 // Ends with one line per case: frame-<case> <ours_ms> <floor_ms> <ratio>.
 #include <GL/glew.h>
@@ -104,15 +104,17 @@ class StageClock : public tolvek::IFrameStageObserver {
   std::vector<std::string> order_;
 };
 
-std::vector<BufferSpec> buffer_keys(tolvek::GlEngine& engine) {
-  return engine.get_buffer_pool().keys();
-}
+// Objects the pools have made so far.
+struct Creations {
+  std::uint64_t buffers;
+  std::uint64_t textures;
+  std::uint64_t render_targets;
+};
 
-bool same_keys(const std::vector<BufferSpec>& a, const std::vector<BufferSpec>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] < b[i] || b[i] < a[i]) return false;
-  return true;
+Creations creations(tolvek::GlEngine& engine) {
+  return {engine.get_buffer_pool().created() + engine.get_feedback_buffer_pool().created(),
+          engine.get_texture_pool().created(),
+          engine.get_render_target_pool().created() + engine.get_feedback_target_pool().created()};
 }
 
 class FrameCase {
@@ -268,24 +270,24 @@ Summary run_case(tolvek::GlEngine& engine, const Case& c) {
     clock.clear();
 
     std::vector<double> warm;
-    bool pool_stable = true;
-    std::vector<BufferSpec> keys = buffer_keys(engine);
+    Creations before{};
     for (int i = 0; i < c.warm_frames; ++i) {
+      before = creations(engine);
       clock.start();
       start = Clock::now();
       frame.run(&clock, triangles, iterations);
       warm.push_back(ms_since(start));
-      const std::vector<BufferSpec> now = buffer_keys(engine);
-      if (!same_keys(keys, now)) pool_stable = false;
-      keys = now;
     }
+    const Creations after = creations(engine);
     clock.print("warm stages", c.warm_frames);
     std::sort(warm.begin(), warm.end());
     summary.ours_ms = warm[warm.size() / 2];
     std::printf("  cold %.1f ms, warm %.1f ms; %d triangles, %d iterations; peak %ld MiB\n", cold,
                 summary.ours_ms, triangles, iterations, peak_memory_kib() / 1024);
-    std::printf("  buffer pool: %zu descriptions, %s from frame to frame\n", keys.size(),
-                pool_stable ? "unchanged" : "CHANGING (buffers made again)");
+    std::printf("  made in the last warm frame: %llu buffers, %llu textures, %llu render targets\n",
+                static_cast<unsigned long long>(after.buffers - before.buffers),
+                static_cast<unsigned long long>(after.textures - before.textures),
+                static_cast<unsigned long long>(after.render_targets - before.render_targets));
 
     // Without stage marks: the marks wait for the GPU, which the frame
     // alone would not.

@@ -7,7 +7,11 @@
 namespace tolvek {
 
 // Pool limits: at most three descriptions each, and a few free objects per
-// description.
+// description. The feedback buffers keep one size more than the longest
+// tessellation uses (five: grid copy, reversed copy, side walls in two
+// tries, final mesh), so that a repeated frame makes none of them. The
+// feedback runners' one target size lives apart too, or it would evict the
+// frame's own targets.
 GlEngine::GlEngine()
     : texture_pool_(std::make_unique<TexturePool>(3, 6)),
       render_buffer_pool_(std::make_unique<RenderBufferPool>(3, 2)),
@@ -15,6 +19,8 @@ GlEngine::GlEngine()
       buffer_pool_(std::make_unique<BufferPool>(3, 3)),
       dual_peeling_pool_(std::make_unique<DualPeelingPool>(3, 2)),
       accumulation_pool_(std::make_unique<AccumulationPool>(3, 2)),
+      feedback_buffer_pool_(std::make_unique<BufferPool>(6, 3)),
+      feedback_target_pool_(std::make_unique<RenderTargetPool>(1, 3)),
       extrude_program_(std::make_unique<ExtrudeProgram>()),
       reverse_vertex_order_program_(std::make_unique<ReverseVertexOrderProgram>()),
       copy_topology_program_(std::make_unique<CopyTopologyProgram>()),
@@ -66,6 +72,18 @@ std::shared_ptr<RenderTarget> GlEngine::acquire_render_target(int width, int hei
                                                               int texture_count, int bit_depth,
                                                               bool clear, int filter_mode,
                                                               int wrap_mode) {
+  return bind_render_target(render_target_pool_->acquire(render_target_spec(
+                                width, height, texture_count, bit_depth, filter_mode, wrap_mode)),
+                            clear);
+}
+
+std::shared_ptr<RenderTarget> GlEngine::acquire_feedback_target() {
+  return bind_render_target(feedback_target_pool_->acquire(render_target_spec(64, 64, 1, 0, 0, 1)),
+                            true);
+}
+
+RenderTargetSpec GlEngine::render_target_spec(int width, int height, int texture_count,
+                                              int bit_depth, int filter_mode, int wrap_mode) {
   const TextureSpec texture{GL_TEXTURE_2D,
                             bit_depth,
                             2,
@@ -75,9 +93,14 @@ std::shared_ptr<RenderTarget> GlEngine::acquire_render_target(int width, int hei
                             get_external_type(bit_depth),
                             filter_mode,
                             wrap_mode};
-  std::shared_ptr<RenderTarget> target = render_target_pool_->acquire({texture, texture_count});
+  return {texture, texture_count};
+}
+
+std::shared_ptr<RenderTarget> GlEngine::bind_render_target(std::shared_ptr<RenderTarget> target,
+                                                           bool clear) {
   target->bind();
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, static_cast<GLsizei>(target->get_width()),
+             static_cast<GLsizei>(target->get_height()));
   TOLVEK_CHECK_GL();
   if (clear) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

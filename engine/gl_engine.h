@@ -63,6 +63,9 @@ class GlEngine {
   std::shared_ptr<RenderTarget> acquire_render_target(int width, int height, int texture_count,
                                                       int bit_depth, bool clear, int filter_mode,
                                                       int wrap_mode);
+  // What the tessellation's feedback passes "draw" into while rasterisation
+  // is discarded: 64 x 64, one 8-bit texture, bound and cleared.
+  std::shared_ptr<RenderTarget> acquire_feedback_target();
   std::shared_ptr<DualPeelingRenderBuffers> acquire_dual_peeling_buffers(std::uint64_t width,
                                                                          std::uint64_t height,
                                                                          int bit_depth);
@@ -88,13 +91,23 @@ class GlEngine {
 
   TexturePool& get_texture_pool() { return *texture_pool_; }
   BufferPool& get_buffer_pool() { return *buffer_pool_; }
+  // The tessellation's transform-feedback buffers, apart from the pixel
+  // transfers: one tessellation alone asks for more sizes than the buffer
+  // pool keeps.
+  BufferPool& get_feedback_buffer_pool() { return *feedback_buffer_pool_; }
   RenderTargetPool& get_render_target_pool() { return *render_target_pool_; }
+  RenderTargetPool& get_feedback_target_pool() { return *feedback_target_pool_; }
 
   // Room for the renderer chains, which are made above the engine: what the
   // slot holds dies first when the engine goes, with the context current.
   std::shared_ptr<void>& renderer_pool_slot() { return renderer_pool_; }
 
  private:
+  static RenderTargetSpec render_target_spec(int width, int height, int texture_count,
+                                             int bit_depth, int filter_mode, int wrap_mode);
+  static std::shared_ptr<RenderTarget> bind_render_target(std::shared_ptr<RenderTarget> target,
+                                                          bool clear);
+
   // Declaration order is construction order; the releases run in reverse,
   // all before the context goes.
   GlContextGuard context_;
@@ -104,6 +117,8 @@ class GlEngine {
   std::unique_ptr<BufferPool> buffer_pool_;
   std::unique_ptr<DualPeelingPool> dual_peeling_pool_;
   std::unique_ptr<AccumulationPool> accumulation_pool_;
+  std::unique_ptr<BufferPool> feedback_buffer_pool_;
+  std::unique_ptr<RenderTargetPool> feedback_target_pool_;
   std::array<std::shared_ptr<CopyProgram>, 3> copy_programs_;
   std::unique_ptr<ExtrudeProgram> extrude_program_;
   std::unique_ptr<ReverseVertexOrderProgram> reverse_vertex_order_program_;

@@ -5,6 +5,7 @@
 // the object released last is reused first.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -48,6 +49,8 @@ class RecyclingPool {
   std::vector<Key> keys() const;
   // Free objects kept for the key (0 when the key is not held).
   std::size_t free_count(const Key& key) const;
+  // Objects made so far: a repeated frame that raises it reallocates.
+  std::uint64_t created() const { return created_; }
 
  private:
   using Stack = FreeStack<Object>;
@@ -59,6 +62,7 @@ class RecyclingPool {
   typename Entries::iterator most_recent_;
   int key_limit_;
   int free_limit_;
+  std::uint64_t created_ = 0;
 };
 
 template <class Key, class Object>
@@ -78,6 +82,7 @@ std::shared_ptr<Object> RecyclingPool<Key, Object>::acquire(const Key& key) {
     if constexpr (detail::takes_new_key<Object, Key>::value) owner->rebuild_integration(key);
   } else {
     owner = std::make_shared<Object>(key);
+    ++created_;
   }
   Object* object = owner.get();
   return std::shared_ptr<Object>(object,

@@ -150,9 +150,9 @@ TEST_F(FeedbackRunnersTest, RecursivePassesAlternateBuffers) {
 TEST_F(FeedbackRunnersTest, RunnersReturnTheirObjectsToThePools) {
   const BufferSpec key{GL_ARRAY_BUFFER, GL_STREAM_COPY, GL_READ_ONLY, 4 * kTriangleBytes};
   { RecursiveTopologyFeedbackTriangles runner(engine(), key.size); }
-  EXPECT_EQ(engine().get_buffer_pool().free_count(key), 2u);
+  EXPECT_EQ(engine().get_feedback_buffer_pool().free_count(key), 2u);
   { SinglePassFeedbackTriangles runner(engine(), key.size); }
-  EXPECT_EQ(engine().get_buffer_pool().free_count(key), 2u);
+  EXPECT_EQ(engine().get_feedback_buffer_pool().free_count(key), 2u);
 }
 
 }  // namespace

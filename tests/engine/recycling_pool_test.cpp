@@ -73,6 +73,33 @@ TEST_F(RecyclingPoolTest, EvictsTheFirstKeyInOrderButNeverTheMostRecent) {
   }
 }
 
+// A frame that asks again for the sizes of the previous one makes nothing
+// while the sizes fit the key limit; one size more and each frame remakes
+// what the key order evicted, which the count of objects made shows.
+TEST_F(RecyclingPoolTest, CountsTheObjectsItMakes) {
+  const struct {
+    const char* name;
+    int key_limit;
+    std::vector<int> frame;  // sizes held together, then released
+    std::uint64_t made_by_a_repeat;
+  } cases[] = {
+      {"sizes within the limit", 4, {7, 3, 9, 3, 5}, 0},
+      {"one size too many", 3, {7, 3, 9, 5}, 2},
+      {"two sizes too many", 3, {7, 3, 9, 5, 1}, 4},
+  };
+  for (const auto& c : cases) {
+    RecyclingPool<Key, Pooled> pool(c.key_limit, 3);
+    const auto run_frame = [&] {
+      std::vector<std::shared_ptr<Pooled>> held;
+      for (int size : c.frame) held.push_back(pool.acquire({size, 0}));
+    };
+    run_frame();
+    EXPECT_EQ(pool.created(), c.frame.size()) << c.name;
+    run_frame();
+    EXPECT_EQ(pool.created() - c.frame.size(), c.made_by_a_repeat) << c.name;
+  }
+}
+
 TEST_F(RecyclingPoolTest, KeepsUpToTheFreeLimitAndDestroysTheRest) {
   RecyclingPool<Key, Pooled> pool(3, 6);
   {

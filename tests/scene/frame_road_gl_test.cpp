@@ -3,11 +3,12 @@
 // out here: the layer reproduced under the ambient stand-in, a parallel
 // light, two half-transparent sheets peeled, jitter softening an edge, a
 // cropped window, a displacement view of no area, and the stages a measured
-// frame reports.
+// frame reports, and a repeated frame finding its targets in the pools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,24 @@ TEST_F(FrameRoadTest, AMeasuredFrameReportsEachStageAndDrawsTheSamePixels) {
       for (int x = 0; x < plain.width(); ++x)
         ASSERT_EQ(measured.at(x, y), plain.at(x, y)) << c.name << " at " << x << ", " << y;
   }
+}
+
+// The frame's own targets and the tessellation's feedback target together
+// are more sizes than the target pool keeps; a repeat must still find them
+// all. (The buffers are not counted here: each frame of this rig makes its
+// tessellator, and with it its grid, anew.)
+TEST_F(FrameRoadTest, ARepeatedFrameMakesNoTargetOrTexture) {
+  const auto made = [&] {
+    return engine().get_render_target_pool().created() +
+           engine().get_feedback_target_pool().created() + engine().get_texture_pool().created();
+  };
+  RoadFrame f = frame(0);
+  f.hw_samples = 4;
+  f.jitter_views = 4;
+  render_road(f);
+  const std::uint64_t before = made();
+  render_road(f);
+  EXPECT_EQ(made(), before);
 }
 
 }  // namespace
