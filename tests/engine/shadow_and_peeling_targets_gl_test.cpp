@@ -12,7 +12,7 @@
 namespace tolvek {
 namespace {
 
-class SpecialTargetTest : public test::GlTest {
+class ShadowAndPeelingTargetTest : public test::GlTest {
  protected:
   void TearDown() override {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -27,7 +27,7 @@ GLint array_parameter(GLenum parameter) {
   return value;
 }
 
-TEST_F(SpecialTargetTest, ShadowMapArrayIsOneComparableDepthTextureArray) {
+TEST_F(ShadowAndPeelingTargetTest, ShadowMapArrayIsOneComparableDepthTextureArray) {
   ShadowMapArray maps(16, 12);
   EXPECT_EQ(maps.get_map_size(), 16);
   EXPECT_EQ(maps.get_layer_count(), 12);
@@ -53,7 +53,7 @@ TEST_F(SpecialTargetTest, ShadowMapArrayIsOneComparableDepthTextureArray) {
   EXPECT_EQ(read_buffer, GL_NONE);
 }
 
-TEST_F(SpecialTargetTest, EachShadowMapLayerReceivesItsOwnDepth) {
+TEST_F(ShadowAndPeelingTargetTest, EachShadowMapLayerReceivesItsOwnDepth) {
   constexpr int kSize = 16, kLayers = 12;
   ShadowMapArray maps(kSize, kLayers);
   maps.bind();
@@ -75,7 +75,7 @@ TEST_F(SpecialTargetTest, EachShadowMapLayerReceivesItsOwnDepth) {
           << "layer " << layer;
 }
 
-TEST_F(SpecialTargetTest, EveryLayerOfTheEnginesArrayIsAttachable) {
+TEST_F(ShadowAndPeelingTargetTest, EveryLayerOfTheEnginesArrayIsAttachable) {
   ShadowMapArray maps(2048, 12);
   maps.bind();
   for (int layer = 0; layer < 12; ++layer) {
@@ -88,7 +88,7 @@ TEST_F(SpecialTargetTest, EveryLayerOfTheEnginesArrayIsAttachable) {
   }
 }
 
-TEST_F(SpecialTargetTest, DestroyingTheShadowMapsDeletesTheirObjects) {
+TEST_F(ShadowAndPeelingTargetTest, DestroyingTheShadowMapsDeletesTheirObjects) {
   GLuint framebuffer = 0, texture = 0;
   {
     ShadowMapArray maps(8, 2);
@@ -114,7 +114,7 @@ GLuint attached_name(GLenum attachment) {
   return static_cast<GLuint>(name);
 }
 
-TEST_F(SpecialTargetTest, DualPeelingStorageByDepth) {
+TEST_F(ShadowAndPeelingTargetTest, DualPeelingStorageByDepth) {
   // 16-bit colour is kept as float: the blending needs more than 16 bits.
   struct Case {
     int bit_depth;
@@ -132,7 +132,7 @@ TEST_F(SpecialTargetTest, DualPeelingStorageByDepth) {
   }
 }
 
-TEST_F(SpecialTargetTest, DualPeelingFramebuffersAttachTheirTexturesInOrder) {
+TEST_F(ShadowAndPeelingTargetTest, DualPeelingFramebuffersAttachTheirTexturesInOrder) {
   DualPeelingRenderBuffers buffers({6, 4, 2});
   buffers.bind();
   GLint bound = 0;
@@ -150,7 +150,7 @@ TEST_F(SpecialTargetTest, DualPeelingFramebuffersAttachTheirTexturesInOrder) {
   EXPECT_EQ(attached_name(GL_COLOR_ATTACHMENT0_EXT), buffers.get_back_blender_texture());
 }
 
-TEST_F(SpecialTargetTest, EveryPeelingAttachmentTakesItsOwnValues) {
+TEST_F(ShadowAndPeelingTargetTest, EveryPeelingAttachmentTakesItsOwnValues) {
   constexpr int kWidth = 6, kHeight = 4;
   DualPeelingRenderBuffers buffers({kWidth, kHeight, 2});
   buffers.bind();
@@ -187,7 +187,7 @@ TEST_F(SpecialTargetTest, EveryPeelingAttachmentTakesItsOwnValues) {
   glBindTexture(GL_TEXTURE_RECTANGLE, 0);
 }
 
-TEST_F(SpecialTargetTest, DestroyingDualPeelingBuffersDeletesBothFramebuffers) {
+TEST_F(ShadowAndPeelingTargetTest, DestroyingDualPeelingBuffersDeletesBothFramebuffers) {
   GLuint framebuffers[2] = {};
   std::vector<GLuint> textures;
   {
