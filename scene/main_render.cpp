@@ -28,6 +28,21 @@ bool has_area(const std::shared_ptr<I2dArrayAccessor>& view) {
   return view && view->get_width() > 0 && view->get_height() > 0;
 }
 
+// The chain is pooled: it must not keep the frame's observer past the frame,
+// also when the frame fails.
+class ObservedChain {
+ public:
+  ObservedChain(RendererAllocationProxy& chain, IFrameStageObserver* stages) : chain_(chain) {
+    chain_.set_stage_observer(stages);
+  }
+  ~ObservedChain() { chain_.set_stage_observer(nullptr); }
+  ObservedChain(const ObservedChain&) = delete;
+  ObservedChain& operator=(const ObservedChain&) = delete;
+
+ private:
+  RendererAllocationProxy& chain_;
+};
+
 struct SceneRenderInputs {
   SceneGraph& scene;
   std::shared_ptr<IVirtualCameraParameters> camera;
@@ -76,16 +91,9 @@ std::shared_ptr<IRenderTarget> render_scene_graph(GlEngine& engine, IAbort& abor
                                  *engine.get_depth_only_program(in.render_input.bit_depth), sources,
                                  *deformation, engine.get_shadow_map_array());
   mark_stage(stages, "shadow maps");
-  // The chain is pooled: it must not keep the observer past this frame.
-  chain->set_stage_observer(stages);
-  try {
-    chain->render(in.scene, abort, in.camera, in.lights, shadows, static_cast<int>(in.height_map),
-                  in.shading, *deformation, in.height_map_size, displacement, *target);
-  } catch (...) {
-    chain->set_stage_observer(nullptr);
-    throw;
-  }
-  chain->set_stage_observer(nullptr);
+  const ObservedChain observed(*chain, stages);
+  chain->render(in.scene, abort, in.camera, in.lights, shadows, static_cast<int>(in.height_map),
+                in.shading, *deformation, in.height_map_size, displacement, *target);
   return target;
 }
 
