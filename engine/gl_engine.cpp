@@ -72,18 +72,18 @@ std::shared_ptr<RenderTarget> GlEngine::acquire_render_target(int width, int hei
                                                               int texture_count, int bit_depth,
                                                               bool clear, int filter_mode,
                                                               int wrap_mode) {
-  return bind_render_target(render_target_pool_->acquire(render_target_spec(
+  return bind_render_target(render_target_pool_->acquire(render_target_key(
                                 width, height, texture_count, bit_depth, filter_mode, wrap_mode)),
                             clear);
 }
 
 std::shared_ptr<RenderTarget> GlEngine::acquire_feedback_target() {
-  return bind_render_target(feedback_target_pool_->acquire(render_target_spec(64, 64, 1, 0, 0, 1)),
+  return bind_render_target(feedback_target_pool_->acquire(render_target_key(64, 64, 1, 0, 0, 1)),
                             true);
 }
 
-RenderTargetSpec GlEngine::render_target_spec(int width, int height, int texture_count,
-                                              int bit_depth, int filter_mode, int wrap_mode) {
+RenderTargetSpec GlEngine::render_target_key(int width, int height, int texture_count,
+                                             int bit_depth, int filter_mode, int wrap_mode) {
   const TextureSpec texture{GL_TEXTURE_2D,
                             bit_depth,
                             2,

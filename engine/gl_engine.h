@@ -103,8 +103,8 @@ class GlEngine {
   std::shared_ptr<void>& renderer_pool_slot() { return renderer_pool_; }
 
  private:
-  static RenderTargetSpec render_target_spec(int width, int height, int texture_count,
-                                             int bit_depth, int filter_mode, int wrap_mode);
+  static RenderTargetSpec render_target_key(int width, int height, int texture_count, int bit_depth,
+                                            int filter_mode, int wrap_mode);
   static std::shared_ptr<RenderTarget> bind_render_target(std::shared_ptr<RenderTarget> target,
                                                           bool clear);
 
