@@ -29,10 +29,12 @@ set_tests_properties(fxhost_scene_check_kalivrant PROPERTIES PASS_REGULAR_EXPRES
 tolvek_test(host_two_deliverables_render_gl_test
   SOURCES two_deliverables_render_gl_test.cpp
   LIBRARIES fxhost_core)
-add_dependencies(host_two_deliverables_render_gl_test Tolvek_OndrafelPro Tolvek_Kalivrant)
-target_compile_definitions(host_two_deliverables_render_gl_test PRIVATE
-  ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
-  KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
+if(TARGET host_two_deliverables_render_gl_test)  # not made without GL tests
+  add_dependencies(host_two_deliverables_render_gl_test Tolvek_OndrafelPro Tolvek_Kalivrant)
+  target_compile_definitions(host_two_deliverables_render_gl_test PRIVATE
+    ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
+    KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
+endif()
 
 # A quarter twist turns part of the sheet edge-on to the camera; the frame
 # used to spin there forever, so it must end well within the time limit.
