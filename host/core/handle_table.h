@@ -44,6 +44,11 @@ class HandleTable {
   std::vector<std::string> take_unbalanced_locks();
   // Tests: every later lock of `h` fails as it would without host memory.
   void make_unlockable(PF_Handle h);
+  // The host refused a lock of `h` (a fault, or a handle made unlockable):
+  // its block is not the plug-in's to touch until a later lock succeeds.
+  // A write to it meanwhile breaks the host's rules, found at that lock or
+  // when the handle is disposed.
+  void refuse_lock(PF_Handle h);
   // Bytes of a live handle, without locking it (for the host's own use).
   void* peek(PF_Handle h) const;
 
@@ -55,11 +60,15 @@ class HandleTable {
     std::unique_ptr<unsigned char[]> storage;
   };
   Block* find(PF_Handle h) const;
+  void remember_refused(PF_Handle h, const Block& b);
+  void check_refused(PF_Handle h, const Block& b);
 
   RuleLog& log_;
   mutable std::mutex mutex_;
   std::unordered_map<void**, std::unique_ptr<Block>> blocks_;
   std::unordered_set<PF_Handle> unlockable_;
+  // The bytes of each block whose lock was refused, as they were then.
+  std::unordered_map<PF_Handle, std::vector<unsigned char>> refused_;
   int locks_taken_ = 0;
   // Per thread: locks taken minus locks released, by handle.
   std::map<std::thread::id, std::map<PF_Handle, int>> balance_;
