@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 #include <link.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "rendering_deliverable.h"
 #include "support/named_case.h"
@@ -27,20 +25,6 @@ bool task_scheduler_library_loaded() {
                return std::strstr(info->dlpi_name, "/libtbb.so") != nullptr ? 1 : 0;
              },
              nullptr) != 0;
-}
-
-// The process's running threads once their number has held still for a
-// while: threads that an earlier case joined may still be on their way out.
-int steady_running_thread_count() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int count = count_running_threads();
-  for (int still = 0; still < 20 && std::chrono::steady_clock::now() < deadline; ++still) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const int now = count_running_threads();
-    if (now != count) still = 0;
-    count = now;
-  }
-  return count;
 }
 
 struct Plugin {
@@ -61,7 +45,7 @@ class UnloadAfterAFrame : public ::testing::TestWithParam<Plugin> {
 
 TEST_P(UnloadAfterAFrame, TearDownLeavesNoThreadOfTheDeliverableRunning) {
   ASSERT_FALSE(task_scheduler_library_loaded()) << "the test host must not link TBB";
-  const int threads_before = steady_running_thread_count();
+  const int threads_before = count_running_threads();
   {
     RenderingDeliverable deliverable(GetParam().path, 8);
     EXPECT_FALSE(deliverable.render().empty());
