@@ -63,9 +63,6 @@ using Settings = std::vector<std::pair<std::string, Edit>>;
 Edit fixed(double value) {
   return [value](PF_ParamDefUnion& u) { u.fd.value = static_cast<PF_Fixed>(value * 65536.0); };
 }
-Edit angle(double degrees) {
-  return [degrees](PF_ParamDefUnion& u) { u.ad.value = static_cast<PF_Fixed>(degrees * 65536.0); };
-}
 Edit number(double value) {
   return [value](PF_ParamDefUnion& u) { u.fs_d.value = value; };
 }
@@ -76,15 +73,27 @@ Edit checked(bool on) {
   return [on](PF_ParamDefUnion& u) { u.bd.value = on ? 1 : 0; };
 }
 
-// One frame of a new instance on the composition's layer, with `settings`
-// over a thin, unblurred, quickly tessellated sheet.
-Frame render(bool lit, const Settings& settings) {
-  fxhost::Host host(KALIVRANT_PLUGIN);
-  host.composition().set_composition(composition(lit));
-  EXPECT_EQ(host.call(PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
-  EXPECT_EQ(host.setup_params().err, PF_Err_NONE);
-  Frame frame;
-  {
+// One host and one global set-up for every frame, as one session of the
+// host keeps them; each frame is a new instance of the effect.
+class KalivrantFrame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    host_ = new fxhost::Host(KALIVRANT_PLUGIN);
+    ASSERT_EQ(host_->call(PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
+    ASSERT_EQ(host_->setup_params().err, PF_Err_NONE);
+  }
+  static void TearDownTestSuite() {
+    EXPECT_EQ(host_->call(PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
+    EXPECT_EQ(host_->log().violations(), std::vector<std::string>{});
+    delete host_;
+    host_ = nullptr;
+  }
+
+  // One frame of a new instance on the composition's layer, with `settings`
+  // over a thin, unblurred, quickly tessellated sheet.
+  static Frame render(bool lit, const Settings& settings) {
+    fxhost::Host& host = *host_;
+    host.composition().set_composition(composition(lit));
     fxhost::AppliedEffect effect(host.services(), host.library().entry_point(), host.arbitrary());
     const auto set = [&](const std::string& name, const Edit& edit) {
       for (std::size_t index = 1; index < host.params().size(); ++index)
@@ -107,18 +116,18 @@ Frame render(bool lit, const Settings& settings) {
     fxhost::SmartRender& smart = host.services().area<fxhost::SmartRender>();
     const fxhost::FrameOutcome outcome = smart.render(effect, 0, smart.whole_output());
     EXPECT_TRUE(outcome.rendered()) << outcome.result.err << " " << outcome.result.message;
-    if (outcome.rendered()) {
-      frame.width = outcome.output->width();
-      frame.height = outcome.output->height();
-      for (A_long y = 0; y < frame.height; ++y)
-        for (A_long x = 0; x < frame.width; ++x)
-          frame.pixels.push_back(outcome.output->pixel(x, y));
-    }
+    Frame frame;
+    if (!outcome.rendered()) return frame;
+    frame.width = outcome.output->width();
+    frame.height = outcome.output->height();
+    for (A_long y = 0; y < frame.height; ++y)
+      for (A_long x = 0; x < frame.width; ++x) frame.pixels.push_back(outcome.output->pixel(x, y));
+    return frame;
   }
-  EXPECT_EQ(host.call(PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
-  EXPECT_EQ(host.log().violations(), std::vector<std::string>{});
-  return frame;
-}
+
+ private:
+  static inline fxhost::Host* host_ = nullptr;
+};
 
 // A twist of the whole sheet about the deformation box's x axis, which runs
 // through the composition's centre: the box lies wholly to the left, so
@@ -158,7 +167,7 @@ const A_long kRows[] = {10, 38};
 // With no light in the composition the stand-in ambient light shows each
 // face in the layer's own colours. Turned half round, the sheet shows its
 // back, upside down.
-TEST(KalivrantFrame, TheDeformationBoxTurnsWhatIsDrawn) {
+TEST_F(KalivrantFrame, TheDeformationBoxTurnsWhatIsDrawn) {
   const struct {
     const char* name;
     double percent;
@@ -180,7 +189,7 @@ TEST(KalivrantFrame, TheDeformationBoxTurnsWhatIsDrawn) {
 // seen end on, the wall along that edge, in the colours of the layer's top
 // row, is all the middle rows show. Front and back, edge-on, leave them
 // empty.
-TEST(KalivrantFrame, ItsSideWallsShowWhereTheSheetStandsOnEdge) {
+TEST_F(KalivrantFrame, ItsSideWallsShowWhereTheSheetStandsOnEdge) {
   std::vector<Marker> markers;
   for (A_long x : kColumns)
     for (A_long y = 21; y <= 26; ++y)
@@ -192,7 +201,7 @@ TEST(KalivrantFrame, ItsSideWallsShowWhereTheSheetStandsOnEdge) {
 // edges the height map's transparent border leans the wall's normals
 // outward, toward the light: it is lit nearly as a face turned to it. Hard
 // edges leave it the rims' own normals, at right angles to the light: dark.
-TEST(KalivrantFrame, SoftenedEdgesTurnTheWallsToTheLight) {
+TEST_F(KalivrantFrame, SoftenedEdgesTurnTheWallsToTheLight) {
   Settings hard = twist(25);
   hard.push_back({"Soften Edges", checked(false)});
   const Frame soft = render(true, twist(25));
