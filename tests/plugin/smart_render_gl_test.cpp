@@ -106,6 +106,8 @@ PF_Err record_layer_request(PF_ProgPtr, PF_ParamIndex index, A_long,
   return PF_Err_NONE;
 }
 
+using Texts = std::map<A_long, std::string>;
+
 class SmartRender : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -147,6 +149,16 @@ class SmartRender : public ::testing::Test {
   }
 
   static fxhost::HostServices& services() { return host_->services; }
+  // The expressions the host holds, by stream; layer streams are told from
+  // effect streams by their sign.
+  static Texts written_expressions() {
+    Texts texts;
+    for (const auto& [index, expression] : comp_host().effect_expressions())
+      texts.emplace(index, expression.text);
+    for (const auto& [stream, expression] : comp_host().layer(0).expressions)
+      texts.emplace(-stream, expression.text);
+    return texts;
+  }
   static fxhost::CompositionHost& comp_host() { return services().area<fxhost::CompositionHost>(); }
   static std::vector<fxhost::InfoPanel::Lines> info_lines() {
     return services().area<fxhost::InfoPanel>().shown();
@@ -258,25 +270,18 @@ TEST_F(SmartRender, AFailedCopyIntoTheOutputLeavesTheNextFrameOfThatSizeWorking)
   EXPECT_FALSE(transparent(next));
 }
 
+const Texts kTieToLayerTexts{{-AEGP_LayerStream_SCALE, "[100.0,100.0]//do not modify"},
+                             {-AEGP_LayerStream_ROTATION, "0.0 //do not modify"},
+                             {36, "transform.position[0]-thisComp.width/2.0"},
+                             {37, "transform.position[1]-thisComp.height/2.0"},
+                             {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
+                             {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}};
+
 TEST_F(SmartRender, TieToLayerWritesItsSixExpressionsAtTheFirstFrameOnly) {
   set(P::kTieToLayer, [](PF_ParamDefUnion& u) { u.bd.value = 1; });
   ASSERT_TRUE(render().rendered());
-  using Texts = std::map<A_long, std::string>;
-  const auto written = [] {
-    Texts texts;
-    for (const auto& [index, expression] : comp_host().effect_expressions())
-      texts.emplace(index, expression.text);
-    for (const auto& [stream, expression] : comp_host().layer(0).expressions)
-      texts.emplace(-stream, expression.text);
-    return texts;
-  };
-  // Layer streams are told from effect streams by their sign.
-  EXPECT_EQ(written(), (Texts{{-AEGP_LayerStream_SCALE, "[100.0,100.0]//do not modify"},
-                              {-AEGP_LayerStream_ROTATION, "0.0 //do not modify"},
-                              {36, "transform.position[0]-thisComp.width/2.0"},
-                              {37, "transform.position[1]-thisComp.height/2.0"},
-                              {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
-                              {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}}));
+  const auto written = [] { return written_expressions(); };
+  EXPECT_EQ(written(), kTieToLayerTexts);
 
   // A user's edits after the first frame stay.
   comp_host().set_effect_expression(36, {"0", true});
@@ -288,6 +293,37 @@ TEST_F(SmartRender, TieToLayerWritesItsSixExpressionsAtTheFirstFrameOnly) {
                               {37, "transform.position[1]-thisComp.height/2.0"},
                               {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
                               {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}}));
+}
+
+// A host that refuses one of the expressions fails the frame with its code;
+// every stream and effect reference the effect took goes back all the same,
+// and the next frame tries again, until the expressions are written.
+TEST_F(SmartRender, TieToLayerRefusedByTheHostGivesItsReferencesBackAndTriesAgain) {
+  const struct {
+    const char* name;
+    const char* function;
+    int nth;
+  } cases[] = {
+      {"the first effect stream's expression", "AEGP_SetExpression", 1},
+      {"the layer's Scale expression", "AEGP_SetExpression", 5},
+      {"the layer's Rotation switched on", "AEGP_SetExpressionState", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(composition());
+    set(P::kTieToLayer, [](PF_ParamDefUnion& u) { u.bd.value = 1; });
+    services().faults().arm(c.function, PF_Err_OUT_OF_MEMORY, c.nth);
+    const fxhost::FrameOutcome refused = render();
+    EXPECT_EQ(refused.result.err, PF_Err_OUT_OF_MEMORY);
+    EXPECT_TRUE(transparent(refused));
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    services().log().clear();
+
+    const fxhost::FrameOutcome next = render();
+    ASSERT_TRUE(next.rendered()) << next.result.message;
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    EXPECT_EQ(written_expressions(), kTieToLayerTexts);
+  }
 }
 
 // An output of part of the frame holds that part of the whole frame.
