@@ -109,15 +109,16 @@ tolvek::FrameOutput frame_output_for(const PF_InData* in_data, const PF_EffectWo
 void render_into_output(PF_InData* in_data, PF_ParamDef** params, PF_EffectWorld* output,
                         PF_EffectWorld* input, const PF_RenderRequest& request) {
   const ScopedGlobalDataLock global(in_data);
-  {
-    const ScopedSequenceDataLock sequence(in_data);
-    if (params[P::kTieToLayer]->u.bd.value && sequence->tie_pending) {
-      tolvek::apply_tie_to_layer_expressions(
-          in_data, global->aegp_plugin_id,
-          tolvek::make_tie_to_layer_expressions(P::kPosition2DX, P::kPosition2DY, P::kAnchor2DX,
-                                                P::kAnchor2DY));
-      sequence->tie_pending = false;
-    }
+  // Held until the frame is read back: the render thread reads and writes
+  // the record through the frame's pointer, and a host may move the memory
+  // of a handle no lock holds.
+  const ScopedSequenceDataLock sequence(in_data);
+  if (params[P::kTieToLayer]->u.bd.value && sequence->tie_pending) {
+    tolvek::apply_tie_to_layer_expressions(
+        in_data, global->aegp_plugin_id,
+        tolvek::make_tie_to_layer_expressions(P::kPosition2DX, P::kPosition2DY, P::kAnchor2DX,
+                                              P::kAnchor2DY));
+    sequence->tie_pending = false;
   }
   tolvek::NeverAbort abort;
   tolvek::RenderThread& thread = *global->render_thread;

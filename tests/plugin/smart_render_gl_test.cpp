@@ -122,6 +122,7 @@ class SmartRender : public ::testing::Test {
 
   SmartRender() { start(composition()); }
   ~SmartRender() override {
+    services().handles().move_when_unlocked(false);
     effect_.reset();
     services().faults().disarm_all();
     EXPECT_EQ(services().handles().live_count(), live_at_start_) << "a handle was left behind";
@@ -323,6 +324,29 @@ TEST_F(SmartRender, TieToLayerRefusedByTheHostGivesItsReferencesBackAndTriesAgai
     ASSERT_TRUE(next.rendered()) << next.result.message;
     EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
     EXPECT_EQ(written_expressions(), kTieToLayerTexts);
+  }
+}
+
+// A host may move a handle's memory whenever no lock holds it. The
+// instance's record is read and written from the frame's first step to its
+// read-back, on the render thread too, so it stays locked all that time:
+// the frame is the same on such a host.
+TEST_F(SmartRender, AFrameIsTheSameOnAHostThatMovesUnlockedMemory) {
+  const fxhost::FrameOutcome still = render();
+  ASSERT_TRUE(still.rendered()) << still.result.message;
+  services().handles().move_when_unlocked(true);
+  for (int frame = 1; frame <= 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const fxhost::FrameOutcome moving = render();
+    ASSERT_TRUE(moving.rendered()) << moving.result.message;
+    ASSERT_EQ(moving.output->width(), still.output->width());
+    ASSERT_EQ(moving.output->height(), still.output->height());
+    for (A_long y = 0; y < still.output->height(); ++y)
+      for (A_long x = 0; x < still.output->width(); ++x) {
+        const PF_PixelFloat a = moving.output->pixel(x, y), b = still.output->pixel(x, y);
+        ASSERT_TRUE(a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue)
+            << x << ", " << y;
+      }
   }
 }
 
