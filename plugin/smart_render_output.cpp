@@ -1,7 +1,7 @@
 #include "plugin/smart_render_output.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "plugin/composition_queries.h"
 #include "plugin/suite_handler.h"
@@ -54,10 +54,13 @@ void copy_accessor_to_output(PF_EffectWorld* output, const PF_InData* in_data,
   throw_on_host_error(copy(in_data->effect_ref, &view, output, nullptr, nullptr));
 }
 
-std::pair<std::string, std::string> format_info_lines(std::uint32_t triangles, int iterations) {
+std::pair<std::string, std::string> format_info_lines(std::uint64_t triangles, int iterations) {
+  // to_chars, unlike printf and streams, never asks the locale.
   char count[64];
-  std::snprintf(count, sizeof count, "%.2f", triangles / 1000.0);
-  return {std::string(count) + " K triangles",
+  const std::to_chars_result written =
+      std::to_chars(count, count + sizeof count, static_cast<double>(triangles) / 1000.0,
+                    std::chars_format::fixed, 2);
+  return {std::string(count, written.ptr) + " K triangles",
           std::to_string(iterations) + " completed iterations"};
 }
 

@@ -127,14 +127,14 @@ void render_into_output(PF_InData* in_data, PF_ParamDef** params, PF_EffectWorld
   if (!global->shadow_warning_given)
     tolvek::check_shadow_source_count(*frame->lights, global->shadow_warning_given);
 
-  std::int32_t triangles = 0;
+  std::int64_t triangles = 0;
   std::int32_t iterations = 0;
   std::shared_ptr<tolvek::I2dArrayAccessor> result =
       tolvek::run_main_render(thread, abort, frame_output_for(in_data, *output, request), *frame,
                               kSideWalls, triangles, iterations);
   const ReadbackRelease release(thread, result);
   const auto [line1, line2] =
-      tolvek::format_info_lines(static_cast<std::uint32_t>(triangles), iterations);
+      tolvek::format_info_lines(static_cast<std::uint64_t>(triangles), iterations);
   tolvek::show_info_text(in_data, line1, line2);
   tolvek::copy_accessor_to_output(output, in_data, *result);
 }
