@@ -54,9 +54,16 @@ class ReadbackRelease {
   std::shared_ptr<tolvek::I2dArrayAccessor>& result_;
 };
 
-PF_Rect intersection(const PF_Rect& a, const PF_Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
+// What of the request the frame can show. Where the two do not meet (a
+// layer off the composition) that is nothing: an empty rectangle at the
+// frame's corner, never an inverted one, which a host refuses.
+PF_Rect result_within(const PF_Rect& frame, const PF_Rect& request) {
+  const PF_Rect common{std::max(frame.left, request.left), std::max(frame.top, request.top),
+                       std::min(frame.right, request.right),
+                       std::min(frame.bottom, request.bottom)};
+  if (common.right <= common.left || common.bottom <= common.top)
+    return {frame.left, frame.top, frame.left, frame.top};
+  return common;
 }
 
 PF_Err run_smart_pre_render(PF_InData* in_data, PF_PreRenderExtra* extra, PF_ParamIndex layer) {
@@ -77,7 +84,7 @@ PF_Err run_smart_pre_render(PF_InData* in_data, PF_PreRenderExtra* extra, PF_Par
                            ? request.rect
                            : tolvek::get_comp_rect_in_layer_space(in_data);
   extra->output->max_result_rect = full;
-  extra->output->result_rect = intersection(full, request.rect);
+  extra->output->result_rect = result_within(full, request.rect);
   return err;
 }
 

@@ -212,6 +212,58 @@ TEST_F(SmartRender, PreRenderAsksForTheWholeLayerAndAnswersTheCompositionsRectan
   EXPECT_EQ(frame.result_rect.bottom, 20);
 }
 
+// Where the layer and the composition do not meet there is nothing to
+// render: pre-render answers an empty rectangle within its maximum (never
+// an inverted one), the host asks for no render, and the frame has not
+// failed.
+TEST_F(SmartRender, ALayerOffTheCompositionIsAnEmptyFrameNotAFailure) {
+  const struct {
+    const char* name;
+    A_long comp_width;
+    fxhost::Values position;
+    fxhost::Values scale;
+    A_Ratio pixel_aspect = {1, 1};
+  } cases[] = {
+      {"left of it", kCompWidth, {-200, 24, 0}, {100, 100, 100}},
+      {"right of it", kCompWidth, {kCompWidth + 200, 24, 0}, {100, 100, 100}},
+      {"above it", kCompWidth, {32, -100, 0}, {100, 100, 100}},
+      {"below it", kCompWidth, {32, kCompHeight + 100, 0}, {100, 100, 100}},
+      // The composition's rectangle in layer pixels takes only the
+      // translation: a tenfold layer puts it past the layer's pixels.
+      {"scaled up tenfold", kCompWidth, {32, 24, 0}, {1000, 1000, 100}},
+      {"far out in a very wide composition", 30000, {1000000, 24, 0}, {100, 100, 100}},
+      // Four billion pixels to the composition's edge: past what 32 bits hold.
+      {"far out in a composition of wide pixels",
+       kCompWidth,
+       {-1000000000, 24, 0},
+       {100, 100, 100},
+       {4, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fxhost::Composition comp = composition();
+    comp.width = c.comp_width;
+    comp.pixel_aspect = c.pixel_aspect;
+    comp.layers[0].properties[fxhost::Property::kPosition] = fxhost::Animated(c.position);
+    comp.layers[0].properties[fxhost::Property::kScale] = fxhost::Animated(c.scale);
+    start(std::move(comp));
+    const fxhost::FrameOutcome frame = render();
+    EXPECT_EQ(frame.result.err, PF_Err_NONE) << frame.result.message;
+    EXPECT_EQ(frame.result.message, "");
+    const PF_Rect& r = frame.result_rect;
+    const PF_Rect& max = frame.max_result_rect;
+    EXPECT_TRUE(r.right - r.left <= 0 || r.bottom - r.top <= 0)
+        << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+    EXPECT_TRUE(r.left <= r.right && r.top <= r.bottom)
+        << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+    EXPECT_TRUE(r.left >= max.left && r.right <= max.right && r.top >= max.top &&
+                r.bottom <= max.bottom);
+    EXPECT_EQ(frame.output, nullptr);
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    services().log().clear();
+  }
+}
+
 TEST_F(SmartRender, AFrameFillsTheOutputAndShowsItsCountsInTheInfoPanel) {
   services().faults().arm("copy_hq", PF_Err_INTERNAL_STRUCT_DAMAGED, 2);  // one copy only
   const fxhost::FrameOutcome frame = render();
