@@ -379,6 +379,22 @@ TEST_P(GridEditor, SelectionFollowsMarqueesAndClicksWithTheirKeys) {
   EXPECT_EQ(grid.at({1, 1}).y, 0.0);
 }
 
+// A drag far past the edge of a small window asks for a point beyond what
+// its parameter holds; the host keeps the parameter at the end of its range,
+// and the scene it saves loads again.
+TEST_P(GridEditor, ADragPastTheParametersRangeSavesASceneThatLoadsAgain) {
+  const std::string saved =
+      drag(scene(true), "far", {"--zoom", "0.05", "--from", "0,0", "--to", "300,200"});
+  const auto [x, y] = point_params(read_json(saved), 0, 0);
+  EXPECT_EQ(x, 5000.0);
+  EXPECT_NEAR(y, -kCompHeight / 2 + 200 / 0.05, 0.01);
+  const FxhostRun check = fxhost({"scene", saved, "--check"});
+  EXPECT_EQ(check.status, 0) << check.err;
+  const FxhostRun again = fxhost({"scene", saved, "--save", folder_ + "/again.scene.json"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(read_json(folder_ + "/again.scene.json"), read_json(saved));
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, GridEditor,
                          ::testing::Values(Deliverable{"OndrafelPro", ONDRAFEL_PLUGIN},
                                            Deliverable{"Kalivrant", KALIVRANT_PLUGIN}),
