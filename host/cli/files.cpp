@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+#include <random>
 
+#include "host/cli/interruption.h"
 #include "host/core/host_error.h"
 #include "host/core/system_error_text.h"
 
@@ -34,6 +37,19 @@ void write_in_place(const std::string& path, const std::string& contents) {
   const int error = write_all(fd, contents);
   if (::close(fd) != 0 && error == 0) fail(path, errno);
   if (error != 0) fail(path, error);
+}
+
+// A name for the new file beside `path`: ".NAME.XXXXXX", six random letters.
+std::string part_file_name(const std::string& path) {
+  static std::mt19937 random{std::random_device{}()};
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string part = folder + "." + name + ".XXXXXX";
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  for (std::size_t i = part.size() - 6; i < part.size(); ++i) part[i] = kLetters[letter(random)];
+  return part;
 }
 
 mode_t new_file_mode() {
@@ -80,19 +96,25 @@ void write_output_file(const std::string& path, const std::string& contents) {
     }
     mode = status.st_mode & 07777;
   }
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = folder + (slash == std::string::npos ? "/." : ".") + name + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) fail(path, errno);
+  // The name is marked before the file exists, so that an interruption at
+  // any moment finds it to remove.
+  std::optional<PartFileMark> mark;
+  std::string part;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    part = part_file_name(path);
+    mark.emplace(part);
+    fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) fail(path, errno);
+  }
+  if (fd < 0) fail(path, EEXIST);
   int error = write_all(fd, contents);
   if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(part.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(temporary.c_str());
+    ::unlink(part.c_str());
     fail(path, error);
   }
 }

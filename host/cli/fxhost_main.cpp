@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/interruption.h"
 #include "host/cli/render_options.h"
 #include "host/cli/window_commands.h"
 
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   // Before the plug-in is loaded: it reads the variable when it starts.
   if (verbose) setenv("TOLVEK_VERBOSE", "1", 1);
   try {
+    fxhost::cli::end_cleanly_on_interruption();
     if (window_commands.parsed()) return window_commands.run();
     if (render->parsed()) return fxhost::cli::render(render_options);
     if (info->parsed()) return fxhost::cli::info(plugin);
