@@ -9,6 +9,7 @@
 #include <random>
 
 #include "host/cli/interruption.h"
+#include "host/core/file_kind.h"
 #include "host/core/host_error.h"
 #include "host/core/system_error_text.h"
 
@@ -31,10 +32,17 @@ int write_all(int fd, const std::string& contents) {
   return 0;
 }
 
-void write_in_place(const std::string& path, const std::string& contents) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+void write_in_place(const std::string& path, const std::string& contents, bool pipe) {
+  // Opened without waiting: a pipe nothing reads would hold the open for
+  // ever. What is open is then written as usual.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && pipe && errno == ENXIO) throw HostError(path + ": a pipe no one reads");
   if (fd < 0) fail(path, errno);
-  const int error = write_all(fd, contents);
+  int error = 0;
+  if (const int flags = ::fcntl(fd, F_GETFL);
+      flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    error = errno;
+  if (error == 0) error = write_all(fd, contents);
   if (::close(fd) != 0 && error == 0) fail(path, errno);
   if (error != 0) fail(path, error);
 }
@@ -59,27 +67,39 @@ mode_t new_file_mode() {
 }
 }  // namespace
 
-std::vector<std::uint8_t> read_input_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string limit_text(const ReadLimit& limit) {
+  return "at most " + std::to_string(limit.bytes >> 20) + " MiB";
+}
+
+std::string scene_file_help() {
+  return "the scene file (JSON; a regular file of " + limit_text(kSceneFileLimit) + ")";
+}
+
+std::vector<std::uint8_t> read_input_file(const std::string& path, const ReadLimit& limit) {
+  // Opened without waiting, so that a pipe is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) fail(path, errno);
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+  auto refuse = [&](const std::string& why) {
     ::close(fd);
-    fail(path, error);
-  }
+    throw HostError(path + ": " + why);
+  };
+  struct stat status;
+  if (::fstat(fd, &status) != 0) refuse(system_error_text(errno));
+  if (const std::string why = not_a_regular_file_text(status.st_mode); !why.empty()) refuse(why);
+  const std::string too_large = "larger than " + std::to_string(limit.bytes >> 20) +
+                                " MiB, the most fxhost reads of " + limit.of;
+  if (std::uint64_t(status.st_size) > limit.bytes) refuse(too_large);
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(std::size_t(status.st_size));
   std::uint8_t block[65536];
   for (;;) {
     const ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      fail(path, error);
-    }
+    if (n < 0) refuse(system_error_text(errno));
     if (n == 0) break;
     bytes.insert(bytes.end(), block, block + n);
+    // A file that grows while it is read.
+    if (bytes.size() > limit.bytes) refuse(too_large);
   }
   ::close(fd);
   return bytes;
@@ -91,7 +111,7 @@ void write_output_file(const std::string& path, const std::string& contents) {
   if (::stat(path.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) fail(path, EISDIR);
     if (!S_ISREG(status.st_mode)) {
-      write_in_place(path, contents);
+      write_in_place(path, contents, S_ISFIFO(status.st_mode));
       return;
     }
     mode = status.st_mode & 07777;

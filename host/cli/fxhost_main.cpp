@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/files.h"
 #include "host/cli/interruption.h"
 #include "host/cli/render_options.h"
 #include "host/cli/window_commands.h"
@@ -43,7 +44,10 @@ int main(int argc, char** argv) {
   CLI::Option* grid_write =
       grid_mode->add_option("--write", write_file, "write the default grid, flattened, to FILE")
           ->type_name("FILE");
-  grid_mode->add_option("--read", read_file, "show a flattened grid as the effect reads it")
+  grid_mode
+      ->add_option("--read", read_file,
+                   "show a flattened grid as the effect reads it (a regular file of " +
+                       fxhost::cli::limit_text(fxhost::cli::kGridFileLimit) + ")")
       ->type_name("FILE");
   grid_mode->require_option(1);
 
@@ -51,7 +55,9 @@ int main(int argc, char** argv) {
       "scene", "a scene: the composition around the effect and the effect's values");
   plugin_argument(scene);
   std::string scene_file;
-  scene->add_option("SCENE", scene_file, "the scene file (JSON)")->type_name("FILE")->required();
+  scene->add_option("SCENE", scene_file, fxhost::cli::scene_file_help())
+      ->type_name("FILE")
+      ->required();
   CLI::Option_group* scene_mode = scene->add_option_group("mode");
   CLI::Option* scene_check =
       scene_mode->add_flag("--check", "check the scene, load it and show what the host holds");

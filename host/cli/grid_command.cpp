@@ -37,7 +37,7 @@ int grid_write(const std::string& plugin, const std::string& file) {
 }
 
 int grid_read(const std::string& plugin, const std::string& file) {
-  const std::vector<std::uint8_t> bytes = read_input_file(file);
+  const std::vector<std::uint8_t> bytes = read_input_file(file, kGridFileLimit);
   Host host(plugin);
   const int index = grid_param_index(host);
   PluginArbitraryData& arb = host.arbitrary();

@@ -39,7 +39,7 @@ SceneSession::SceneSession(const std::string& plugin, const std::string& file, A
   // Global tear-down must run before the library goes, also when set-up
   // fails half-way (an effect's threads must stop before it is unloaded).
   try {
-    const std::vector<std::uint8_t> bytes = read_input_file(file);
+    const std::vector<std::uint8_t> bytes = read_input_file(file, kSceneFileLimit);
     const Json document = scene_error_of(
         file, [&] { return parse_scene_text(std::string(bytes.begin(), bytes.end())); });
     const CallResult global = host_.call(PF_Cmd_GLOBAL_SETUP);

@@ -1,5 +1,6 @@
 #include <regex>
 
+#include "host/cli/files.h"
 #include "host/cli/window_commands.h"
 
 namespace fxhost::cli {
@@ -19,7 +20,7 @@ void add_window_options(CLI::App* command, std::string& plugin, std::string& sce
   command->add_option("PLUGIN", plugin, "the effect's shared library")
       ->type_name("FILE")
       ->required();
-  command->add_option("SCENE", scene, "the scene file (JSON)")->type_name("FILE")->required();
+  command->add_option("SCENE", scene, scene_file_help())->type_name("FILE")->required();
   command->add_option("--frame", frame, "the frame shown (default 0)")->type_name("N");
   command
       ->add_option("--zoom", zoom,

@@ -2,11 +2,13 @@
 // it writes and what it prints.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -93,6 +95,24 @@ TEST_P(BadFileExitsOne, WithOneLineNamingTheFile) {
 const std::string kFolder = ::testing::TempDir();
 const std::string kExample = std::string(EXAMPLES) + "/lit_photo.scene.json";
 
+// A named pipe no one writes to or reads from.
+std::string make_pipe() {
+  const std::string path = new_folder("fxhost_cli") + "/pipe";
+  if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("no pipe");
+  return path;
+}
+const std::string kPipe = make_pipe();
+
+// A file of `bytes` zero bytes that takes no room on the disk.
+std::string make_sparse_file(const std::string& name, off_t bytes) {
+  const std::string path = new_folder("fxhost_cli") + "/" + name;
+  write_bytes(path, "");
+  if (truncate(path.c_str(), bytes) != 0) throw std::runtime_error("no sparse file");
+  return path;
+}
+const std::string kHugeScene = make_sparse_file("huge.scene.json", (256 << 20) + 1);
+const std::string kHugeGrid = make_sparse_file("huge.grid", (1 << 20) + 1);
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileExitsOne,
     ::testing::Values(
@@ -125,14 +145,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing_scene",
                 {"scene", kEffect, "/nonexistent/s.json", "--check"},
                 "/nonexistent/s.json",
-                "no such file or directory"}),
+                "no such file or directory"},
+        // Inputs that never end or never come, refused before a byte is read.
+        BadFile{"scene_from_a_device",
+                {"scene", kEffect, "/dev/zero", "--check"},
+                "/dev/zero",
+                "is a character device, not a regular file"},
+        BadFile{"grid_from_a_device",
+                {"grid", kEffect, "--read", "/dev/zero"},
+                "/dev/zero",
+                "is a character device, not a regular file"},
+        BadFile{"scene_from_a_pipe",
+                {"scene", kEffect, kPipe, "--check"},
+                kPipe,
+                "is a pipe, not a regular file"},
+        BadFile{"grid_from_a_pipe",
+                {"grid", kEffect, "--read", kPipe},
+                kPipe,
+                "is a pipe, not a regular file"},
+        BadFile{"plugin_is_a_pipe",
+                {"info", kPipe},
+                kPipe,
+                "cannot load library: is a pipe, not a regular file"},
+        BadFile{"output_to_a_pipe_no_one_reads",
+                {"grid", kEffect, "--write", kPipe},
+                kPipe,
+                "a pipe no one reads"},
+        BadFile{"scene_too_large",
+                {"scene", kEffect, kHugeScene, "--check"},
+                kHugeScene,
+                "larger than 256 MiB, the most fxhost reads of a scene"},
+        BadFile{"grid_too_large",
+                {"grid", kEffect, "--read", kHugeGrid},
+                kHugeGrid,
+                "larger than 1 MiB, the most fxhost reads of a grid"}),
     CaseName());
+
+// Each command that reads a file says how much of it it reads.
+TEST(FxhostHelp, StatesTheSizeLimitOfWhatItReads) {
+  EXPECT_TRUE(mentions(run_fxhost({"scene", "--help"}).out, "at most 256 MiB"));
+  EXPECT_TRUE(mentions(run_fxhost({"grid", "--help"}).out, "at most 1 MiB"));
+  EXPECT_TRUE(mentions(run_fxhost({"render", "--help"}).out, "at most 256 MiB"));
+}
 
 TEST(FxhostOutput, AFullDeviceStaysADevice) {
   run_fxhost({"grid", kEffect, "--write", "/dev/full"});
   struct stat status;
   ASSERT_EQ(stat("/dev/full", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// A pipe something reads takes the bytes as they are: standard output, here.
+TEST(FxhostOutput, APipeSomethingReadsIsWrittenInPlace) {
+  const FxhostRun run = run_fxhost({"grid", kEffect, "--write", "/dev/stdout"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 4), "QRVN");
+  EXPECT_TRUE(mentions(run.out, "QRVNwrote 663 bytes to /dev/stdout\n")) << run.out;
 }
 
 TEST(FxhostOutput, AFailedWriteLeavesNoFile) {
