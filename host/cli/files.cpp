@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <random>
 
@@ -60,6 +61,24 @@ std::string part_file_name(const std::string& path) {
   return part;
 }
 
+// The file to make for `path`, which names none: `path` itself, or where
+// the symbolic links it starts lead (a relative link from its own folder).
+std::string dangling_link_target(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat status;
+    if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return at;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0) fail(path, errno);
+    target.resize(std::size_t(n));
+    const std::size_t slash = at.rfind('/');
+    at = target.front() == '/' || slash == std::string::npos ? target
+                                                             : at.substr(0, slash + 1) + target;
+  }
+  fail(path, ELOOP);
+}
+
 mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -105,16 +124,29 @@ std::vector<std::uint8_t> read_input_file(const std::string& path, const ReadLim
   return bytes;
 }
 
-void write_output_file(const std::string& path, const std::string& contents) {
+void write_output_file(const std::string& path, const std::string& contents,
+                       bool replace_read_only) {
   struct stat status;
   mode_t mode = new_file_mode();
+  std::string file;  // the regular file written, links followed
   if (::stat(path.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) fail(path, EISDIR);
     if (!S_ISREG(status.st_mode)) {
       write_in_place(path, contents, S_ISFIFO(status.st_mode));
       return;
     }
+    // Renamed over, a file its owner made read-only would be replaced all
+    // the same (the folder allows it): only when asked.
+    if (!replace_read_only && ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+      throw HostError(path + ": read-only; --force replaces it");
     mode = status.st_mode & 07777;
+    char real[PATH_MAX];
+    if (!::realpath(path.c_str(), real)) fail(path, errno);
+    file = real;
+  } else if (errno == ENOENT) {
+    file = dangling_link_target(path);
+  } else {
+    fail(path, errno);
   }
   // The name is marked before the file exists, so that an interruption at
   // any moment finds it to remove.
@@ -122,7 +154,7 @@ void write_output_file(const std::string& path, const std::string& contents) {
   std::string part;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    part = part_file_name(path);
+    part = part_file_name(file);
     mark.emplace(part);
     fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) fail(path, errno);
@@ -132,7 +164,7 @@ void write_output_file(const std::string& path, const std::string& contents) {
   if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(part.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(part.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(part.c_str());
     fail(path, error);

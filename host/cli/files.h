@@ -23,11 +23,18 @@ std::string scene_file_help();
 // is refused before anything is read.
 std::vector<std::uint8_t> read_input_file(const std::string& path, const ReadLimit& limit);
 
+// The --help text of --force, which each command that writes a file has.
+inline constexpr const char* kForceHelp =
+    "replace an output file that is read-only; without it such a file is refused";
+
 // Writes `contents` so that no reader ever sees part of it: into a new file
 // in the same folder, flushed and checked, then renamed over `path`. A failed
-// write leaves no file behind. A device, or a pipe something reads, cannot
-// be replaced and is written in place; a pipe nothing reads is refused, as
-// the write would wait for ever.
-void write_output_file(const std::string& path, const std::string& contents);
+// write leaves no file behind. A symbolic link is followed: the file it
+// names is written, the link stays. A file without write permission is
+// refused unless `replace_read_only` (fxhost's --force). A device, or a pipe
+// something reads, cannot be replaced and is written in place; a pipe
+// nothing reads is refused, as the write would wait for ever.
+void write_output_file(const std::string& path, const std::string& contents,
+                       bool replace_read_only);
 
 }  // namespace fxhost::cli

@@ -11,7 +11,9 @@
 #include "host/cli/files.h"
 #include "host/cli/interruption.h"
 #include "host/cli/render_options.h"
+#include "host/cli/visible_text.h"
 #include "host/cli/window_commands.h"
+#include "host/core/failure_text.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"fxhost: runs an effect plug-in the way the host application does"};
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
                        fxhost::cli::limit_text(fxhost::cli::kGridFileLimit) + ")")
       ->type_name("FILE");
   grid_mode->require_option(1);
+  bool force = false;
+  grid->add_flag("--force", force, fxhost::cli::kForceHelp)->needs(grid_write);
 
   CLI::App* scene = app.add_subcommand(
       "scene", "a scene: the composition around the effect and the effect's values");
@@ -68,13 +72,15 @@ int main(int argc, char** argv) {
   A_long frame = 0;
   std::vector<std::string> changes;
   scene->add_option("--frame", frame, "the frame the changes are made at (default 0)")
-      ->type_name("N");
+      ->type_name("N")
+      ->check(fxhost::cli::frame_number_problem);
   scene
       ->add_option("--set", changes,
                    "set a parameter (disk id or unique name) to a value in the scene's units, "
                    "as a user would; may be repeated")
       ->type_name("KEY=VALUE")
       ->needs(scene_save);
+  scene->add_flag("--force", force, fxhost::cli::kForceHelp)->needs(scene_save);
 
   fxhost::cli::WindowCommandLine window_commands(app);
   fxhost::cli::RenderOptions render_options;
@@ -86,7 +92,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // Help asked for is an answer; anything else is misuse.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-    std::cerr << "fxhost: " << e.what() << "\n\n" << app.help();
+    std::cerr << "fxhost: " << fxhost::cli::visible_text(e.what()) << "\n\n" << app.help();
     return 2;
   }
 
@@ -99,13 +105,14 @@ int main(int argc, char** argv) {
     if (info->parsed()) return fxhost::cli::info(plugin);
     if (params->parsed()) return fxhost::cli::params(plugin, as_json);
     if (grid->parsed())
-      return grid_write->count() ? fxhost::cli::grid_write(plugin, write_file)
+      return grid_write->count() ? fxhost::cli::grid_write(plugin, write_file, force)
                                  : fxhost::cli::grid_read(plugin, read_file);
     return scene_check->count()
                ? fxhost::cli::scene_check(plugin, scene_file)
-               : fxhost::cli::scene_edit(plugin, scene_file, frame, changes, save_file);
+               : fxhost::cli::scene_edit(plugin, scene_file, frame, changes, save_file, force);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "fxhost: %s\n", e.what());
+    std::fprintf(stderr, "fxhost: %s\n",
+                 fxhost::cli::visible_text(fxhost::failure_text(e)).c_str());
     return 1;
   }
 }

@@ -46,7 +46,7 @@ CLI::App* add_render_command(CLI::App& app, RenderOptions& options) {
                                },
                                "the frame to render (default 0)")
                            ->type_name("N")
-                           ->check(CLI::NonNegativeNumber);
+                           ->check(frame_number_problem);
   render
       ->add_option_function<std::string>(
           "--frames",
@@ -76,6 +76,7 @@ CLI::App* add_render_command(CLI::App& app, RenderOptions& options) {
       ->check([](const std::string& text) -> std::string {
         return parse_region(text) ? "" : "expected x,y,w,h with a width and height above 0";
       });
+  render->add_flag("--force", options.force, kForceHelp);
   return render;
 }
 

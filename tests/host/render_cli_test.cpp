@@ -86,7 +86,8 @@ TEST(FxhostRender, ARangeWithAFailingFrameWritesTheOthersAndCountsTheFailure) {
   EXPECT_EQ(entries(folder),
             (std::vector<std::string>{"out_00.png", "out_01.png", "out_03.png", "s.json"}));
   EXPECT_EQ(run.err,
-            "fxhost: frame 2 failed (error 512): frame refused\nfxhost: 1 of 4 frames failed\n");
+            "fxhost: frame 2 failed (error 512, internal structure damaged): frame refused\n"
+            "fxhost: 1 of 4 frames failed\n");
   // Not a terminal: a line per frame, each with its time and the time left.
   const std::regex progress(
       "frame 0, 1 of 4: \\d+\\.\\d\\d s, about \\d+\\.\\d\\d s left\n"

@@ -443,6 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
         Arguments{"overlay_zoom_zero", {"overlay", "x.so", "s.json", "--zoom", "0", "-o", "o.png"}},
         Arguments{"overlay_zoom_not_a_number",
                   {"overlay", "x.so", "s.json", "--zoom", "near", "-o", "o.png"}},
+        Arguments{"overlay_to_a_tiff", {"overlay", "x.so", "s.json", "-o", "o.tif"}},
         Arguments{"drag_without_output", kDrag},
         Arguments{"drag_without_from", {"drag", "x.so", "s.json", "--to", "3,4", "-o", "o.json"}},
         Arguments{"drag_point_of_one_number",
@@ -484,6 +485,10 @@ INSTANTIATE_TEST_SUITE_P(
             std::string(EXAMPLES) +
                 "/lit_photo.scene.json: effect: a scene of \"Tolvek Ondrafel Pro\", not of "
                 "\"Window Stand-in\""},
+        BadFile{"window_too_large",
+                {"overlay", kStandIn, kScene, "--zoom", "1e9", "-o", "o.png"},
+                "a zoom of 1e+09 makes a window of 64000000000 x 48000000000 pixels; a window "
+                "holds at most 32767 a side"},
         BadFile{"frame_past_the_end",
                 {"overlay", kStandIn, kScene, "--frame", "10", "-o", "o.png"},
                 "frame 10 is not in the composition (0 to 9)"},
