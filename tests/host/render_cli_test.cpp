@@ -3,8 +3,8 @@
 // from its file, a part of the output against the whole, and what it
 // refuses.
 #include <OpenImageIO/imageio.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -16,9 +16,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fxhost_process.h"
@@ -191,6 +193,25 @@ TEST(FxhostRender, ARegionIsTheCropOfTheWholeFrame) {
         ASSERT_EQ(part.rgba[(std::size_t(y) * 20 + x) * 4 + i],
                   whole.rgba[(std::size_t(y + 5) * whole.width + x + 10) * 4 + i])
             << x << ", " << y;
+}
+
+// Downsampled, a layer keeps at least a pixel each way: the 64 x 36 photo at
+// a 64th is one pixel, and at a 10th 7 x 4 (its size divided, rounded up).
+TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixels) {
+  for (const auto& [factor, width, height] : {std::tuple{64, 1, 1}, std::tuple{10, 7, 4}}) {
+    SCOPED_TRACE(factor);
+    const std::string folder = new_folder("fxhost_render_");
+    std::ifstream original(write_scene(folder));
+    nlohmann::json scene = nlohmann::json::parse(original);
+    scene["composition"]["downsample"] = {factor, factor};
+    std::ofstream(folder + "/s.json") << scene.dump();
+    const FxhostRun run =
+        run_fxhost({"render", kRenderer, folder + "/s.json", "-o", folder + "/small.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image small = read_image(folder + "/small.png", true);
+    EXPECT_EQ(small.width, width);
+    EXPECT_EQ(small.height, height);
+  }
 }
 
 TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
