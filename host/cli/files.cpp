@@ -148,6 +148,7 @@ void write_output_file(const std::string& path, const std::string& contents,
   } else {
     fail(path, errno);
   }
+  if (part_file_name(file).size() > PATH_MAX) fail(path, ENAMETOOLONG);
   // The name is marked before the file exists, so that an interruption at
   // any moment finds it to remove.
   std::optional<PartFileMark> mark;
