@@ -30,9 +30,14 @@ bool inside(const PF_Rect& inner, const PF_Rect& outer) {
 std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
                        const PF_Rect& request, const std::string& file) {
   const FrameOutcome outcome = smart.render(effect, frame, request);
-  if (outcome.result.err != PF_Err_NONE)
-    return " (error " + std::to_string(outcome.result.err) +
-           "): " + visible_text(outcome.result.message);
+  if (outcome.result.err != PF_Err_NONE) {
+    // Out of memory comes as the code alone: the host tells what it means.
+    const std::string reason =
+        outcome.result.message.empty() && outcome.result.err == PF_Err_OUT_OF_MEMORY
+            ? "out of memory"
+            : visible_text(outcome.result.message);
+    return " (error " + std::to_string(outcome.result.err) + "): " + reason;
+  }
   if (!outcome.result.message.empty()) return ": " + visible_text(outcome.result.message);
   if (!outcome.output) return ": the effect rendered nothing of the requested rectangle";
   try {
