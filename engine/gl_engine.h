@@ -16,6 +16,7 @@
 #include "engine/copy_program.h"
 #include "engine/depth_only_program.h"
 #include "engine/dual_peeling_render_buffers.h"
+#include "engine/gl_size_limits.h"
 #include "engine/pbo.h"
 #include "engine/recycling_pool.h"
 #include "engine/render_buffer.h"
@@ -88,6 +89,8 @@ class GlEngine {
   }
   CopyTopologyProgram* get_copy_topology_program() const { return copy_topology_program_.get(); }
   std::shared_ptr<ShadowMapArray> get_shadow_map_array() const { return shadow_map_array_; }
+  // Read when the engine was made.
+  const GlSizeLimits& get_size_limits() const { return size_limits_; }
 
   TexturePool& get_texture_pool() { return *texture_pool_; }
   BufferPool& get_buffer_pool() { return *buffer_pool_; }
@@ -125,6 +128,7 @@ class GlEngine {
   std::unique_ptr<CopyTopologyProgram> copy_topology_program_;
   std::array<std::unique_ptr<DepthOnlyProgram>, 3> depth_only_programs_;
   std::shared_ptr<ShadowMapArray> shadow_map_array_;
+  GlSizeLimits size_limits_;
   std::shared_ptr<void> renderer_pool_;
 };
 
