@@ -115,8 +115,8 @@ std::vector<FrameObject> frame_objects(const FrameSizeRequest& request,
 std::uint64_t estimate_frame_bytes(const FrameSizeRequest& request) {
   const auto pixel = static_cast<std::uint64_t>(get_bytes_per_pixel(request.bit_depth));
   const std::uint64_t output = pixels(request.width, request.height);
-  // The output target and the read-back buffer.
-  std::uint64_t bytes = 2 * output * pixel;
+  // The output target, the read-back buffer and the host's output pixels.
+  std::uint64_t bytes = 3 * output * pixel;
   bytes += output * (request.views ? kFloatRgbaBytes : pixel);
   if (request.peeling) {
     bytes +=
@@ -127,8 +127,9 @@ std::uint64_t estimate_frame_bytes(const FrameSizeRequest& request) {
   }
   for (const FrameLayerSize& layer : request.layers) {
     const std::uint64_t texture = pixels(layer.width, layer.height) * pixel;
-    // The texture, its mipmaps, and the buffer it is uploaded through.
-    bytes += texture + (layer.mipmapped ? texture / 3 : 0) + texture;
+    // The host's pixels, the buffer they are uploaded through, the texture
+    // and its mipmaps.
+    bytes += 3 * texture + (layer.mipmapped ? texture / 3 : 0);
   }
   if (!request.layers.empty())
     bytes += pixels(request.layers.front().width, request.layers.front().height) * pixel;
@@ -162,7 +163,7 @@ void check_frame_size(const FrameSizeRequest& request, const GlSizeLimits& limit
   }
   const std::uint64_t bytes = estimate_frame_bytes(request);
   if (bytes > limits.memory_budget)
-    refuse("Frame too large: it needs about " + gigabytes(bytes) + " of GL memory, more than the " +
+    refuse("Frame too large: it needs about " + gigabytes(bytes) + " of memory, more than the " +
            gigabytes(limits.memory_budget) + " budget (half the memory the process may use).");
 }
 

@@ -39,7 +39,9 @@ struct FrameSizeRequest {
 // Bytes of the frame's objects: the layers with their upload buffers and
 // the height map, the output target, the read-back buffer, the temporary
 // target or the accumulation buffer, the multisample buffer with its depth
-// or the peeling buffers, and the tessellation's buffers at their base size.
+// or the peeling buffers, and the tessellation's buffers at their base
+// size; and the host's layer and output pixels, which llvmpipe's objects
+// share the machine's memory with.
 std::uint64_t estimate_frame_bytes(const FrameSizeRequest& request);
 
 // Throws std::runtime_error with the one line when the frame is refused.

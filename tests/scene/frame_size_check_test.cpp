@@ -158,7 +158,7 @@ TEST(FrameSizeCheckTest, RefusesAFrameOverTheBudgetAndTakesOneAtIt) {
     ADD_FAILURE() << "accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),
-              "Frame too large: it needs about 5.6 GB of GL memory, more than the 3.0 GB budget "
+              "Frame too large: it needs about 6.8 GB of memory, more than the 3.0 GB budget "
               "(half the memory the process may use).");
   }
 }
@@ -171,19 +171,21 @@ TEST(FrameSizeCheckTest, EstimatesEveryObjectOfTheFrame) {
   request.height = 50;
   request.samples = 4;
   request.layers = {{"the effect's layer", 64, 32, true}};
-  const std::uint64_t output = 2 * 5000 * 4 + 5000 * 4;  // target, read-back, temporary
+  // Target, read-back, host output, temporary target.
+  const std::uint64_t output = 3 * 5000 * 4 + 5000 * 4;
   const std::uint64_t multisample = 5000 * 4 * (4 + 4);
-  const std::uint64_t layer = 2048 * 4 + 2048 * 4 / 3 + 2048 * 4 + 2048 * 4;  // and height map
+  // Host pixels, upload buffer, texture, mipmaps, height map.
+  const std::uint64_t layer = 2048 * 4 + 2048 * 4 + 2048 * 4 + 2048 * 4 / 3 + 2048 * 4;
   const std::uint64_t tessellation = (std::uint64_t{1} << 28) + 2 * 36 * 1597830;
   EXPECT_EQ(estimate_frame_bytes(request), output + multisample + layer + tessellation);
 
   request.samples = 0;
   request.views = true;
   EXPECT_EQ(estimate_frame_bytes(request),
-            2 * 5000 * 4 + 5000 * 16 + 5000 * (4 + 4) + layer + tessellation);
+            3 * 5000 * 4 + 5000 * 16 + 5000 * (4 + 4) + layer + tessellation);
   request.peeling = true;
   EXPECT_EQ(estimate_frame_bytes(request),
-            2 * 5000 * 4 + 5000 * 16 + 5000 * (2 * 12 + 5 * 4) + layer + tessellation);
+            3 * 5000 * 4 + 5000 * 16 + 5000 * (2 * 12 + 5 * 4) + layer + tessellation);
 }
 
 }  // namespace
