@@ -102,7 +102,8 @@ TEST_F(ExtrudedFrameTest, WithoutSideWallsTheHeightMapRepeatsItsEdge) {
   const test::RoadResult result = render_road(f);
   // The default 2 × 2 grid at 40 subdivisions, uncut.
   EXPECT_EQ(result.triangles, 3200);
-  for (const std::pair<int, int> corner : {std::pair{0, 0}, {47, 0}, {0, 35}, {47, 35}})
+  for (const auto& corner :
+       {std::pair{0, 0}, std::pair{47, 0}, std::pair{0, 35}, std::pair{47, 35}})
     EXPECT_NEAR(result.image.at(corner.first, corner.second)[3], 1.0, test::tolerance_of(0))
         << corner.first << ", " << corner.second;
 }
