@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "core/abort.h"
 #include "engine/check_gl.h"
 #include "engine/explicit_lod_sampling_guard.h"
@@ -10,6 +13,7 @@
 #include "scene/build_scene_graph.h"
 #include "scene/combine_poly_clipping_alpha.h"
 #include "scene/effect_sequence_data.h"
+#include "scene/frame_size_check.h"
 #include "scene/renderer_chain.h"
 #include "scene/shadow_caster_collection.h"
 #include "scene/shadow_sources.h"
@@ -26,6 +30,36 @@ constexpr int kClampToEdge = 1;
 
 bool has_area(const std::shared_ptr<I2dArrayAccessor>& view) {
   return view && view->get_width() > 0 && view->get_height() > 0;
+}
+
+int side_of(std::uint64_t pixels) {
+  return static_cast<int>(std::min<std::uint64_t>(pixels, std::numeric_limits<int>::max()));
+}
+
+// What the frame will ask the driver for, as the size check sees it.
+FrameSizeRequest size_request_of(const FrameOutput& output, const TimeVariableParameters& frame) {
+  const RenderInput& input = *frame.render_input;
+  FrameSizeRequest request;
+  request.width = output.width;
+  request.height = output.height;
+  request.bit_depth = input.bit_depth;
+  request.samples = static_cast<int>(frame.hw_samples);
+  request.peeling = frame.peel_layers.has_value() && input.render_mode != kDepthRenderMode;
+  request.views = frame.jitter_views > 0 || frame.lens_views > 0;
+  const struct {
+    const char* name;
+    const std::shared_ptr<I2dArrayAccessor>& view;
+    bool mipmapped;
+  } layers[] = {{"the effect's layer", frame.source, true},
+                {"the back-side layer", frame.backside, true},
+                {"the reflection layer", frame.reflection, false},
+                {"the displacement layer", frame.displacement, false}};
+  for (const auto& layer : layers) {
+    if (!has_area(layer.view)) continue;
+    request.layers.push_back({layer.name, side_of(layer.view->get_width()),
+                              side_of(layer.view->get_height()), layer.mipmapped});
+  }
+  return request;
 }
 
 // The chain is pooled: it must not keep the frame's observer past the frame,
@@ -108,10 +142,11 @@ int select_shader_type(bool side_walls, bool has_backside, std::int32_t backside
 std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
                                             const FrameOutput& output,
                                             TimeVariableParameters& frame, bool side_walls,
-                                            std::int32_t& triangle_count,
+                                            std::int64_t& triangle_count,
                                             std::int32_t& completed_iterations,
                                             IFrameStageObserver* stages) {
   abort.poll();
+  check_frame_size(size_request_of(output, frame), engine.get_size_limits(), GlProxyProbe());
   const RenderInput& input = *frame.render_input;
   EffectSequenceData& sequence = *frame.sequence;
   const int shader_type =
@@ -141,7 +176,8 @@ std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
   mark_stage(stages, "upload and height map");
   abort.poll();
 
-  const TextureSet textures(source, backside, reflection, frame.reflectivity, frame.env_mapping);
+  const TextureSet textures(source, backside, reflection, frame.reflectivity, frame.env_mapping,
+                            engine.get_isotropic_sampler());
   const BuiltSceneGraph built =
       build_scene_graph(frame, textures, engine, abort, side_walls, completed_iterations);
   triangle_count = built.graph->count_triangles();
@@ -172,7 +208,7 @@ void MainRender::operator()(GlEngine& engine) const {
 std::shared_ptr<I2dArrayAccessor> run_main_render(RenderThread& render_thread, IAbort& abort,
                                                   const FrameOutput& output,
                                                   TimeVariableParameters& frame, bool side_walls,
-                                                  std::int32_t& triangle_count,
+                                                  std::int64_t& triangle_count,
                                                   std::int32_t& completed_iterations) {
   std::shared_ptr<I2dArrayAccessor> result;
   render_thread.execute(MainRender(abort, output, &frame, side_walls, &triangle_count,

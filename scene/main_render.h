@@ -2,6 +2,7 @@
 // The main render job: one frame's inputs turned into a read-back image on
 // the render thread.
 //
+//   refuse a frame the driver could not hold (frame_size_check.h);
 //   upload the source, back-side, reflection and displacement layers;
 //   render the height map; build the scene graph (tessellating on the way)
 //   and count its triangles; take a pooled chain and output target; render
@@ -36,7 +37,7 @@ struct FrameOutput {
 class MainRender {
  public:
   MainRender(IAbort& abort, FrameOutput output, TimeVariableParameters* frame, bool side_walls,
-             std::int32_t* triangle_count, std::int32_t* completed_iterations,
+             std::int64_t* triangle_count, std::int32_t* completed_iterations,
              std::shared_ptr<I2dArrayAccessor>* result, IFrameStageObserver* stages = nullptr)
       : abort_(&abort),
         output_(output),
@@ -54,7 +55,7 @@ class MainRender {
   FrameOutput output_;
   TimeVariableParameters* frame_;
   bool side_walls_;
-  std::int32_t* triangle_count_;
+  std::int64_t* triangle_count_;
   std::int32_t* completed_iterations_;
   std::shared_ptr<I2dArrayAccessor>* result_;
   IFrameStageObserver* stages_;
@@ -65,13 +66,13 @@ class MainRender {
 std::shared_ptr<I2dArrayAccessor> run_main_render(RenderThread& render_thread, IAbort& abort,
                                                   const FrameOutput& output,
                                                   TimeVariableParameters& frame, bool side_walls,
-                                                  std::int32_t& triangle_count,
+                                                  std::int64_t& triangle_count,
                                                   std::int32_t& completed_iterations);
 
 std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
                                             const FrameOutput& output,
                                             TimeVariableParameters& frame, bool side_walls,
-                                            std::int32_t& triangle_count,
+                                            std::int64_t& triangle_count,
                                             std::int32_t& completed_iterations,
                                             IFrameStageObserver* stages = nullptr);
 

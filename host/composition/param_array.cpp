@@ -1,6 +1,10 @@
 #include "host/composition/param_array.h"
 
+#include <new>
+
+#include "host/composition/param_range.h"
 #include "host/composition/param_values.h"
+#include "host/host_services.h"
 
 namespace fxhost {
 
@@ -12,8 +16,15 @@ PF_EffectWorld layer_param_world(const Composition& comp, std::size_t index,
   else if (value.dephault >= 1)
     layer = std::size_t(value.dephault - 1);
   PF_EffectWorld world{};
-  if (layer < comp.layers.size() && comp.layers[layer].pixels)
-    world = comp.layers[layer].pixels->world(comp.depth);
+  if (layer < comp.layers.size() && comp.layers[layer].pixels) {
+    try {
+      world = comp.layers[layer].pixels->world(comp.depth);
+    } catch (const std::bad_alloc&) {
+      // No memory for the pixels: the command comes without them, as for a
+      // layer that has none, and checking them out answers out of memory.
+      world = PF_EffectWorld{};
+    }
+  }
   world.dephault = value.dephault;
   return world;
 }
@@ -33,7 +44,7 @@ PF_ParamDef param_at(EffectInstance& instance, CompositionHost& composition, std
 
 ParamArray::ParamArray(EffectInstance& instance, CompositionHost& composition,
                        ArbitraryData& arbitrary, A_long frame)
-    : instance_(instance), arbitrary_(arbitrary) {
+    : instance_(instance), arbitrary_(arbitrary), log_(composition.host().log()) {
   time_ = frame * composition.composition().time_step();
   defs_.reserve(instance.size());
   owned_.assign(instance.size(), nullptr);
@@ -65,10 +76,17 @@ void ParamArray::take_changes() {
       if (!owned_[i] && given == held) continue;
       if (owned_[i] == given) owned_[i] = nullptr;  // the instance takes it
     }
+    const std::optional<PF_ParamDefUnion> kept =
+        within_declared_range(instance_.definition(i), def.u);
+    if (!kept) {
+      log_.violation("the effect wrote a value that is not a number into parameter " +
+                     std::to_string(i) + "; the host kept the one it held");
+      continue;
+    }
     if (instance_.keyframes(i).empty())
-      instance_.set_value(i, def.u);
+      instance_.set_value(i, *kept);
     else
-      instance_.set_keyframe(i, time_, def.u);
+      instance_.set_keyframe(i, time_, *kept);
   }
 }
 

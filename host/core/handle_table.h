@@ -1,6 +1,7 @@
 #pragma once
-// The host's memory handles. A block never moves once allocated; locks nest;
-// disposing a locked or unknown handle breaks the host's rules.
+// The host's memory handles. A block stays where it is while it is locked
+// (and, unless a test asks otherwise, for good); locks nest; disposing a
+// locked or unknown handle breaks the host's rules.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -49,6 +50,11 @@ class HandleTable {
   // A write to it meanwhile breaks the host's rules, found at that lock or
   // when the handle is disposed.
   void refuse_lock(PF_Handle h);
+  // Tests: while on, a block moves to new memory whenever its last lock is
+  // released, as a host that compacts its memory may move it, and the
+  // memory it left is spoiled and freed: an effect that goes on using a
+  // pointer from a lock it released reads freed memory.
+  void move_when_unlocked(bool on);
   // Bytes of a live handle, without locking it (for the host's own use).
   void* peek(PF_Handle h) const;
 
@@ -62,6 +68,7 @@ class HandleTable {
   Block* find(PF_Handle h) const;
   void remember_refused(PF_Handle h, const Block& b);
   void check_refused(PF_Handle h, const Block& b);
+  static void move(Block& block);
 
   RuleLog& log_;
   mutable std::mutex mutex_;
@@ -69,6 +76,7 @@ class HandleTable {
   std::unordered_set<PF_Handle> unlockable_;
   // The bytes of each block whose lock was refused, as they were then.
   std::unordered_map<PF_Handle, std::vector<unsigned char>> refused_;
+  bool move_when_unlocked_ = false;
   int locks_taken_ = 0;
   // Per thread: locks taken minus locks released, by handle.
   std::map<std::thread::id, std::map<PF_Handle, int>> balance_;
