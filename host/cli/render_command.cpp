@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/cli/commands.h"
 #include "host/cli/files.h"
@@ -26,10 +27,11 @@ bool inside(const PF_Rect& inner, const PF_Rect& outer) {
 }
 
 // Why the frame failed, as it follows "failed"; empty when its file was
-// written.
+// written. `message` is the effect's own, which the failure shows.
 std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
-                       const PF_Rect& request, const std::string& file) {
+                       const PF_Rect& request, const std::string& file, std::string& message) {
   const FrameOutcome outcome = smart.render(effect, frame, request);
+  message = outcome.result.message;
   if (outcome.result.err != PF_Err_NONE)
     return " (error " + std::to_string(outcome.result.err) +
            "): " + visible_text(outcome.result.message);
@@ -72,12 +74,17 @@ int render(const RenderOptions& options) {
   A_long failed = 0;
   for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame) {
     const auto start = std::chrono::steady_clock::now();
+    std::string message;
     const std::string failure = render_one(smart, session.effect(), frame, request,
-                                           frame_file_name(options.out, frame, digits));
+                                           frame_file_name(options.out, frame, digits), message);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (const auto shown = panel.shown(); !shown.empty()) info = shown.back();
+    // The host's messages (an expression switched off) as they come, before
+    // the frame's failure.
+    const std::vector<std::string> messages = session.take_messages(message);
+    if (!messages.empty() || !failure.empty()) progress.interrupt();
+    SceneSession::show(messages);
     if (!failure.empty()) {
-      progress.interrupt();
       std::fprintf(stderr, "fxhost: frame %d failed%s\n", frame, failure.c_str());
       std::fflush(stderr);
       ++failed;
@@ -86,7 +93,7 @@ int render(const RenderOptions& options) {
   }
   progress.finish();
   if (info) std::printf("info: %s\ninfo: %s\n", info->first.c_str(), info->second.c_str());
-  const int status = session.finish(SceneSession::Messages::already_shown);
+  const int status = session.finish();
   if (failed) {
     std::fprintf(stderr, "fxhost: %d of %d frames failed\n", failed, options.frames.count());
     return 1;
