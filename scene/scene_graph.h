@@ -3,6 +3,7 @@
 // a root node with the textures it samples, and the lights whose first one
 // may project a texture.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,13 +41,14 @@ class SceneGraph {
     projector_lights_ = std::move(lights);
   }
 
-  int count_triangles() const;
+  std::int64_t count_triangles() const;
   // Every pass's points, in order: the shadow maps frame them.
   void collect_points(std::vector<Point3d>& points) const;
 
   // For the shadow maps: the camera, the projector, then every root.
   void draw(IProgram& program, IVirtualCameraParameters& camera);
-  // For the renderers: as draw, each pass binding its textures first.
+  // For the renderers: as draw, each pass binding its textures first and
+  // releasing its samplers after.
   void draw_textured(TexturingProgram& program, IVirtualCameraParameters& camera);
 
   // GL_PROJECTION holds the camera's projection and GL_MODELVIEW the

@@ -26,23 +26,24 @@ void require_composition_window_events(SceneSession& session, const std::string&
 
 // What the composition window shows under the overlay: the effect's frame,
 // rendered as `fxhost render` renders it. Without the frame there is nothing
-// honest to draw under the overlay, so a failed render fails the command.
+// honest to draw under the overlay, so a failed render fails the command; a
+// frame of which the effect renders nothing (its layer off the composition)
+// leaves the layer clear.
 RgbaImage frame_under_overlay(SceneSession& session, const WindowView& view) {
   SmartRender& smart = session.host().services().area<SmartRender>();
   const PF_Rect whole = smart.whole_output();
   const FrameOutcome outcome = smart.render(session.effect(), session.frame(), whole);
   session.fail_on(outcome.result, "the render");
-  if (!outcome.output) throw HostError("the effect rendered nothing of its frame");
   // The output covers the result rectangle; the rest of the layer stays clear.
   const A_long width = whole.right - whole.left, height = whole.bottom - whole.top;
   std::vector<float> argb(std::size_t(width) * height * 4, 0.0f);
-  const OutputWorld& out = *outcome.output;
-  for (A_long y = 0; y < out.height(); ++y)
-    for (A_long x = 0; x < out.width(); ++x) {
+  const OutputWorld* out = outcome.output.get();
+  for (A_long y = 0; out && y < out->height(); ++y)
+    for (A_long x = 0; x < out->width(); ++x) {
       const A_long u = x + outcome.result_rect.left - whole.left;
       const A_long v = y + outcome.result_rect.top - whole.top;
       if (u < 0 || v < 0 || u >= width || v >= height) continue;
-      const PF_PixelFloat p = out.pixel(x, y);
+      const PF_PixelFloat p = out->pixel(x, y);
       float* to = argb.data() + (std::size_t(v) * width + u) * 4;
       to[0] = p.alpha;
       to[1] = p.red;
