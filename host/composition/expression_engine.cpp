@@ -1,5 +1,6 @@
 #include "host/composition/expression_engine.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -70,6 +71,9 @@ void ExpressionEngine::start() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+  // It has nothing to say on the host's output; its standard error stays for
+  // what a sanitizer or the engine's last words say.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   char* argv[] = {const_cast<char*>(kExpressionHelper), nullptr};
   pid_t pid = -1;
   const int error = posix_spawn(&pid, kExpressionHelper, &actions, nullptr, argv, environ);
