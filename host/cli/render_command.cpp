@@ -14,6 +14,7 @@
 #include "host/cli/progress.h"
 #include "host/cli/scene_session.h"
 #include "host/cli/visible_text.h"
+#include "host/core/failure_text.h"
 #include "host/core/host_error.h"
 #include "host/render/encoded_image.h"
 #include "host/render/info_panel.h"
@@ -42,21 +43,21 @@ std::unique_ptr<OutputWorld> clear_frame(const PF_Rect& request, int depth) {
 // Why the frame failed, as it follows "failed"; empty when its file was
 // written. `message` is the effect's own, which the failure shows.
 std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
-                       const PF_Rect& request, int depth, const std::string& file,
+                       const PF_Rect& request, int depth, const std::string& file, bool force,
                        std::string& message) {
   FrameOutcome outcome = smart.render(effect, frame, request);
   message = outcome.result.message;
   if (outcome.result.err != PF_Err_NONE)
-    return " (error " + std::to_string(outcome.result.err) +
+    return " (error " + result_code_text(outcome.result.err) +
            "): " + visible_text(outcome.result.message);
   if (!outcome.result.message.empty()) return ": " + visible_text(outcome.result.message);
   if (!outcome.output) outcome.output = clear_frame(request, depth);
   try {
-    write_output_file(file, encode_image(*outcome.output, file));
+    write_output_file(file, encode_image(*outcome.output, file), force);
   } catch (const HostError& e) {
     return std::string(": ") + e.what();
   } catch (const std::exception& e) {
-    return ": " + file + ": " + e.what();
+    return ": " + file + ": " + failure_text(e);
   }
   return {};
 }
@@ -89,8 +90,9 @@ int render(const RenderOptions& options) {
   for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame) {
     const auto start = std::chrono::steady_clock::now();
     std::string message;
-    const std::string failure = render_one(smart, session.effect(), frame, request, comp.depth,
-                                           frame_file_name(options.out, frame, digits), message);
+    const std::string failure =
+        render_one(smart, session.effect(), frame, request, comp.depth,
+                   frame_file_name(options.out, frame, digits), options.force, message);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (const auto shown = panel.shown(); !shown.empty()) info = shown.back();
     // The host's messages (an expression switched off) as they come, before
@@ -99,7 +101,7 @@ int render(const RenderOptions& options) {
     if (!messages.empty() || !failure.empty()) progress.interrupt();
     SceneSession::show(messages);
     if (!failure.empty()) {
-      std::fprintf(stderr, "fxhost: frame %d failed%s\n", frame, failure.c_str());
+      std::fprintf(stderr, "fxhost: frame %d failed%s\n", frame, visible_text(failure).c_str());
       std::fflush(stderr);
       ++failed;
     }

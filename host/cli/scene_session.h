@@ -26,8 +26,8 @@ class SceneSession {
   // A command the effect refused, or answered with a message, fails.
   void fail_on(const CallResult& result, const std::string& what);
   // Writes the scene the host and the effect now hold to `out`, whole or not
-  // at all.
-  void save(const std::string& out);
+  // at all; `force` replaces a read-only file.
+  void save(const std::string& out, bool force);
   // The host's messages not shown yet, which now count as shown, but
   // `shown_elsewhere` (a frame's own message, which its failure line shows).
   std::vector<std::string> take_messages(const std::string& shown_elsewhere = {});
