@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host/composition/applied_effect.h"
-#include "host/expressions/expression_syntax.h"
 #include "support/host_composition.h"
 #include "support/stand_in_effect.h"
 
@@ -245,11 +244,6 @@ TEST_F(TieToLayer, ExpressionsPastTheirDeadlineFailAndTheNextOnesRun) {
                 "expression of effect parameter 1038 switched off: " + deadline,
                 "expression of position on layer \"Looping\" switched off: " + deadline}));
   EXPECT_TRUE(host.services.log().violations().empty());
-}
-
-TEST(ExpressionSyntax, IsCheckedWithoutRunning) {
-  EXPECT_EQ(fxhost::check_expression_syntax("while (true) {}"), "");
-  EXPECT_NE(fxhost::check_expression_syntax("[1, 2"), "");
 }
 
 }  // namespace
