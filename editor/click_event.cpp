@@ -65,7 +65,12 @@ PF_Err handle_click_event(const EditorEvent& e) {
   rewrite_changed_control_point_params(e, record);
   if (!e.on_grid_window() || !e.grid_display_on()) return PF_Err_NONE;
   update_ui_camera(e.in_data, record);
-  if (hit_test_control_points(e, record) || hit_test_transform_handle(e, record) ||
+  update_frame_origin(e.in_data, record);
+  // The transform handle is drawn over the grid, so it takes the clicks on
+  // what it draws; everywhere else the points come first. With an even
+  // number of rows and columns a point lies at the layer's centre, under the
+  // handle of a sheet anchored there.
+  if (hit_test_transform_handle(e, record) || hit_test_control_points(e, record) ||
       begin_lasso(e) || begin_marquee(e, record))
     e.event.evt_out_flags |= PF_EO_HANDLED_EVENT;
   return PF_Err_NONE;
@@ -82,9 +87,8 @@ bool hit_test_control_points(const EditorEvent& e, EffectSequenceData& record) {
 }
 
 bool hit_test_transform_handle(const EditorEvent& e, const EffectSequenceData& record) {
-  Point3d q = get_transform_position(record.model_transform);
-  offset_by_half_comp_size(e.in_data, q.x, q.y);
-  const WindowBox box = get_point_rect(e.event, record, q);
+  const WindowBox box =
+      get_point_rect(e.event, record, get_transform_handle_point(record.model_transform));
   if (!box.in_front) return false;
   const PF_Point& click = e.click().screen_point;
   if (is_point_in_rect(click, shrink_rect(box.rect, kInnerBox))) {

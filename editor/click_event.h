@@ -1,8 +1,10 @@
 #pragma once
 // A click on the composition or layer window: it grabs a point or tangent of
 // the grid, or the transform handle, or starts a lasso (Ctrl+Alt) or a
-// marquee (Ctrl). Shift adds the clicked handle to the selection, Alt takes
-// it out without starting a drag, a plain click selects it alone.
+// marquee (Ctrl). The transform handle takes the clicks on its drawn box, the
+// points and tangents those elsewhere. Shift adds the clicked handle to the
+// selection, Alt takes it out without starting a drag, a plain click selects
+// it alone.
 #include "editor/editor_event.h"
 #include "scene/effect_sequence_data.h"
 #include "surface/control_point_grid.h"
