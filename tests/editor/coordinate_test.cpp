@@ -83,6 +83,17 @@ TEST_F(IdentityRecord, ProjectsIntoTheViewportAndBack) {
   EXPECT_DOUBLE_EQ(normalized.y, 0.5);
 }
 
+// A sheet scaled 2: a step on the window is half as far over the sheet as
+// in the composition, where the view alone takes it back.
+TEST_F(IdentityRecord, WorldUnitsLeaveTheModelOut) {
+  record.model_transform.model.scale(2.0, 2.0, 2.0);
+  const Point3d layer = tolvek::unproject_to_layer_space_point(record, 51, 40, 100, 80);
+  const Point3d world = tolvek::unproject_to_world_point(record, 51, 40, 100, 80);
+  EXPECT_DOUBLE_EQ(layer.x, 0.5);
+  EXPECT_DOUBLE_EQ(world.x, 1.0);
+  EXPECT_DOUBLE_EQ(world.y, 0.0);
+}
+
 class Coordinates : public EditorFixture {
  protected:
   Coordinates() { EXPECT_EQ(draw(), PF_Err_NONE) << message_; }
