@@ -157,7 +157,7 @@ class FrameCase {
   bool side_walls() const { return case_.thickness > 0.0f; }
 
   // One frame; `copy_ms` gets the host-side copy into an output buffer.
-  void run(tolvek::IFrameStageObserver* stages, int& triangles, int& iterations) {
+  void run(tolvek::IFrameStageObserver* stages, std::int64_t& triangles, int& iterations) {
     tolvek::NeverAbort abort;
     auto input = std::make_shared<RenderInput>(&record_, &record_.grid, case_.bit_depth,
                                                std::make_shared<tolvek::bench::OneInstance>());
@@ -167,7 +167,7 @@ class FrameCase {
         camera_, lights_, {kWidth, kHeight}, &record_, source_, nullptr, nullptr, nullptr, input,
         case_.hw_samples, case_.jitter_views, 0, MaterialShadingSettings(0.5f, true), 0, 1.0f,
         case_.peel_layers, tolvek::bench::make_unmoved_model(), deformation_, nullptr, true);
-    std::int32_t count = 0;
+    std::int64_t count = 0;
     std::int32_t done = 0;
     std::shared_ptr<tolvek::I2dArrayAccessor> result;
     const tolvek::FrameOutput output{kWidth, kHeight, {0, 0, kWidth, kHeight, kWidth, kHeight}};
@@ -260,7 +260,7 @@ Summary run_case(tolvek::GlEngine& engine, const Case& c) {
   {
     FrameCase frame(engine, c);
     StageClock clock;
-    int triangles = 0;
+    std::int64_t triangles = 0;
     int iterations = 0;
     clock.start();
     Clock::time_point start = Clock::now();
@@ -282,8 +282,9 @@ Summary run_case(tolvek::GlEngine& engine, const Case& c) {
     clock.print("warm stages", c.warm_frames);
     std::sort(warm.begin(), warm.end());
     summary.ours_ms = warm[warm.size() / 2];
-    std::printf("  cold %.1f ms, warm %.1f ms; %d triangles, %d iterations; peak %ld MiB\n", cold,
-                summary.ours_ms, triangles, iterations, peak_memory_kib() / 1024);
+    std::printf("  cold %.1f ms, warm %.1f ms; %lld triangles, %d iterations; peak %ld MiB\n", cold,
+                summary.ours_ms, static_cast<long long>(triangles), iterations,
+                peak_memory_kib() / 1024);
     std::printf("  made in the last warm frame: %llu buffers, %llu textures, %llu render targets\n",
                 static_cast<unsigned long long>(after.buffers - before.buffers),
                 static_cast<unsigned long long>(after.textures - before.textures),

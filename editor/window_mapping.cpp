@@ -1,7 +1,10 @@
 #include "editor/window_mapping.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "editor/fixed_point.h"
 #include "editor/layer_projection.h"
@@ -32,10 +35,16 @@ void update_frame_origin(const PF_InData* in_data, EffectSequenceData& record) {
     return;
   }
   // Truncated as the render truncates it, so that the overlay and the frame
-  // agree to the pixel.
+  // agree to the pixel; a layer further off than 32 bits say stands at their
+  // end, as in the render.
   const std::array<double, 3> position = get_effect_layer_position(in_data);
-  record.frame_origin_x = -static_cast<std::int32_t>(position[0]);
-  record.frame_origin_y = -static_cast<std::int32_t>(position[1]);
+  const auto edge = [](double v) {
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::lowest();
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+    return std::isnan(v) ? 0 : static_cast<std::int32_t>(std::clamp(-v, kLowest, kHighest));
+  };
+  record.frame_origin_x = edge(position[0]);
+  record.frame_origin_y = edge(position[1]);
 }
 
 bool source_to_frame_point(const PF_EventExtra& event, const EffectSequenceData* record, double& x,

@@ -39,8 +39,15 @@ AEGP_ItemH comp_item(const PF_InData* in_data) {
   return item;
 }
 
+// A ratio without a denominator says nothing: it counts as 1.
 double ratio(A_long num, A_u_long den) {
-  return static_cast<double>(num) / static_cast<double>(den);
+  return den == 0 ? 1.0 : static_cast<double>(num) / static_cast<double>(den);
+}
+
+// Pixels are never zero or less wide; a pixel aspect ratio that says so was
+// never set, and counts as square pixels.
+double pixel_aspect(A_long num, A_u_long den) {
+  return num <= 0 || den == 0 ? 1.0 : ratio(num, den);
 }
 
 EffectLayerKind audio_visual_kind(const PF_InData* in_data, const LayerSuite& layers,
@@ -84,11 +91,11 @@ double get_comp_pixel_aspect(const PF_InData* in_data) {
   const ScopedSuite<AEGP_ItemSuite9> items(in_data, kAEGPItemSuite, kAEGPItemSuiteVersion9);
   A_Ratio aspect{1, 1};
   throw_on_host_error(items->AEGP_GetItemPixelAspectRatio(item, &aspect));
-  return ratio(aspect.num, aspect.den);
+  return pixel_aspect(aspect.num, aspect.den);
 }
 
 double get_pixel_aspect(const PF_InData* in_data) {
-  return ratio(in_data->pixel_aspect_ratio.num, in_data->pixel_aspect_ratio.den);
+  return pixel_aspect(in_data->pixel_aspect_ratio.num, in_data->pixel_aspect_ratio.den);
 }
 
 TSize2D<double> get_comp_render_size_exact(const PF_InData* in_data) {

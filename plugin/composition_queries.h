@@ -28,6 +28,8 @@ enum EffectLayerKind : std::int32_t {
 // The composition time of the in-data's current time.
 A_Time get_effect_comp_time(const PF_InData* in_data);
 TSize2D<std::int32_t> get_comp_dimensions(const PF_InData* in_data);
+// A pixel aspect ratio with a zero in it (or below zero) counts as square
+// pixels, 1.
 double get_comp_pixel_aspect(const PF_InData* in_data);
 // The layer's pixel aspect, from the in-data alone.
 double get_pixel_aspect(const PF_InData* in_data);

@@ -1,31 +1,12 @@
 #include "plugin/param_time_variance.h"
 
+#include "plugin/host_ref_guard.h"
 #include "plugin/suite_handler.h"
 #include "sdk/aegp_effect_suite.h"
 #include "sdk/aegp_pf_interface_suite.h"
 #include "sdk/aegp_stream_suite.h"
 
 namespace tolvek {
-namespace {
-
-// Gives a host reference back on every way out; the host's answer to that
-// is of no use then.
-template <typename Ref, typename Dispose>
-class HostRefGuard {
- public:
-  HostRefGuard(Ref ref, Dispose dispose) : ref_(ref), dispose_(dispose) {}
-  ~HostRefGuard() {
-    if (ref_) dispose_(ref_);
-  }
-  HostRefGuard(const HostRefGuard&) = delete;
-  HostRefGuard& operator=(const HostRefGuard&) = delete;
-
- private:
-  Ref ref_;
-  Dispose dispose_;
-};
-
-}  // namespace
 
 bool is_effect_param_time_varying(const PF_InData* in_data, std::int32_t plugin_id, int index) {
   const ScopedSuite<AEGP_PFInterfaceSuite1> pf(in_data, kAEGPPFInterfaceSuite,

@@ -63,11 +63,11 @@ std::shared_ptr<tolvek::OndrafelTriangleMesh> make_triangle_mesh() {
 PF_Err set_up_sequence(PF_InData* in_data, PF_OutData* out_data,
                        const TriangleMeshMaker& make_mesh) {
   const PF_UtilCallbacks& utils = tolvek::host_handle_callbacks(in_data);
-  const PF_Handle present = out_data->sequence_data;
-  out_data->sequence_data = nullptr;
-
+  // Without a new handle nothing changes: a handle already in the out-data
+  // stays there, the instance's still, rather than being lost.
   const PF_Handle handle = utils.host_new_handle(sizeof(EffectSequenceData));
   if (!handle) return PF_Err_INTERNAL_STRUCT_DAMAGED;
+  const PF_Handle present = out_data->sequence_data;
   out_data->sequence_data = handle;
 
   EffectSequenceData* record = nullptr;

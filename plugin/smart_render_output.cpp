@@ -1,7 +1,9 @@
 #include "plugin/smart_render_output.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "plugin/composition_queries.h"
 #include "plugin/suite_handler.h"
@@ -18,17 +20,27 @@ double ratio(const PF_RationalScale& r) {
   return r.den == 0 ? 1.0 : static_cast<double>(r.num) / static_cast<double>(r.den);
 }
 
+// A pixel edge held to what the host's rectangle can say: a layer billions
+// of pixels from the composition is as far off it as one at the limit.
+A_long saturated_edge(double edge) {
+  constexpr double kLowest = std::numeric_limits<A_long>::lowest();
+  constexpr double kHighest = std::numeric_limits<A_long>::max();
+  return static_cast<A_long>(std::clamp(edge, kLowest, kHighest));
+}
+
 }  // namespace
 
 PF_Rect get_comp_rect_in_layer_space(const PF_InData* in_data) {
   const std::array<double, 3> position = get_effect_layer_position(in_data);
   const double widening = get_comp_pixel_aspect(in_data) / get_pixel_aspect(in_data);
   const TSize2D<double> size = get_comp_render_size_exact(in_data);
+  const double left = -std::trunc(position[0] * widening * ratio(in_data->downsample_x));
+  const double top = -std::trunc(ratio(in_data->downsample_y) * position[1]);
   PF_Rect rect;
-  rect.left = -static_cast<A_long>(position[0] * widening * ratio(in_data->downsample_x));
-  rect.top = -static_cast<A_long>(ratio(in_data->downsample_y) * position[1]);
-  rect.right = rect.left + static_cast<A_long>(size.width);
-  rect.bottom = rect.top + static_cast<A_long>(size.height);
+  rect.left = saturated_edge(left);
+  rect.top = saturated_edge(top);
+  rect.right = saturated_edge(left + std::trunc(size.width));
+  rect.bottom = saturated_edge(top + std::trunc(size.height));
   return rect;
 }
 
@@ -54,10 +66,13 @@ void copy_accessor_to_output(PF_EffectWorld* output, const PF_InData* in_data,
   throw_on_host_error(copy(in_data->effect_ref, &view, output, nullptr, nullptr));
 }
 
-std::pair<std::string, std::string> format_info_lines(std::uint32_t triangles, int iterations) {
+std::pair<std::string, std::string> format_info_lines(std::uint64_t triangles, int iterations) {
+  // to_chars, unlike printf and streams, never asks the locale.
   char count[64];
-  std::snprintf(count, sizeof count, "%.2f", triangles / 1000.0);
-  return {std::string(count) + " K triangles",
+  const std::to_chars_result written =
+      std::to_chars(count, count + sizeof count, static_cast<double>(triangles) / 1000.0,
+                    std::chars_format::fixed, 2);
+  return {std::string(count, written.ptr) + " K triangles",
           std::to_string(iterations) + " completed iterations"};
 }
 

@@ -3,6 +3,7 @@
 // panel: the composition's rectangle in layer pixels, the read-back image
 // copied into the output, a colour fill, and the two info lines.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,8 +26,9 @@ PF_EffectWorld make_world_view(const PF_EffectWorld& output, PF_RationalScale pi
 void copy_accessor_to_output(PF_EffectWorld* output, const PF_InData* in_data,
                              I2dArrayAccessor& accessor);
 
-// "0.25 K triangles" and "3 completed iterations".
-std::pair<std::string, std::string> format_info_lines(std::uint32_t triangles, int iterations);
+// "0.25 K triangles" and "3 completed iterations", with a decimal point
+// whatever the process's locale says.
+std::pair<std::string, std::string> format_info_lines(std::uint64_t triangles, int iterations);
 
 // Through the "PF AE Adv App Suite"'s InfoDrawText.
 void show_info_text(const PF_InData* in_data, const std::string& line1, const std::string& line2);

@@ -1,5 +1,6 @@
 #include "plugin/tie_to_layer.h"
 
+#include "plugin/host_ref_guard.h"
 #include "plugin/suite_handler.h"
 #include "sdk/aegp_effect_suite.h"
 #include "sdk/aegp_layer_suite.h"
@@ -19,8 +20,9 @@ void pin_layer_stream(const AEGP_StreamSuite7& streams, AEGP_PluginID plugin_id,
                       AEGP_LayerStream which, const char* text) {
   AEGP_StreamRefH stream = nullptr;
   throw_on_host_error(streams.AEGP_GetNewLayerStream(plugin_id, layer, which, &stream));
+  HostRefGuard stream_guard(stream, streams.AEGP_DisposeStream);
   set_expression(streams, plugin_id, stream, text);
-  throw_on_host_error(streams.AEGP_DisposeStream(stream));
+  throw_on_host_error(stream_guard.dispose());
 }
 
 }  // namespace
@@ -49,18 +51,20 @@ void apply_tie_to_layer_expressions(const PF_InData* in_data, AEGP_PluginID plug
   if (!source) return;
   AEGP_EffectRefH effect = nullptr;
   throw_on_host_error(pf->AEGP_GetNewEffectForEffect(plugin_id, in_data->effect_ref, &effect));
+  HostRefGuard effect_guard(effect, effects->AEGP_DisposeEffect);
   for (const TieToLayerExpression& entry : expressions) {
     AEGP_StreamRefH stream = nullptr;
     throw_on_host_error(
         streams->AEGP_GetNewEffectStreamByIndex(plugin_id, effect, entry.index, &stream));
     if (!stream) continue;
+    HostRefGuard stream_guard(stream, streams->AEGP_DisposeStream);
     set_expression(*streams, plugin_id, stream, entry.text);
-    throw_on_host_error(streams->AEGP_DisposeStream(stream));
+    throw_on_host_error(stream_guard.dispose());
   }
   pin_layer_stream(*streams, plugin_id, layer, AEGP_LayerStream_SCALE,
                    "[100.0,100.0]//do not modify");
   pin_layer_stream(*streams, plugin_id, layer, AEGP_LayerStream_ROTATION, "0.0 //do not modify");
-  throw_on_host_error(effects->AEGP_DisposeEffect(effect));
+  throw_on_host_error(effect_guard.dispose());
 }
 
 }  // namespace tolvek

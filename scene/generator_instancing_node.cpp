@@ -145,8 +145,8 @@ int GeneratorInstancingNode::count_children() const {
   return parameters_->count_instances() * shared_subtree_->count_children();
 }
 
-int GeneratorInstancingNode::count_triangles() const {
-  return parameters_->count_instances() * shared_subtree_->count_triangles();
+std::int64_t GeneratorInstancingNode::count_triangles() const {
+  return std::int64_t{parameters_->count_instances()} * shared_subtree_->count_triangles();
 }
 
 void GeneratorInstancingNode::collect_points(std::vector<Point3d>& points) const {

@@ -38,7 +38,7 @@ class GeneratorInstancingNode : public ISGNode {
   std::string get_name() const override { return "GeneratorInstancingNode"; }
   int count_children() const override;
   // Copies hidden by their opacity still count.
-  int count_triangles() const override;
+  std::int64_t count_triangles() const override;
   // The master's points, then each copy's.
   void collect_points(std::vector<Point3d>& points) const override;
 

@@ -108,7 +108,7 @@ int select_shader_type(bool side_walls, bool has_backside, std::int32_t backside
 std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
                                             const FrameOutput& output,
                                             TimeVariableParameters& frame, bool side_walls,
-                                            std::int32_t& triangle_count,
+                                            std::int64_t& triangle_count,
                                             std::int32_t& completed_iterations,
                                             IFrameStageObserver* stages) {
   abort.poll();
@@ -172,7 +172,7 @@ void MainRender::operator()(GlEngine& engine) const {
 std::shared_ptr<I2dArrayAccessor> run_main_render(RenderThread& render_thread, IAbort& abort,
                                                   const FrameOutput& output,
                                                   TimeVariableParameters& frame, bool side_walls,
-                                                  std::int32_t& triangle_count,
+                                                  std::int64_t& triangle_count,
                                                   std::int32_t& completed_iterations) {
   std::shared_ptr<I2dArrayAccessor> result;
   render_thread.execute(MainRender(abort, output, &frame, side_walls, &triangle_count,

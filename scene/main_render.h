@@ -36,7 +36,7 @@ struct FrameOutput {
 class MainRender {
  public:
   MainRender(IAbort& abort, FrameOutput output, TimeVariableParameters* frame, bool side_walls,
-             std::int32_t* triangle_count, std::int32_t* completed_iterations,
+             std::int64_t* triangle_count, std::int32_t* completed_iterations,
              std::shared_ptr<I2dArrayAccessor>* result, IFrameStageObserver* stages = nullptr)
       : abort_(&abort),
         output_(output),
@@ -54,7 +54,7 @@ class MainRender {
   FrameOutput output_;
   TimeVariableParameters* frame_;
   bool side_walls_;
-  std::int32_t* triangle_count_;
+  std::int64_t* triangle_count_;
   std::int32_t* completed_iterations_;
   std::shared_ptr<I2dArrayAccessor>* result_;
   IFrameStageObserver* stages_;
@@ -65,13 +65,13 @@ class MainRender {
 std::shared_ptr<I2dArrayAccessor> run_main_render(RenderThread& render_thread, IAbort& abort,
                                                   const FrameOutput& output,
                                                   TimeVariableParameters& frame, bool side_walls,
-                                                  std::int32_t& triangle_count,
+                                                  std::int64_t& triangle_count,
                                                   std::int32_t& completed_iterations);
 
 std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
                                             const FrameOutput& output,
                                             TimeVariableParameters& frame, bool side_walls,
-                                            std::int32_t& triangle_count,
+                                            std::int64_t& triangle_count,
                                             std::int32_t& completed_iterations,
                                             IFrameStageObserver* stages = nullptr);
 

@@ -21,8 +21,8 @@ void ParentNode::accept(const SGNodeVisitor& visitor, int depth) {
 
 int ParentNode::count_children() const { return static_cast<int>(children_.size()); }
 
-int ParentNode::count_triangles() const {
-  int count = 0;
+std::int64_t ParentNode::count_triangles() const {
+  std::int64_t count = 0;
   for (const auto& child : children_) count += child->count_triangles();
   return count;
 }

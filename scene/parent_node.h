@@ -11,7 +11,7 @@ class ParentNode : public ISGNode {
   void add_child(std::shared_ptr<ISGNode> child) override;
   void accept(const SGNodeVisitor& visitor, int depth) override;
   int count_children() const override;
-  int count_triangles() const override;
+  std::int64_t count_triangles() const override;
   virtual void collect_children_points(std::vector<Point3d>& points) const;
 
  protected:

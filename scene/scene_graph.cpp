@@ -11,8 +11,8 @@
 
 namespace tolvek {
 
-int SceneGraph::count_triangles() const {
-  int total = 0;
+std::int64_t SceneGraph::count_triangles() const {
+  std::int64_t total = 0;
   for (const RenderPass& pass : passes_) total += pass.root->count_triangles();
   return total;
 }

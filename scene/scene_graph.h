@@ -3,6 +3,7 @@
 // a root node with the textures it samples, and the lights whose first one
 // may project a texture.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,7 @@ class SceneGraph {
     projector_lights_ = std::move(lights);
   }
 
-  int count_triangles() const;
+  std::int64_t count_triangles() const;
   // Every pass's points, in order: the shadow maps frame them.
   void collect_points(std::vector<Point3d>& points) const;
 

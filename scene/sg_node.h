@@ -3,6 +3,7 @@
 // thread and drawn several times, with the fixed-function matrix stack and
 // material state, while the caller's program is bound.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ class ISGNode {
   virtual void accept(const SGNodeVisitor& visitor, int depth) = 0;
   virtual std::string get_name() const = 0;
   virtual int count_children() const = 0;
-  virtual int count_triangles() const { return 0; }
+  // In 64 bits: many instances of a large mesh pass the int range.
+  virtual std::int64_t count_triangles() const { return 0; }
   // Appends the subtree's characteristic points in the coordinates of this
   // node's parent; they bound what the subtree draws.
   virtual void collect_points(std::vector<Point3d>& points) const = 0;

@@ -15,7 +15,7 @@ void TriangleMeshNode::render() {
   render_children();
 }
 
-int TriangleMeshNode::count_triangles() const {
+std::int64_t TriangleMeshNode::count_triangles() const {
   return triangle_count_ + ParentNode::count_triangles();
 }
 

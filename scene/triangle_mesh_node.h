@@ -17,7 +17,7 @@ class TriangleMeshNode : public tolvek::ParentNode {
 
   void render() override;
   std::string get_name() const override { return "TriangleMeshNode"; }
-  int count_triangles() const override;
+  std::int64_t count_triangles() const override;
   void collect_points(std::vector<Point3d>& points) const override;
 
  private:

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "host/core/host_error.h"
 #include "host/render/encoded_image.h"
 #include "host/render/info_panel.h"
+#include "host/render/output_world.h"
 #include "host/render/smart_render.h"
 
 namespace fxhost::cli {
@@ -25,16 +28,26 @@ bool inside(const PF_Rect& inner, const PF_Rect& outer) {
          inner.bottom <= outer.bottom;
 }
 
+// What a frame shows of which the effect renders nothing (its layer off the
+// composition, say): the requested rectangle, clear.
+std::unique_ptr<OutputWorld> clear_frame(const PF_Rect& request, int depth) {
+  auto world = std::make_unique<OutputWorld>(request, depth, PF_RationalScale{1, 1});
+  const PF_EffectWorld& pixels = world->world();
+  if (pixels.data)
+    std::memset(pixels.data, 0, std::size_t(pixels.rowbytes) * std::size_t(pixels.height));
+  return world;
+}
+
 // Why the frame failed, as it follows "failed"; empty when its file was
 // written.
 std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
-                       const PF_Rect& request, const std::string& file) {
-  const FrameOutcome outcome = smart.render(effect, frame, request);
+                       const PF_Rect& request, int depth, const std::string& file) {
+  FrameOutcome outcome = smart.render(effect, frame, request);
   if (outcome.result.err != PF_Err_NONE)
     return " (error " + std::to_string(outcome.result.err) +
            "): " + visible_text(outcome.result.message);
   if (!outcome.result.message.empty()) return ": " + visible_text(outcome.result.message);
-  if (!outcome.output) return ": the effect rendered nothing of the requested rectangle";
+  if (!outcome.output) outcome.output = clear_frame(request, depth);
   try {
     write_output_file(file, encode_image(*outcome.output, file));
   } catch (const HostError& e) {
@@ -72,7 +85,7 @@ int render(const RenderOptions& options) {
   A_long failed = 0;
   for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame) {
     const auto start = std::chrono::steady_clock::now();
-    const std::string failure = render_one(smart, session.effect(), frame, request,
+    const std::string failure = render_one(smart, session.effect(), frame, request, comp.depth,
                                            frame_file_name(options.out, frame, digits));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (const auto shown = panel.shown(); !shown.empty()) info = shown.back();

@@ -44,7 +44,12 @@ PF_Rect shown_part(SceneSession& session, const WindowView& view) {
   const auto ratio = [](const PF_RationalScale& r) { return double(r.num) / r.den; };
   const double dx = ratio(comp.downsample_x), dy = ratio(comp.downsample_y);
   const Matrix4 world = composition.layer_to_world(*layer, session.frame());
-  const auto at = [](double v) { return static_cast<A_long>(std::floor(v)); };
+  // Whole pixels, held to what a rectangle of the record can say for a
+  // layer as far off as the composition allows.
+  const auto at = [](double v) {
+    constexpr double kLimit = 1 << 30;
+    return static_cast<A_long>(std::clamp(std::floor(v), -kLimit, kLimit));
+  };
   const PF_Rect around{std::min(whole.left, at(-world.m[12] * dx)),
                        std::min(whole.top, at(-world.m[13] * dy)),
                        std::max(whole.right, at((comp.width - world.m[12]) * dx)),
@@ -71,7 +76,11 @@ RgbaImage frame_in_window(SceneSession& session, const WindowView& view) {
   const FrameOutcome outcome =
       smart.render(session.effect(), session.frame(), shown_part(session, view));
   session.fail_on(outcome.result, "the render");
-  if (!outcome.output) throw HostError("the effect rendered nothing of its frame");
+  // A frame of which the effect renders nothing (its layer off the
+  // composition) leaves the window clear.
+  if (!outcome.output)
+    return {view.width(), view.height(),
+            std::vector<std::uint8_t>(std::size_t(view.width()) * view.height() * 4, 0)};
   const OutputWorld& out = *outcome.output;
   std::vector<float> argb(std::size_t(out.width()) * out.height() * 4, 0.0f);
   for (A_long y = 0; y < out.height(); ++y)

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace fxhost {
 
@@ -10,6 +12,8 @@ namespace {
 // New blocks are filled with a pattern, not zeros: a plug-in that reads memory
 // it never wrote sees nonsense rather than a lucky zero.
 constexpr unsigned char kFreshFill = 0xA5;
+// What a moved block leaves behind before the memory is freed.
+constexpr unsigned char kLeftBehindFill = 0xDD;
 
 std::string describe(PF_Handle h) {
   char text[32];
@@ -66,6 +70,17 @@ void HandleTable::unlock(PF_Handle h) {
   }
   --b->locks;
   --balance_[std::this_thread::get_id()][h];
+  if (b->locks == 0 && move_when_unlocked_) move(*b);
+}
+
+void HandleTable::move(Block& block) {
+  const std::size_t size = block.size ? block.size : 1;
+  std::unique_ptr<unsigned char[]> moved(new (std::nothrow) unsigned char[size]);
+  if (!moved) return;  // it stays where it is
+  std::memcpy(moved.get(), block.storage.get(), size);
+  std::memset(block.storage.get(), kLeftBehindFill, size);
+  block.storage = std::move(moved);
+  block.data = block.storage.get();
 }
 
 void HandleTable::dispose(PF_Handle h) {
@@ -143,6 +158,11 @@ std::vector<std::string> HandleTable::take_unbalanced_locks() {
 void HandleTable::make_unlockable(PF_Handle h) {
   std::lock_guard<std::mutex> lock(mutex_);
   unlockable_.insert(h);
+}
+
+void HandleTable::move_when_unlocked(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  move_when_unlocked_ = on;
 }
 
 void* HandleTable::peek(PF_Handle h) const {

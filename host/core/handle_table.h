@@ -1,6 +1,7 @@
 #pragma once
-// The host's memory handles. A block never moves once allocated; locks nest;
-// disposing a locked or unknown handle breaks the host's rules.
+// The host's memory handles. A block stays where it is while it is locked
+// (and, unless a test asks otherwise, for good); locks nest; disposing a
+// locked or unknown handle breaks the host's rules.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -44,6 +45,11 @@ class HandleTable {
   std::vector<std::string> take_unbalanced_locks();
   // Tests: every later lock of `h` fails as it would without host memory.
   void make_unlockable(PF_Handle h);
+  // Tests: while on, a block moves to new memory whenever its last lock is
+  // released, as a host that compacts its memory may move it, and the
+  // memory it left is spoiled and freed: an effect that goes on using a
+  // pointer from a lock it released reads freed memory.
+  void move_when_unlocked(bool on);
   // Bytes of a live handle, without locking it (for the host's own use).
   void* peek(PF_Handle h) const;
 
@@ -55,11 +61,13 @@ class HandleTable {
     std::unique_ptr<unsigned char[]> storage;
   };
   Block* find(PF_Handle h) const;
+  static void move(Block& block);
 
   RuleLog& log_;
   mutable std::mutex mutex_;
   std::unordered_map<void**, std::unique_ptr<Block>> blocks_;
   std::unordered_set<PF_Handle> unlockable_;
+  bool move_when_unlocked_ = false;
   int locks_taken_ = 0;
   // Per thread: locks taken minus locks released, by handle.
   std::map<std::thread::id, std::map<PF_Handle, int>> balance_;

@@ -54,9 +54,16 @@ class ReadbackRelease {
   std::shared_ptr<tolvek::I2dArrayAccessor>& result_;
 };
 
-PF_Rect intersection(const PF_Rect& a, const PF_Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
+// What of the request the frame can show. Where the two do not meet (a
+// layer off the composition) that is nothing: an empty rectangle at the
+// frame's corner, never an inverted one, which a host refuses.
+PF_Rect result_within(const PF_Rect& frame, const PF_Rect& request) {
+  const PF_Rect common{std::max(frame.left, request.left), std::max(frame.top, request.top),
+                       std::min(frame.right, request.right),
+                       std::min(frame.bottom, request.bottom)};
+  if (common.right <= common.left || common.bottom <= common.top)
+    return {frame.left, frame.top, frame.left, frame.top};
+  return common;
 }
 
 PF_Err run_smart_pre_render(PF_InData* in_data, PF_PreRenderExtra* extra, PF_ParamIndex layer) {
@@ -77,7 +84,7 @@ PF_Err run_smart_pre_render(PF_InData* in_data, PF_PreRenderExtra* extra, PF_Par
                            ? request.rect
                            : tolvek::get_comp_rect_in_layer_space(in_data);
   extra->output->max_result_rect = full;
-  extra->output->result_rect = intersection(full, request.rect);
+  extra->output->result_rect = result_within(full, request.rect);
   return err;
 }
 
@@ -109,15 +116,16 @@ tolvek::FrameOutput frame_output_for(const PF_InData* in_data, const PF_EffectWo
 void render_into_output(PF_InData* in_data, PF_ParamDef** params, PF_EffectWorld* output,
                         PF_EffectWorld* input, const PF_RenderRequest& request) {
   const ScopedGlobalDataLock global(in_data);
-  {
-    const ScopedSequenceDataLock sequence(in_data);
-    if (params[P::kTieToLayer]->u.bd.value && sequence->tie_pending) {
-      tolvek::apply_tie_to_layer_expressions(
-          in_data, global->aegp_plugin_id,
-          tolvek::make_tie_to_layer_expressions(P::kPosition2DX, P::kPosition2DY, P::kAnchor2DX,
-                                                P::kAnchor2DY));
-      sequence->tie_pending = false;
-    }
+  // Held until the frame is read back: the render thread reads and writes
+  // the record through the frame's pointer, and a host may move the memory
+  // of a handle no lock holds.
+  const ScopedSequenceDataLock sequence(in_data);
+  if (params[P::kTieToLayer]->u.bd.value && sequence->tie_pending) {
+    tolvek::apply_tie_to_layer_expressions(
+        in_data, global->aegp_plugin_id,
+        tolvek::make_tie_to_layer_expressions(P::kPosition2DX, P::kPosition2DY, P::kAnchor2DX,
+                                              P::kAnchor2DY));
+    sequence->tie_pending = false;
   }
   tolvek::NeverAbort abort;
   tolvek::RenderThread& thread = *global->render_thread;
@@ -126,14 +134,14 @@ void render_into_output(PF_InData* in_data, PF_ParamDef** params, PF_EffectWorld
   if (!global->shadow_warning_given)
     tolvek::check_shadow_source_count(*frame->lights, global->shadow_warning_given);
 
-  std::int32_t triangles = 0;
+  std::int64_t triangles = 0;
   std::int32_t iterations = 0;
   std::shared_ptr<tolvek::I2dArrayAccessor> result =
       tolvek::run_main_render(thread, abort, frame_output_for(in_data, *output, request), *frame,
                               kSideWalls, triangles, iterations);
   const ReadbackRelease release(thread, result);
   const auto [line1, line2] =
-      tolvek::format_info_lines(static_cast<std::uint32_t>(triangles), iterations);
+      tolvek::format_info_lines(static_cast<std::uint64_t>(triangles), iterations);
   tolvek::show_info_text(in_data, line1, line2);
   tolvek::copy_accessor_to_output(output, in_data, *result);
 }

@@ -1,6 +1,7 @@
 // The host's own rules: each breach by a plug-in is reported.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/host.h"
@@ -89,6 +90,32 @@ TEST(HostRules, HandleTableCountsLiveHandlesAndLocks) {
   EXPECT_EQ(handles.live_count(), 0u);
   host.call(kLeakHandle);
   EXPECT_EQ(handles.live_count(), 1u);
+}
+
+// A block stays put while any lock holds it; let go, it moves with its
+// bytes, and the master pointer the handle is follows it.
+TEST(HostRules, HandleTableCanMoveBlocksNoLockHolds) {
+  fxhost::Host host(TEST_PLUGIN);
+  fxhost::HandleTable& handles = host.handles();
+  const PF_Handle h = handles.create(4);
+  handles.move_when_unlocked(true);
+  auto* first = static_cast<unsigned char*>(handles.lock(h));
+  std::memcpy(first, "abc", 4);
+  EXPECT_EQ(handles.lock(h), first);
+  handles.unlock(h);
+  EXPECT_EQ(handles.peek(h), first) << "moved while still locked";
+  handles.unlock(h);
+  const void* moved = handles.peek(h);
+  EXPECT_NE(moved, first);
+  EXPECT_EQ(*h, moved);
+  EXPECT_STREQ(static_cast<const char*>(moved), "abc");
+
+  handles.move_when_unlocked(false);
+  void* last = handles.lock(h);
+  handles.unlock(h);
+  EXPECT_EQ(handles.peek(h), last);
+  handles.dispose(h);
+  EXPECT_TRUE(host.log().violations().empty());
 }
 
 // The deliverable and the stand-in run side by side, calls interleaved: each

@@ -143,6 +143,21 @@ TEST(CustomUi, AsksForCompositionLayerAndEffectWindowEvents) {
   EXPECT_EQ(info.preview_ui_alignment, 0);
 }
 
+// As a host that lacks the callback: refused like a missing add_param.
+TEST(CustomUi, WithoutTheHostsCallbackIsAnInvalidCallback) {
+  HostServices host;
+  PF_InData in_data = host.in_data();
+  in_data.inter.register_ui = nullptr;
+  PF_OutData out_data{};
+  try {
+    install_custom_ui(&in_data, &out_data);
+    FAIL() << "no exception";
+  } catch (const tolvek::PFErrException& e) {
+    EXPECT_EQ(e.code(), PF_Err_INVALID_CALLBACK);
+  }
+  EXPECT_TRUE(host.params().ui_registrations().empty());
+}
+
 TEST(CustomUi, ThrowsTheHostsRefusal) {
   HostServices host;
   host.faults().arm("register_ui", PF_Err_INVALID_CALLBACK);

@@ -137,6 +137,42 @@ INSTANTIATE_TEST_SUITE_P(
                        500, 166}),
     CaseName());
 
+struct UnsetAspectCase {
+  std::string name;
+  A_Ratio comp_aspect;
+  A_Ratio layer_aspect;
+};
+
+class UnsetPixelAspect : public ::testing::TestWithParam<UnsetAspectCase> {};
+
+// A pixel aspect ratio with a zero in it says nothing; it counts as square
+// pixels rather than dividing by zero into an endless frame.
+TEST_P(UnsetPixelAspect, CountsAsSquarePixels) {
+  const UnsetAspectCase& c = GetParam();
+  fxhost::Composition comp = footage_composition(1920, 1080);
+  comp.pixel_aspect = c.comp_aspect;
+  comp.layers[0].pixel_aspect = c.layer_aspect;
+  CompositionCommand command(comp);
+  command.at_frame(0, [](const PF_InData& in, PF_ParamDef*[]) {
+    EXPECT_EQ(get_comp_pixel_aspect(&in), 1.0);
+    EXPECT_EQ(get_pixel_aspect(&in), 1.0);
+    const TSize2D<double> exact = get_comp_render_size_exact(&in);
+    EXPECT_EQ(exact.width, 1920.0);
+    EXPECT_EQ(exact.height, 1080.0);
+    const TSize2D<std::int32_t> render = get_comp_render_size(&in);
+    EXPECT_EQ(render.width, 1920);
+    EXPECT_EQ(render.height, 1080);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnsetPixelAspect,
+    ::testing::Values(UnsetAspectCase{"composition_without_denominator", {1, 0}, {1, 1}},
+                      UnsetAspectCase{"composition_of_zero", {0, 1}, {1, 1}},
+                      UnsetAspectCase{"layer_without_denominator", {1, 1}, {1, 0}},
+                      UnsetAspectCase{"layer_of_zero", {1, 1}, {0, 1}}),
+    CaseName());
+
 TEST(EffectCompTime, IsTheHostsTimeOfTheFrame) {
   fxhost::Composition comp = footage_composition();
   comp.fps = 29.97;

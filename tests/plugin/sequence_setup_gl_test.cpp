@@ -217,6 +217,25 @@ TEST_F(SequenceSetup, AByteCopyInTheOutDataIsDisposedWithoutBeingDestroyed) {
   EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, original).err, PF_Err_NONE);
 }
 
+// The host gives no new handle: the one in the out-data stays the
+// instance's, record and all, for its tear-down to dispose; dropped, it
+// would be lost with everything the record holds.
+TEST_F(SequenceSetup, WithoutANewHandleTheOneInTheOutDataStaysTheInstances) {
+  for (const PF_Cmd command : {PF_Cmd_SEQUENCE_SETUP, PF_Cmd_SEQUENCE_RESETUP}) {
+    SCOPED_TRACE(command);
+    const PF_Handle old = call(PF_Cmd_SEQUENCE_SETUP, nullptr).sequence_data;
+    ASSERT_NE(old, nullptr);
+    record(old).subdivisions = 12;
+    host_->faults().arm("host_new_handle", 1);
+    const Result again = call(command, old, old);
+    EXPECT_EQ(again.err, PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_EQ(again.sequence_data, old);
+    ASSERT_TRUE(host_->handles().is_live(old));
+    EXPECT_EQ(record(old).subdivisions, 12);
+    EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, old).err, PF_Err_NONE);
+  }
+}
+
 TEST_F(SequenceSetup, TearDownWithoutAHandleSucceedsAndDoesNothing) {
   const std::size_t live = host_->handles().live_count();
   const Result setdown = call(PF_Cmd_SEQUENCE_SETDOWN, nullptr);

@@ -106,6 +106,8 @@ PF_Err record_layer_request(PF_ProgPtr, PF_ParamIndex index, A_long,
   return PF_Err_NONE;
 }
 
+using Texts = std::map<A_long, std::string>;
+
 class SmartRender : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -120,6 +122,7 @@ class SmartRender : public ::testing::Test {
 
   SmartRender() { start(composition()); }
   ~SmartRender() override {
+    services().handles().move_when_unlocked(false);
     effect_.reset();
     services().faults().disarm_all();
     EXPECT_EQ(services().handles().live_count(), live_at_start_) << "a handle was left behind";
@@ -147,6 +150,16 @@ class SmartRender : public ::testing::Test {
   }
 
   static fxhost::HostServices& services() { return host_->services; }
+  // The expressions the host holds, by stream; layer streams are told from
+  // effect streams by their sign.
+  static Texts written_expressions() {
+    Texts texts;
+    for (const auto& [index, expression] : comp_host().effect_expressions())
+      texts.emplace(index, expression.text);
+    for (const auto& [stream, expression] : comp_host().layer(0).expressions)
+      texts.emplace(-stream, expression.text);
+    return texts;
+  }
   static fxhost::CompositionHost& comp_host() { return services().area<fxhost::CompositionHost>(); }
   static std::vector<fxhost::InfoPanel::Lines> info_lines() {
     return services().area<fxhost::InfoPanel>().shown();
@@ -197,6 +210,58 @@ TEST_F(SmartRender, PreRenderAsksForTheWholeLayerAndAnswersTheCompositionsRectan
   EXPECT_EQ(frame.max_result_rect.bottom, kCompHeight);
   EXPECT_EQ(frame.result_rect.left, 10);
   EXPECT_EQ(frame.result_rect.bottom, 20);
+}
+
+// Where the layer and the composition do not meet there is nothing to
+// render: pre-render answers an empty rectangle within its maximum (never
+// an inverted one), the host asks for no render, and the frame has not
+// failed.
+TEST_F(SmartRender, ALayerOffTheCompositionIsAnEmptyFrameNotAFailure) {
+  const struct {
+    const char* name;
+    A_long comp_width;
+    fxhost::Values position;
+    fxhost::Values scale;
+    A_Ratio pixel_aspect = {1, 1};
+  } cases[] = {
+      {"left of it", kCompWidth, {-200, 24, 0}, {100, 100, 100}},
+      {"right of it", kCompWidth, {kCompWidth + 200, 24, 0}, {100, 100, 100}},
+      {"above it", kCompWidth, {32, -100, 0}, {100, 100, 100}},
+      {"below it", kCompWidth, {32, kCompHeight + 100, 0}, {100, 100, 100}},
+      // The composition's rectangle in layer pixels takes only the
+      // translation: a tenfold layer puts it past the layer's pixels.
+      {"scaled up tenfold", kCompWidth, {32, 24, 0}, {1000, 1000, 100}},
+      {"far out in a very wide composition", 30000, {1000000, 24, 0}, {100, 100, 100}},
+      // Four billion pixels to the composition's edge: past what 32 bits hold.
+      {"far out in a composition of wide pixels",
+       kCompWidth,
+       {-1000000000, 24, 0},
+       {100, 100, 100},
+       {4, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fxhost::Composition comp = composition();
+    comp.width = c.comp_width;
+    comp.pixel_aspect = c.pixel_aspect;
+    comp.layers[0].properties[fxhost::Property::kPosition] = fxhost::Animated(c.position);
+    comp.layers[0].properties[fxhost::Property::kScale] = fxhost::Animated(c.scale);
+    start(std::move(comp));
+    const fxhost::FrameOutcome frame = render();
+    EXPECT_EQ(frame.result.err, PF_Err_NONE) << frame.result.message;
+    EXPECT_EQ(frame.result.message, "");
+    const PF_Rect& r = frame.result_rect;
+    const PF_Rect& max = frame.max_result_rect;
+    EXPECT_TRUE(r.right - r.left <= 0 || r.bottom - r.top <= 0)
+        << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+    EXPECT_TRUE(r.left <= r.right && r.top <= r.bottom)
+        << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom;
+    EXPECT_TRUE(r.left >= max.left && r.right <= max.right && r.top >= max.top &&
+                r.bottom <= max.bottom);
+    EXPECT_EQ(frame.output, nullptr);
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    services().log().clear();
+  }
 }
 
 TEST_F(SmartRender, AFrameFillsTheOutputAndShowsItsCountsInTheInfoPanel) {
@@ -258,25 +323,18 @@ TEST_F(SmartRender, AFailedCopyIntoTheOutputLeavesTheNextFrameOfThatSizeWorking)
   EXPECT_FALSE(transparent(next));
 }
 
+const Texts kTieToLayerTexts{{-AEGP_LayerStream_SCALE, "[100.0,100.0]//do not modify"},
+                             {-AEGP_LayerStream_ROTATION, "0.0 //do not modify"},
+                             {36, "transform.position[0]-thisComp.width/2.0"},
+                             {37, "transform.position[1]-thisComp.height/2.0"},
+                             {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
+                             {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}};
+
 TEST_F(SmartRender, TieToLayerWritesItsSixExpressionsAtTheFirstFrameOnly) {
   set(P::kTieToLayer, [](PF_ParamDefUnion& u) { u.bd.value = 1; });
   ASSERT_TRUE(render().rendered());
-  using Texts = std::map<A_long, std::string>;
-  const auto written = [] {
-    Texts texts;
-    for (const auto& [index, expression] : comp_host().effect_expressions())
-      texts.emplace(index, expression.text);
-    for (const auto& [stream, expression] : comp_host().layer(0).expressions)
-      texts.emplace(-stream, expression.text);
-    return texts;
-  };
-  // Layer streams are told from effect streams by their sign.
-  EXPECT_EQ(written(), (Texts{{-AEGP_LayerStream_SCALE, "[100.0,100.0]//do not modify"},
-                              {-AEGP_LayerStream_ROTATION, "0.0 //do not modify"},
-                              {36, "transform.position[0]-thisComp.width/2.0"},
-                              {37, "transform.position[1]-thisComp.height/2.0"},
-                              {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
-                              {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}}));
+  const auto written = [] { return written_expressions(); };
+  EXPECT_EQ(written(), kTieToLayerTexts);
 
   // A user's edits after the first frame stay.
   comp_host().set_effect_expression(36, {"0", true});
@@ -288,6 +346,60 @@ TEST_F(SmartRender, TieToLayerWritesItsSixExpressionsAtTheFirstFrameOnly) {
                               {37, "transform.position[1]-thisComp.height/2.0"},
                               {38, "transform.anchorPoint[0]-thisLayer.width/2.0"},
                               {39, "transform.anchorPoint[1]-thisLayer.height/2.0"}}));
+}
+
+// A host that refuses one of the expressions fails the frame with its code;
+// every stream and effect reference the effect took goes back all the same,
+// and the next frame tries again, until the expressions are written.
+TEST_F(SmartRender, TieToLayerRefusedByTheHostGivesItsReferencesBackAndTriesAgain) {
+  const struct {
+    const char* name;
+    const char* function;
+    int nth;
+  } cases[] = {
+      {"the first effect stream's expression", "AEGP_SetExpression", 1},
+      {"the layer's Scale expression", "AEGP_SetExpression", 5},
+      {"the layer's Rotation switched on", "AEGP_SetExpressionState", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(composition());
+    set(P::kTieToLayer, [](PF_ParamDefUnion& u) { u.bd.value = 1; });
+    services().faults().arm(c.function, PF_Err_OUT_OF_MEMORY, c.nth);
+    const fxhost::FrameOutcome refused = render();
+    EXPECT_EQ(refused.result.err, PF_Err_OUT_OF_MEMORY);
+    EXPECT_TRUE(transparent(refused));
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    services().log().clear();
+
+    const fxhost::FrameOutcome next = render();
+    ASSERT_TRUE(next.rendered()) << next.result.message;
+    EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
+    EXPECT_EQ(written_expressions(), kTieToLayerTexts);
+  }
+}
+
+// A host may move a handle's memory whenever no lock holds it. The
+// instance's record is read and written from the frame's first step to its
+// read-back, on the render thread too, so it stays locked all that time:
+// the frame is the same on such a host.
+TEST_F(SmartRender, AFrameIsTheSameOnAHostThatMovesUnlockedMemory) {
+  const fxhost::FrameOutcome still = render();
+  ASSERT_TRUE(still.rendered()) << still.result.message;
+  services().handles().move_when_unlocked(true);
+  for (int frame = 1; frame <= 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const fxhost::FrameOutcome moving = render();
+    ASSERT_TRUE(moving.rendered()) << moving.result.message;
+    ASSERT_EQ(moving.output->width(), still.output->width());
+    ASSERT_EQ(moving.output->height(), still.output->height());
+    for (A_long y = 0; y < still.output->height(); ++y)
+      for (A_long x = 0; x < still.output->width(); ++x) {
+        const PF_PixelFloat a = moving.output->pixel(x, y), b = still.output->pixel(x, y);
+        ASSERT_TRUE(a.alpha == b.alpha && a.red == b.red && a.green == b.green && a.blue == b.blue)
+            << x << ", " << y;
+      }
+  }
 }
 
 // An output of part of the frame holds that part of the whole frame.

@@ -26,7 +26,7 @@ struct RoadFrame : LitFrame {
 
 struct RoadResult {
   Image image;
-  std::int32_t triangles;
+  std::int64_t triangles;
   std::int32_t iterations;
 };
 
@@ -45,7 +45,7 @@ class FrameRoadTest : public LitSceneTest {
                                   0.0f, frame.peel_layers, sheet.model, nullptr, nullptr, true);
     const FrameWindow window = frame.window.value_or(FrameWindow{
         0, 0, frame.comp.width, frame.comp.height, frame.comp.width, frame.comp.height});
-    std::int32_t triangles = -1;
+    std::int64_t triangles = -1;
     std::int32_t iterations = -1;
     std::shared_ptr<I2dArrayAccessor> result;
     MainRender(abort, {window.width, window.height, window}, &inputs, false, &triangles,

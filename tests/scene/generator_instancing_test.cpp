@@ -74,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, InstanceNumbersTest,
                                            RangeCase{"from_centre_odd", 5, 2, {-2, -1, 1, 2}}),
                          [](const auto& info) { return info.param.name; });
 
+// The generator allows 1000 instances; of a mesh of three million
+// triangles that is more than an int holds.
+TEST(GeneratorInstancing, ManyInstancesOfALargeMeshCountIn64Bits) {
+  auto settings = std::make_shared<TestInstancing>();
+  settings->count = 1000;
+  auto node = std::make_shared<GeneratorInstancingNode>(settings, layer_transform());
+  node->add_child(make_triangle_mesh_node(nullptr, 3'000'000, {{1, 2, 3}}));
+  EXPECT_EQ(node->count_triangles(), 3'000'000'000);
+}
+
 TEST(GeneratorInstancing, OpacityFallsByTheStepPerInstanceNumber) {
   auto settings = std::make_shared<TestInstancing>();
   settings->count = 4;

@@ -39,6 +39,17 @@ TEST(SceneGraph, AMeshCountsItsOwnTrianglesAndItsChildren) {
   EXPECT_EQ(group.count_triangles(), 7);
 }
 
+// Counts beyond the 32-bit range add up in 64 bits.
+TEST(SceneGraph, ParentsAddCountsBeyondTheIntRange) {
+  PureParent group;
+  auto outer = mesh_of(2'000'000'000);
+  outer->add_child(mesh_of(2'000'000'000));
+  group.add_child(outer);
+  group.add_child(mesh_of(2'000'000'000));
+  EXPECT_EQ(outer->count_triangles(), 4'000'000'000);
+  EXPECT_EQ(group.count_triangles(), 6'000'000'000);
+}
+
 TEST(SceneGraph, ATranslationMovesItsChildrensPoints) {
   Matrix4d matrix;
   matrix.set_identity();
