@@ -86,8 +86,9 @@ Scene make_scene(std::vector<unsigned char>& pixels) {
       std::make_shared<tolvek::bench::OneInstance>(), tolvek::bench::make_unmoved_model());
   node->add_child(make_triangle_mesh_node(vertices, scene.triangles, bounds));
   scene.graph = std::make_shared<tolvek::SceneGraph>();
-  scene.graph->add_pass(
-      tolvek::RenderPass(tolvek::TextureSet(scene.layer, nullptr, nullptr, 0.0f, 0), node));
+  scene.graph->add_pass(tolvek::RenderPass(
+      tolvek::TextureSet(scene.layer, nullptr, nullptr, 0.0f, 0, engine->get_isotropic_sampler()),
+      node));
   glFinish();
   return scene;
 }

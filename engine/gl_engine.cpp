@@ -24,7 +24,8 @@ GlEngine::GlEngine()
       extrude_program_(std::make_unique<ExtrudeProgram>()),
       reverse_vertex_order_program_(std::make_unique<ReverseVertexOrderProgram>()),
       copy_topology_program_(std::make_unique<CopyTopologyProgram>()),
-      shadow_map_array_(std::make_shared<ShadowMapArray>(kShadowMapSize, kShadowMapLayers)) {
+      shadow_map_array_(std::make_shared<ShadowMapArray>(kShadowMapSize, kShadowMapLayers)),
+      isotropic_sampler_(std::make_shared<IsotropicSampler>()) {
   for (int bit_depth = 0; bit_depth < 3; ++bit_depth) {
     copy_programs_[bit_depth] = std::make_shared<CopyProgram>(true, bit_depth);
     depth_only_programs_[bit_depth] = std::make_unique<DepthOnlyProgram>(bit_depth);

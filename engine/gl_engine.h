@@ -1,8 +1,9 @@
 #pragma once
 // The one owner of the engine's long-lived GL state: the context, the pools
 // that let frames of one size reuse their GPU objects, the fixed programs of
-// every bit depth and the shadow-map array. Made and destroyed on the render
-// thread; every job gets it by reference.
+// every bit depth, the shadow-map array and the sampler that reads a texture
+// without anisotropy. Made and destroyed on the render thread; every job gets
+// it by reference.
 
 #include <GL/glew.h>
 
@@ -16,6 +17,7 @@
 #include "engine/copy_program.h"
 #include "engine/depth_only_program.h"
 #include "engine/dual_peeling_render_buffers.h"
+#include "engine/isotropic_sampler.h"
 #include "engine/pbo.h"
 #include "engine/recycling_pool.h"
 #include "engine/render_buffer.h"
@@ -88,6 +90,9 @@ class GlEngine {
   }
   CopyTopologyProgram* get_copy_topology_program() const { return copy_topology_program_.get(); }
   std::shared_ptr<ShadowMapArray> get_shadow_map_array() const { return shadow_map_array_; }
+  std::shared_ptr<const IsotropicSampler> get_isotropic_sampler() const {
+    return isotropic_sampler_;
+  }
 
   TexturePool& get_texture_pool() { return *texture_pool_; }
   BufferPool& get_buffer_pool() { return *buffer_pool_; }
@@ -125,6 +130,7 @@ class GlEngine {
   std::unique_ptr<CopyTopologyProgram> copy_topology_program_;
   std::array<std::unique_ptr<DepthOnlyProgram>, 3> depth_only_programs_;
   std::shared_ptr<ShadowMapArray> shadow_map_array_;
+  std::shared_ptr<const IsotropicSampler> isotropic_sampler_;
   std::shared_ptr<void> renderer_pool_;
 };
 

@@ -21,5 +21,6 @@ template class GlObjectName<FramebufferNameTraits>;
 template class GlObjectName<RenderbufferNameTraits>;
 template class GlObjectName<BufferNameTraits>;
 template class GlObjectName<QueryNameTraits>;
+template class GlObjectName<SamplerNameTraits>;
 
 }  // namespace tolvek

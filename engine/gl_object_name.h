@@ -31,6 +31,11 @@ struct QueryNameTraits {
   static void release(GLuint name) { glDeleteQueries(1, &name); }
 };
 
+struct SamplerNameTraits {
+  static void generate(GLuint* name) { glGenSamplers(1, name); }
+  static void release(GLuint name) { glDeleteSamplers(1, &name); }
+};
+
 template <class Traits>
 class GlObjectName {
  public:
@@ -50,11 +55,13 @@ using GlFramebufferName = GlObjectName<FramebufferNameTraits>;
 using GlRenderbufferName = GlObjectName<RenderbufferNameTraits>;
 using GlBufferName = GlObjectName<BufferNameTraits>;
 using GlQueryName = GlObjectName<QueryNameTraits>;
+using GlSamplerName = GlObjectName<SamplerNameTraits>;
 
 extern template class GlObjectName<TextureNameTraits>;
 extern template class GlObjectName<FramebufferNameTraits>;
 extern template class GlObjectName<RenderbufferNameTraits>;
 extern template class GlObjectName<BufferNameTraits>;
 extern template class GlObjectName<QueryNameTraits>;
+extern template class GlObjectName<SamplerNameTraits>;
 
 }  // namespace tolvek

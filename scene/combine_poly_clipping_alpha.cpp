@@ -55,6 +55,9 @@ void CombinePolyClippingAlpha::run(ITextureObject& source,
   const bool use_displacement = displacement != nullptr;
   program.bind_texture(GL_TEXTURE_2D, "displ_src",
                        use_displacement ? displacement->get_gl_name() : 0, 1);
+  const IsotropicReading source_reading(samplers_[0], source.get_gl_name(), 0);
+  const IsotropicReading displacement_reading(
+      samplers_[1], use_displacement ? displacement->get_gl_name() : 0, 1);
   if (program.has_uniform("use_displacement_map"))
     program.get_uniform("use_displacement_map")->set_int(use_displacement ? 1 : 0);
 

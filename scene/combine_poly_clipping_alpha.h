@@ -2,11 +2,13 @@
 // Renders the height map every tessellation pass samples: the displacement
 // layer's colour (opaque black without one) with its alpha multiplied by
 // the source layer's alpha, so the height map always carries the layer's
-// alpha contour.
+// alpha contour. Both layers are read without anisotropy: the source is
+// drawn 1:1, where an anisotropic filter could only blur it.
 
 #include <array>
 #include <memory>
 
+#include "engine/isotropic_sampler.h"
 #include "engine/texturing_program.h"
 
 namespace tolvek {
@@ -28,12 +30,16 @@ class CombinePolyClippingAlpha {
   CombinePolyClippingAlpha& operator=(const CombinePolyClippingAlpha&) = delete;
 
   // The displacement texture may be null. Leaves the height-map target
-  // bound; matrices, attributes and the current program are restored.
+  // bound, the source on unit 0 and the displacement on unit 1, both units
+  // with their textures' own sampling state again; matrices, attributes and
+  // the current program are restored.
   void run(ITextureObject& source, const std::shared_ptr<ITextureObject>& displacement,
            RenderTarget& height_map);
 
  private:
   std::array<std::unique_ptr<CombinePolyClippingAlphaProgramImpl>, 3> programs_;
+  // The source's and the displacement's.
+  std::array<IsotropicSampler, 2> samplers_;
 };
 
 }  // namespace tolvek

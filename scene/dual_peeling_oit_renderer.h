@@ -10,7 +10,9 @@
 //           depth/front[prev]; back-temp[cur] blended under the back blender
 //   final:  front[cur] over the back blender into the target, in the host's
 //           channel order, premultiplied
-//   leaves: the target bound; blend and depth test off; no program current
+//   reads:  the layer as the lighting pass does, on units 0 and 9
+//   leaves: the target bound; blend and depth test off; no program current;
+//           no sampler object on unit 9
 
 #include <GL/glew.h>
 

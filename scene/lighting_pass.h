@@ -9,12 +9,14 @@
 //            the program and the shadow maps
 //   reads:   unit 0 the layer ("ColorSampler"), 1 its back face, 2 and 8 the
 //            environment, 3 and 4 the height map ("height_map",
-//            "vheight_map"), 5 the shadow-map array ("stex")
+//            "vheight_map"), 5 the shadow-map array ("stex"), 9 the layer
+//            again through the isotropic sampler ("IsotropicColorSampler")
 //   writes:  the target's colour (premultiplied, in the host channel order
 //            of the bit depth) and its depth when it has one
 //   leaves:  the target bound; depth test on; blend off; culling as chosen;
-//            no program current; units 3, 4 and 5 empty; unit 0 active;
-//            GL_PROJECTION holding the camera's projection
+//            no program current; units 3, 4 and 5 empty; no sampler object
+//            on unit 9; unit 0 active; GL_PROJECTION holding the camera's
+//            projection
 
 #include "engine/deformation_collection.h"
 #include "engine/render_target_interface.h"

@@ -141,7 +141,8 @@ std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
   mark_stage(stages, "upload and height map");
   abort.poll();
 
-  const TextureSet textures(source, backside, reflection, frame.reflectivity, frame.env_mapping);
+  const TextureSet textures(source, backside, reflection, frame.reflectivity, frame.env_mapping,
+                            engine.get_isotropic_sampler());
   const BuiltSceneGraph built =
       build_scene_graph(frame, textures, engine, abort, side_walls, completed_iterations);
   triangle_count = built.graph->count_triangles();

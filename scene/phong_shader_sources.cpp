@@ -218,11 +218,38 @@ vec3 flip_normal(vec3 Nn, bool flip)
 )";
 }
 
+// The layer is read twice, with the texture's anisotropic filter and
+// without it, and the readings mixed by the footprint of the pixel on the
+// layer: the anisotropic one only where that footprint is minified and
+// stretched, the only place where it helps (none up to 1 texel long or 1.25
+// times as long as wide, all of it from 1.5 texels long and twice as long
+// as wide). Elsewhere the isotropic reading is exact at 1:1 and as good
+// otherwise, while an anisotropic filter may blur: llvmpipe's spreads every
+// texel over its neighbours even when the layer is drawn 1:1.
 std::string PhongPieces::textured_diffuse_color() {
   return R"(
+uniform sampler2D IsotropicColorSampler;
+
+float anisotropic_share(vec4 texcoord)
+{
+    vec2 texels = vec2(textureSize2D(ColorSampler, 0));
+    vec2 uv = texcoord.xy / texcoord.w;
+    vec2 dx = dFdx(uv) * texels;
+    vec2 dy = dFdy(uv) * texels;
+    // The footprint's axes in texels: the singular values of the
+    // screen-to-texel Jacobian.
+    float sum = dot(dx, dx) + dot(dy, dy);
+    float area = abs(dx.x * dy.y - dx.y * dy.x);
+    float major = sqrt(0.5 * (sum + sqrt(max(sum * sum - 4.0 * area * area, 0.0))));
+    float minor = area / max(major, 1e-20);
+    return smoothstep(1.0, 1.5, major) * smoothstep(1.25, 2.0, major / max(minor, 1e-6 * major));
+}
+
 vec4 get_diffuse_color(vec4 texcoord, bool back_face)
 {
-    return INPUT_SWIZZLE_SCALE(TEXFETCH(ColorSampler,texcoord));
+    vec4 isotropic = TEXFETCH(IsotropicColorSampler,texcoord);
+    vec4 anisotropic = TEXFETCH(ColorSampler,texcoord);
+    return INPUT_SWIZZLE_SCALE(mix(isotropic, anisotropic, anisotropic_share(texcoord)));
 }
 )";
 }

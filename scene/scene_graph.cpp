@@ -10,6 +10,21 @@
 #include "scene/virtual_camera_parameters.h"
 
 namespace tolvek {
+namespace {
+
+// A pass's samplers off their units again however its draw ends.
+class PassSamplers {
+ public:
+  explicit PassSamplers(const TextureSet& textures) : textures_(textures) {}
+  ~PassSamplers() { textures_.release(); }
+  PassSamplers(const PassSamplers&) = delete;
+  PassSamplers& operator=(const PassSamplers&) = delete;
+
+ private:
+  const TextureSet& textures_;
+};
+
+}  // namespace
 
 std::int64_t SceneGraph::count_triangles() const {
   std::int64_t total = 0;
@@ -35,6 +50,7 @@ void SceneGraph::draw(IProgram& program, IVirtualCameraParameters& camera) {
 void SceneGraph::draw_textured(TexturingProgram& program, IVirtualCameraParameters& camera) {
   load_view(&program, camera);
   for (const RenderPass& pass : passes_) {
+    const PassSamplers samplers(pass.texture_set);
     pass.texture_set.apply(program);
     pass.root->render();
   }

@@ -47,7 +47,8 @@ class SceneGraph {
 
   // For the shadow maps: the camera, the projector, then every root.
   void draw(IProgram& program, IVirtualCameraParameters& camera);
-  // For the renderers: as draw, each pass binding its textures first.
+  // For the renderers: as draw, each pass binding its textures first and
+  // releasing its samplers after.
   void draw_textured(TexturingProgram& program, IVirtualCameraParameters& camera);
 
   // GL_PROJECTION holds the camera's projection and GL_MODELVIEW the

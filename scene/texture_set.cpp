@@ -20,16 +20,25 @@ void set_environment_values(TexturingProgram& program, float reflectivity, int m
 TextureSet::TextureSet(std::shared_ptr<ITextureObject> colour,
                        std::shared_ptr<ITextureObject> back_face,
                        std::shared_ptr<ITextureObject> environment, float reflectivity,
-                       int environment_mode)
+                       int environment_mode, std::shared_ptr<const IsotropicSampler> isotropic)
     : colour_(std::move(colour)),
       back_face_(std::move(back_face)),
       environment_(std::move(environment)),
       reflectivity_(reflectivity),
-      environment_mode_(environment_mode) {}
+      environment_mode_(environment_mode),
+      isotropic_(std::move(isotropic)) {}
 
 void TextureSet::apply(TexturingProgram& program) const {
   if (colour_) {
     program.bind_texture(GL_TEXTURE_2D, "ColorSampler", colour_->get_gl_name(), kColourUnit);
+    if (program.has_uniform("IsotropicColorSampler")) {
+      int unit = kColourUnit;
+      if (isotropic_) {
+        isotropic_->bind(colour_->get_gl_name(), kIsotropicColourUnit);
+        unit = kIsotropicColourUnit;
+      }
+      program.get_uniform("IsotropicColorSampler")->set_int(unit);
+    }
   }
   if (back_face_) {
     program.bind_texture(GL_TEXTURE_2D, "BackFaceColorSampler", back_face_->get_gl_name(),
@@ -51,6 +60,10 @@ void TextureSet::apply(TexturingProgram& program) const {
     program.bind_texture(GL_TEXTURE_CUBE_MAP, "EnvCubeSampler", 0, kUnusedEnvironmentUnit);
   }
   set_environment_values(program, reflectivity_, environment_mode_);
+}
+
+void TextureSet::release() const {
+  if (colour_ && isotropic_) IsotropicSampler::unbind(kIsotropicColourUnit);
 }
 
 }  // namespace tolvek

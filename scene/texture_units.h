@@ -14,5 +14,6 @@ constexpr int kShadowMapUnit = 5;          // the shadow-map array, "stex"
 constexpr int kPeelDepthUnit = 6;          // the peeling's depth range
 constexpr int kPeelFrontUnit = 7;          // the peeling's front colour
 constexpr int kUnusedEnvironmentUnit = 8;  // the environment sampler not in use
+constexpr int kIsotropicColourUnit = 9;    // the layer without anisotropy
 
 }  // namespace tolvek

@@ -7,12 +7,34 @@
 
 namespace fxhost::cli {
 
-std::vector<std::uint8_t> read_input_file(const std::string& path);
+// The most fxhost reads of a kind of file, which its --help states.
+struct ReadLimit {
+  std::uint64_t bytes;
+  const char* of;  // the kind, as "larger than ... the most fxhost reads of" ends
+};
+inline constexpr ReadLimit kSceneFileLimit{std::uint64_t(256) << 20, "a scene"};
+inline constexpr ReadLimit kGridFileLimit{std::uint64_t(1) << 20, "a grid"};
+// "at most 256 MiB"
+std::string limit_text(const ReadLimit& limit);
+// The --help text of a command's scene file.
+std::string scene_file_help();
+
+// A regular file's bytes, up to the limit; a device, a pipe or a larger file
+// is refused before anything is read.
+std::vector<std::uint8_t> read_input_file(const std::string& path, const ReadLimit& limit);
+
+// The --help text of --force, which each command that writes a file has.
+inline constexpr const char* kForceHelp =
+    "replace an output file that is read-only; without it such a file is refused";
 
 // Writes `contents` so that no reader ever sees part of it: into a new file
 // in the same folder, flushed and checked, then renamed over `path`. A failed
-// write leaves no file behind. A device or pipe cannot be replaced and is
-// written in place.
-void write_output_file(const std::string& path, const std::string& contents);
+// write leaves no file behind. A symbolic link is followed: the file it
+// names is written, the link stays. A file without write permission is
+// refused unless `replace_read_only` (fxhost's --force). A device, or a pipe
+// something reads, cannot be replaced and is written in place; a pipe
+// nothing reads is refused, as the write would wait for ever.
+void write_output_file(const std::string& path, const std::string& contents,
+                       bool replace_read_only);
 
 }  // namespace fxhost::cli

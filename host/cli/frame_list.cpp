@@ -20,6 +20,11 @@ bool parse_frame(const std::string& text, A_long& frame) {
 }
 }  // namespace
 
+std::string frame_number_problem(const std::string& text) {
+  A_long frame = 0;
+  return parse_frame(text, frame) ? "" : "expected a frame number, 0 or more, not " + text;
+}
+
 FrameRange parse_frame_range(const std::string& text) {
   const std::size_t dash = text.find('-');
   FrameRange range;

@@ -11,6 +11,10 @@ struct FrameRange {
   A_long count() const { return last - first + 1; }
 };
 
+// Empty for a whole frame number from 0 up; else what --frame says of the
+// text.
+std::string frame_number_problem(const std::string& text);
+
 // "A-B" with 0 <= A <= B; throws HostError saying what is wrong with the text.
 FrameRange parse_frame_range(const std::string& text);
 

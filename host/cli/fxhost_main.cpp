@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/files.h"
+#include "host/cli/interruption.h"
 #include "host/cli/render_options.h"
+#include "host/cli/visible_text.h"
 #include "host/cli/window_commands.h"
+#include "host/core/failure_text.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"fxhost: runs an effect plug-in the way the host application does"};
@@ -42,15 +46,22 @@ int main(int argc, char** argv) {
   CLI::Option* grid_write =
       grid_mode->add_option("--write", write_file, "write the default grid, flattened, to FILE")
           ->type_name("FILE");
-  grid_mode->add_option("--read", read_file, "show a flattened grid as the effect reads it")
+  grid_mode
+      ->add_option("--read", read_file,
+                   "show a flattened grid as the effect reads it (a regular file of " +
+                       fxhost::cli::limit_text(fxhost::cli::kGridFileLimit) + ")")
       ->type_name("FILE");
   grid_mode->require_option(1);
+  bool force = false;
+  grid->add_flag("--force", force, fxhost::cli::kForceHelp)->needs(grid_write);
 
   CLI::App* scene = app.add_subcommand(
       "scene", "a scene: the composition around the effect and the effect's values");
   plugin_argument(scene);
   std::string scene_file;
-  scene->add_option("SCENE", scene_file, "the scene file (JSON)")->type_name("FILE")->required();
+  scene->add_option("SCENE", scene_file, fxhost::cli::scene_file_help())
+      ->type_name("FILE")
+      ->required();
   CLI::Option_group* scene_mode = scene->add_option_group("mode");
   CLI::Option* scene_check =
       scene_mode->add_flag("--check", "check the scene, load it and show what the host holds");
@@ -61,13 +72,15 @@ int main(int argc, char** argv) {
   A_long frame = 0;
   std::vector<std::string> changes;
   scene->add_option("--frame", frame, "the frame the changes are made at (default 0)")
-      ->type_name("N");
+      ->type_name("N")
+      ->check(fxhost::cli::frame_number_problem);
   scene
       ->add_option("--set", changes,
                    "set a parameter (disk id or unique name) to a value in the scene's units, "
                    "as a user would; may be repeated")
       ->type_name("KEY=VALUE")
       ->needs(scene_save);
+  scene->add_flag("--force", force, fxhost::cli::kForceHelp)->needs(scene_save);
 
   fxhost::cli::WindowCommandLine window_commands(app);
   fxhost::cli::RenderOptions render_options;
@@ -79,25 +92,27 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // Help asked for is an answer; anything else is misuse.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
-    std::cerr << "fxhost: " << e.what() << "\n\n" << app.help();
+    std::cerr << "fxhost: " << fxhost::cli::visible_text(e.what()) << "\n\n" << app.help();
     return 2;
   }
 
   // Before the plug-in is loaded: it reads the variable when it starts.
   if (verbose) setenv("TOLVEK_VERBOSE", "1", 1);
   try {
+    fxhost::cli::end_cleanly_on_interruption();
     if (window_commands.parsed()) return window_commands.run();
     if (render->parsed()) return fxhost::cli::render(render_options);
     if (info->parsed()) return fxhost::cli::info(plugin);
     if (params->parsed()) return fxhost::cli::params(plugin, as_json);
     if (grid->parsed())
-      return grid_write->count() ? fxhost::cli::grid_write(plugin, write_file)
+      return grid_write->count() ? fxhost::cli::grid_write(plugin, write_file, force)
                                  : fxhost::cli::grid_read(plugin, read_file);
     return scene_check->count()
                ? fxhost::cli::scene_check(plugin, scene_file)
-               : fxhost::cli::scene_edit(plugin, scene_file, frame, changes, save_file);
+               : fxhost::cli::scene_edit(plugin, scene_file, frame, changes, save_file, force);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "fxhost: %s\n", e.what());
+    std::fprintf(stderr, "fxhost: %s\n",
+                 fxhost::cli::visible_text(fxhost::failure_text(e)).c_str());
     return 1;
   }
 }

@@ -5,6 +5,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/files.h"
 #include "host/cli/visible_text.h"
+#include "host/core/failure_text.h"
 #include "host/core/host_error.h"
 #include "host/effect/flat_grid.h"
 #include "host/host.h"
@@ -16,7 +17,7 @@ namespace {
 int grid_param_index(Host& host) {
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE)
-    throw HostError("parameter set-up failed (" + std::to_string(setup.err) +
+    throw HostError("parameter set-up failed (" + result_code_text(setup.err) +
                     "): " + setup.message);
   for (std::size_t i = 0; i < host.params().size(); ++i)
     if (host.params().at(i).def().param_type == PF_Param_ARBITRARY_DATA) return static_cast<int>(i);
@@ -24,20 +25,20 @@ int grid_param_index(Host& host) {
 }
 }  // namespace
 
-int grid_write(const std::string& plugin, const std::string& file) {
+int grid_write(const std::string& plugin, const std::string& file, bool force) {
   Host host(plugin);
   const int index = grid_param_index(host);
   PluginArbitraryData& arb = host.arbitrary();
   PF_Handle made = arb.make_new(index);
   const std::vector<std::uint8_t> bytes = arb.flatten(index, made);
   arb.dispose(index, made);
-  write_output_file(file, std::string(bytes.begin(), bytes.end()));
+  write_output_file(file, std::string(bytes.begin(), bytes.end()), force);
   std::printf("wrote %zu bytes to %s\n", bytes.size(), file.c_str());
   return 0;
 }
 
 int grid_read(const std::string& plugin, const std::string& file) {
-  const std::vector<std::uint8_t> bytes = read_input_file(file);
+  const std::vector<std::uint8_t> bytes = read_input_file(file, kGridFileLimit);
   Host host(plugin);
   const int index = grid_param_index(host);
   PluginArbitraryData& arb = host.arbitrary();
@@ -51,7 +52,8 @@ int grid_read(const std::string& plugin, const std::string& file) {
   // it made instead is its default.
   if (result != PF_Err_NONE || !answer.empty()) {
     if (made) arb.dispose(index, made);
-    std::string why = "the effect refused the stored grid (result " + std::to_string(result) + ")";
+    std::string why =
+        "the effect refused the stored grid (result " + result_code_text(result) + ")";
     if (!answer.empty()) why += ": " + answer;
     std::fprintf(stderr, "fxhost: %s: %s\n", file.c_str(), why.c_str());
     return 1;

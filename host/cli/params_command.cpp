@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "host/cli/commands.h"
+#include "host/core/failure_text.h"
 #include "host/effect/param_printer.h"
 #include "host/host.h"
 
@@ -11,8 +12,8 @@ int params(const std::string& plugin, bool as_json) {
   Host host(plugin);
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE) {
-    std::fprintf(stderr, "fxhost: %s: parameter set-up failed (%d): %s\n", plugin.c_str(),
-                 setup.err, setup.message.c_str());
+    std::fprintf(stderr, "fxhost: %s: parameter set-up failed (%s): %s\n", plugin.c_str(),
+                 result_code_text(setup.err).c_str(), setup.message.c_str());
     return 1;
   }
   if (as_json) {

@@ -13,6 +13,7 @@
 #include "host/cli/progress.h"
 #include "host/cli/scene_session.h"
 #include "host/cli/visible_text.h"
+#include "host/core/failure_text.h"
 #include "host/core/host_error.h"
 #include "host/render/encoded_image.h"
 #include "host/render/info_panel.h"
@@ -41,19 +42,19 @@ std::unique_ptr<OutputWorld> clear_frame(const PF_Rect& request, int depth) {
 // Why the frame failed, as it follows "failed"; empty when its file was
 // written.
 std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
-                       const PF_Rect& request, int depth, const std::string& file) {
+                       const PF_Rect& request, int depth, const std::string& file, bool force) {
   FrameOutcome outcome = smart.render(effect, frame, request);
   if (outcome.result.err != PF_Err_NONE)
-    return " (error " + std::to_string(outcome.result.err) +
+    return " (error " + result_code_text(outcome.result.err) +
            "): " + visible_text(outcome.result.message);
   if (!outcome.result.message.empty()) return ": " + visible_text(outcome.result.message);
   if (!outcome.output) outcome.output = clear_frame(request, depth);
   try {
-    write_output_file(file, encode_image(*outcome.output, file));
+    write_output_file(file, encode_image(*outcome.output, file), force);
   } catch (const HostError& e) {
     return std::string(": ") + e.what();
   } catch (const std::exception& e) {
-    return ": " + file + ": " + e.what();
+    return ": " + file + ": " + failure_text(e);
   }
   return {};
 }
@@ -85,13 +86,14 @@ int render(const RenderOptions& options) {
   A_long failed = 0;
   for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame) {
     const auto start = std::chrono::steady_clock::now();
-    const std::string failure = render_one(smart, session.effect(), frame, request, comp.depth,
-                                           frame_file_name(options.out, frame, digits));
+    const std::string failure =
+        render_one(smart, session.effect(), frame, request, comp.depth,
+                   frame_file_name(options.out, frame, digits), options.force);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (const auto shown = panel.shown(); !shown.empty()) info = shown.back();
     if (!failure.empty()) {
       progress.interrupt();
-      std::fprintf(stderr, "fxhost: frame %d failed%s\n", frame, failure.c_str());
+      std::fprintf(stderr, "fxhost: frame %d failed%s\n", frame, visible_text(failure).c_str());
       std::fflush(stderr);
       ++failed;
     }

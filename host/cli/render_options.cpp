@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "host/cli/files.h"
 #include "host/core/host_error.h"
 #include "host/render/encoded_image.h"
 
@@ -29,9 +30,7 @@ CLI::App* add_render_command(CLI::App& app, RenderOptions& options) {
   render->add_option("PLUGIN", options.plugin, "the effect's shared library")
       ->type_name("FILE")
       ->required();
-  render->add_option("SCENE", options.scene, "the scene file (JSON)")
-      ->type_name("FILE")
-      ->required();
+  render->add_option("SCENE", options.scene, scene_file_help())->type_name("FILE")->required();
   render
       ->add_option("-o,--output", options.out,
                    "the image file: .png (8 or 16 bits), .tif or .exr (float); # stands for "
@@ -47,7 +46,7 @@ CLI::App* add_render_command(CLI::App& app, RenderOptions& options) {
                                },
                                "the frame to render (default 0)")
                            ->type_name("N")
-                           ->check(CLI::NonNegativeNumber);
+                           ->check(frame_number_problem);
   render
       ->add_option_function<std::string>(
           "--frames",
@@ -77,6 +76,7 @@ CLI::App* add_render_command(CLI::App& app, RenderOptions& options) {
       ->check([](const std::string& text) -> std::string {
         return parse_region(text) ? "" : "expected x,y,w,h with a width and height above 0";
       });
+  render->add_flag("--force", options.force, kForceHelp);
   return render;
 }
 

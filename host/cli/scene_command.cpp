@@ -52,21 +52,21 @@ const char* kind_text(const Layer& layer) {
 void print_scene(SceneSession& session) {
   const Composition comp = session.host().composition().composition();
   std::printf("composition: %s, %d x %d, pixel aspect %g, %g fps, %d frames, %d bits\n",
-              comp.name.c_str(), comp.width, comp.height,
+              visible_text(comp.name).c_str(), comp.width, comp.height,
               double(comp.pixel_aspect.num) / comp.pixel_aspect.den, comp.fps, comp.frames,
               comp.depth);
   std::printf("layers:\n");
   for (std::size_t i = 0; i < comp.layers.size(); ++i) {
     const Layer& layer = comp.layers[i];
-    std::printf("  %zu %s: %s", i + 1, layer.name.c_str(), kind_text(layer));
+    std::printf("  %zu %s: %s", i + 1, visible_text(layer.name).c_str(), kind_text(layer));
     if (has_pixels(layer.kind)) std::printf(", %d x %d", layer.width, layer.height);
     if (!layer.video) std::printf(", video off");
     if (i == comp.effect_layer) std::printf(", the effect's layer");
     std::printf("\n");
   }
   const ParamRegistry& params = session.host().params();
-  std::printf("effect: %s, %zu parameters\n", session.host().library().resource().name,
-              params.size());
+  std::printf("effect: %s, %zu parameters\n",
+              visible_text(session.host().library().resource().name).c_str(), params.size());
   // Groups by their own hidden stream; parameters also when a group around
   // them hides them.
   const CompositionHost& composition = session.host().composition();
@@ -74,22 +74,22 @@ void print_scene(SceneSession& session) {
   for (const auto& [index, flags] : composition.effect_stream_flags())
     if ((flags & AEGP_DynStreamFlag_HIDDEN) &&
         params.at(std::size_t(index)).def().param_type == PF_Param_GROUP_START)
-      hidden_groups +=
-          "  " + std::to_string(index) + " " + params.at(std::size_t(index)).name() + "\n";
+      hidden_groups += "  " + std::to_string(index) + " " +
+                       visible_text(params.at(std::size_t(index)).name()) + "\n";
   std::printf("hidden groups:%s\n%s", hidden_groups.empty() ? " none" : "", hidden_groups.c_str());
   std::string hidden;
   for (std::size_t index = 1; index < params.size(); ++index) {
     const PF_ParamType type = params.at(index).def().param_type;
     if (type != PF_Param_GROUP_START && type != PF_Param_GROUP_END &&
         !composition.effect_stream_shown(PF_ParamIndex(index)))
-      hidden += "  " + std::to_string(index) + " " + params.at(index).name() + "\n";
+      hidden += "  " + std::to_string(index) + " " + visible_text(params.at(index).name()) + "\n";
   }
   std::printf("hidden parameters:%s\n%s", hidden.empty() ? " none" : "", hidden.c_str());
   std::string disabled;
   const ParamUI& ui = session.host().services().area<ParamUI>();
   for (PF_ParamIndex index : ui.updated())
     if (ui.disabled(index))
-      disabled += "  " + std::to_string(index) + " " + ui.state(index).name + "\n";
+      disabled += "  " + std::to_string(index) + " " + visible_text(ui.state(index).name) + "\n";
   std::printf("disabled controls:%s\n%s", disabled.empty() ? " none" : "", disabled.c_str());
 }
 
@@ -102,7 +102,7 @@ int scene_check(const std::string& plugin, const std::string& scene) {
 }
 
 int scene_edit(const std::string& plugin, const std::string& scene, A_long frame,
-               const std::vector<std::string>& changes, const std::string& out) {
+               const std::vector<std::string>& changes, const std::string& out, bool force) {
   SceneSession session(plugin, scene, frame);
   AppliedEffect& effect = session.effect();
   for (const std::string& change : changes) {
@@ -127,7 +127,7 @@ int scene_edit(const std::string& plugin, const std::string& scene, A_long frame
       throw HostError(e.what());
     }
   }
-  session.save(out);
+  session.save(out, force);
   std::printf("saved the scene to %s\n", out.c_str());
   return session.finish();
 }

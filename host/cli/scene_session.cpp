@@ -6,6 +6,7 @@
 
 #include "host/cli/files.h"
 #include "host/cli/visible_text.h"
+#include "host/core/failure_text.h"
 #include "host/core/host_error.h"
 #include "host/scene/scene_error.h"
 #include "host/scene/scene_loader.h"
@@ -39,17 +40,17 @@ SceneSession::SceneSession(const std::string& plugin, const std::string& file, A
   // Global tear-down must run before the library goes, also when set-up
   // fails half-way (an effect's threads must stop before it is unloaded).
   try {
-    const std::vector<std::uint8_t> bytes = read_input_file(file);
+    const std::vector<std::uint8_t> bytes = read_input_file(file, kSceneFileLimit);
     const Json document = scene_error_of(
         file, [&] { return parse_scene_text(std::string(bytes.begin(), bytes.end())); });
     const CallResult global = host_.call(PF_Cmd_GLOBAL_SETUP);
     global_set_up_ = true;
     if (global.err != PF_Err_NONE || !host_.out_data().global_data)
-      throw HostError("global set-up failed (" + std::to_string(global.err) +
+      throw HostError("global set-up failed (" + result_code_text(global.err) +
                       "): " + visible_text(global.message));
     const CallResult params = host_.setup_params();
     if (params.err != PF_Err_NONE)
-      throw HostError("parameter set-up failed (" + std::to_string(params.err) +
+      throw HostError("parameter set-up failed (" + result_code_text(params.err) +
                       "): " + params.message);
     const PF_PluginResource& resource = host_.library().resource();
     const Scene scene = scene_error_of(file, [&] {
@@ -85,16 +86,16 @@ void SceneSession::take_down_global() {
 
 void SceneSession::fail_on(const CallResult& result, const std::string& what) {
   if (result.err != PF_Err_NONE || !result.message.empty())
-    throw HostError(what + " failed (" + std::to_string(result.err) +
+    throw HostError(what + " failed (" + result_code_text(result.err) +
                     "): " + visible_text(result.message));
 }
 
-void SceneSession::save(const std::string& out) {
+void SceneSession::save(const std::string& out, bool force) {
   const std::string text =
       write_scene(host_.composition(), *effect_, host_.arbitrary(), host_.library().resource().name,
                   folder_of(file_), folder_of(out))
           .dump(2);
-  write_output_file(out, text + "\n");
+  write_output_file(out, text + "\n", force);
 }
 
 int SceneSession::finish(Messages messages) {
@@ -105,7 +106,7 @@ int SceneSession::finish(Messages messages) {
       std::fprintf(stderr, "fxhost: message: %s\n", visible_text(m).c_str());
   int status = 0;
   for (const std::string& v : host_.log().violations()) {
-    std::fprintf(stderr, "fxhost: host rule broken: %s\n", v.c_str());
+    std::fprintf(stderr, "fxhost: host rule broken: %s\n", visible_text(v).c_str());
     status = 1;
   }
   return status;

@@ -25,8 +25,8 @@ class SceneSession {
   // A command the effect refused, or answered with a message, fails.
   void fail_on(const CallResult& result, const std::string& what);
   // Writes the scene the host and the effect now hold to `out`, whole or not
-  // at all.
-  void save(const std::string& out);
+  // at all; `force` replaces a read-only file.
+  void save(const std::string& out, bool force);
   // Whether the host's messages still need showing when the session ends: a
   // render shows each frame's as the frame fails.
   enum class Messages { show, already_shown };

@@ -1,5 +1,8 @@
+#include <cctype>
 #include <regex>
 
+#include "host/cli/files.h"
+#include "host/cli/frame_list.h"
 #include "host/cli/window_commands.h"
 #include "host/window/window_events.h"
 
@@ -15,13 +18,23 @@ PF_Point point_of(const std::string& text) {
   return {std::stoi(m[1]), std::stoi(m[2])};
 }
 
+// The window's picture is PNG; a name of another format would claim what
+// the file is not.
+std::string png_name_problem(const std::string& name) {
+  std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == ".png" ? "" : "the window is written as PNG: name the file .png, not " + name;
+}
+
 void add_window_options(CLI::App* command, std::string& plugin, std::string& scene, A_long& frame,
                         double& zoom) {
   command->add_option("PLUGIN", plugin, "the effect's shared library")
       ->type_name("FILE")
       ->required();
-  command->add_option("SCENE", scene, "the scene file (JSON)")->type_name("FILE")->required();
-  command->add_option("--frame", frame, "the frame shown (default 0)")->type_name("N");
+  command->add_option("SCENE", scene, scene_file_help())->type_name("FILE")->required();
+  command->add_option("--frame", frame, "the frame shown (default 0)")
+      ->type_name("N")
+      ->check(frame_number_problem);
   command
       ->add_option("--zoom", zoom,
                    "window pixels per composition pixel (default 1); the window shows the whole "
@@ -39,7 +52,9 @@ WindowCommandLine::WindowCommandLine(CLI::App& app) {
   add_window_options(overlay_, plugin_, scene_, frame_, zoom_);
   overlay_->add_option("-o,--output", out_, "the picture to write (PNG)")
       ->type_name("OUT.png")
-      ->required();
+      ->required()
+      ->check(png_name_problem);
+  overlay_->add_flag("--force", force_, kForceHelp);
 
   drag_ = app.add_subcommand(
       "drag",
@@ -84,10 +99,11 @@ WindowCommandLine::WindowCommandLine(CLI::App& app) {
       ->check(CLI::Range(1, 10000))
       ->excludes(path);
   drag_->add_option("-o,--output", out_, "the scene to write")->type_name("OUT_SCENE")->required();
+  drag_->add_flag("--force", force_, kForceHelp);
 }
 
 int WindowCommandLine::run() const {
-  if (overlay_->parsed()) return overlay(plugin_, scene_, frame_, zoom_, out_);
+  if (overlay_->parsed()) return overlay(plugin_, scene_, frame_, zoom_, out_, force_);
   const PF_Modifiers keys = (shift_ ? PF_Mod_SHIFT_KEY : 0) | (ctrl_ ? PF_Mod_CMD_CTRL_KEY : 0) |
                             (alt_ ? PF_Mod_OPT_ALT_KEY : 0);
   std::vector<PF_Point> way;
@@ -95,7 +111,7 @@ int WindowCommandLine::run() const {
     way = straight_path(point_of(from_), point_of(to_), steps_);
   else
     for (const std::string& p : path_) way.push_back(point_of(p));
-  return drag(plugin_, scene_, frame_, zoom_, way, keys, out_);
+  return drag(plugin_, scene_, frame_, zoom_, way, keys, out_, force_);
 }
 
 }  // namespace fxhost::cli

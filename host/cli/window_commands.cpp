@@ -151,18 +151,19 @@ class ShownWindow {
 }  // namespace
 
 int overlay(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
-            const std::string& out) {
+            const std::string& out, bool force) {
   SceneSession session(plugin, scene, frame);
   require_composition_window_events(session, plugin);
   ShownWindow shown(session, zoom);
-  write_output_file(out, shown.window().png());
+  write_output_file(out, shown.window().png(), force);
   std::printf("drew the composition window (%d x %d) to %s\n", shown.view().width(),
               shown.view().height(), out.c_str());
   return session.finish();
 }
 
 int drag(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
-         const std::vector<PF_Point>& path, PF_Modifiers modifiers, const std::string& out) {
+         const std::vector<PF_Point>& path, PF_Modifiers modifiers, const std::string& out,
+         bool force) {
   SceneSession session(plugin, scene, frame);
   require_composition_window_events(session, plugin);
   ShownWindow shown(session, zoom);
@@ -175,7 +176,7 @@ int drag(const std::string& plugin, const std::string& scene, A_long frame, doub
   else
     std::printf("the effect did not take the click at %d,%d; nothing was dragged\n", from.h,
                 from.v);
-  session.save(out);
+  session.save(out, force);
   std::printf("saved the scene to %s\n", out.c_str());
   return session.finish();
 }

@@ -12,12 +12,13 @@ namespace fxhost::cli {
 // Draws the composition window at `zoom` (its overlay over the frame) into
 // the PNG file `out`.
 int overlay(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
-            const std::string& out);
+            const std::string& out, bool force);
 // Plays one gesture on the composition window at `zoom` along `path` in
 // window pixels (pressed at its first point, let go at its last), and saves
 // the scene then held to `out`.
 int drag(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
-         const std::vector<PF_Point>& path, PF_Modifiers modifiers, const std::string& out);
+         const std::vector<PF_Point>& path, PF_Modifiers modifiers, const std::string& out,
+         bool force);
 
 // Both commands on fxhost's command line.
 class WindowCommandLine {
@@ -34,7 +35,7 @@ class WindowCommandLine {
   A_long frame_ = 0;
   double zoom_ = 1;
   int steps_ = 5;
-  bool shift_ = false, ctrl_ = false, alt_ = false;
+  bool shift_ = false, ctrl_ = false, alt_ = false, force_ = false;
 };
 
 }  // namespace fxhost::cli

@@ -37,10 +37,8 @@ void AppliedEffect::edit_in_data(PF_InData& in, A_long frame) const {
     const A_long width = has_pixels(layer.kind) ? layer.width : comp.width;
     const A_long height = has_pixels(layer.kind) ? layer.height : comp.height;
     // The layer at the render's resolution.
-    in.width = static_cast<A_long>(std::int64_t(width) * comp.downsample_x.num /
-                                   std::int64_t(comp.downsample_x.den));
-    in.height = static_cast<A_long>(std::int64_t(height) * comp.downsample_y.num /
-                                    std::int64_t(comp.downsample_y.den));
+    in.width = downsampled(width, comp.downsample_x);
+    in.height = downsampled(height, comp.downsample_y);
     in.extent_hint = {0, 0, in.width, in.height};
     in.pixel_aspect_ratio = {layer.pixel_aspect.num, layer.pixel_aspect.den};
   }

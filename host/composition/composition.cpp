@@ -1,6 +1,7 @@
 #include "host/composition/composition.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace fxhost {
@@ -33,6 +34,12 @@ bool aims(const Layer& layer) {
     default:
       return false;
   }
+}
+
+A_long downsampled(A_long size, const PF_RationalScale& scale) {
+  const std::int64_t scaled = std::int64_t(size) * scale.num;
+  const std::int64_t den = scale.den;
+  return static_cast<A_long>((scaled + den - 1) / den);
 }
 
 }  // namespace fxhost

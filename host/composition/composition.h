@@ -28,4 +28,9 @@ struct Composition {
   A_long time_step() const;
 };
 
+// A layer's side of `size` pixels at the render's resolution: scaled, and
+// rounded up so that a layer of any size keeps at least a pixel, as a
+// rectangle shrunk keeps all it covered.
+A_long downsampled(A_long size, const PF_RationalScale& scale);
+
 }  // namespace fxhost

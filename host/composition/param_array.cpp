@@ -1,6 +1,8 @@
 #include "host/composition/param_array.h"
 
+#include "host/composition/param_range.h"
 #include "host/composition/param_values.h"
+#include "host/host_services.h"
 
 namespace fxhost {
 
@@ -33,7 +35,7 @@ PF_ParamDef param_at(EffectInstance& instance, CompositionHost& composition, std
 
 ParamArray::ParamArray(EffectInstance& instance, CompositionHost& composition,
                        ArbitraryData& arbitrary, A_long frame)
-    : instance_(instance), arbitrary_(arbitrary) {
+    : instance_(instance), arbitrary_(arbitrary), log_(composition.host().log()) {
   time_ = frame * composition.composition().time_step();
   defs_.reserve(instance.size());
   owned_.assign(instance.size(), nullptr);
@@ -65,10 +67,17 @@ void ParamArray::take_changes() {
       if (!owned_[i] && given == held) continue;
       if (owned_[i] == given) owned_[i] = nullptr;  // the instance takes it
     }
+    const std::optional<PF_ParamDefUnion> kept =
+        within_declared_range(instance_.definition(i), def.u);
+    if (!kept) {
+      log_.violation("the effect wrote a value that is not a number into parameter " +
+                     std::to_string(i) + "; the host kept the one it held");
+      continue;
+    }
     if (instance_.keyframes(i).empty())
-      instance_.set_value(i, def.u);
+      instance_.set_value(i, *kept);
     else
-      instance_.set_keyframe(i, time_, def.u);
+      instance_.set_keyframe(i, time_, *kept);
   }
 }
 

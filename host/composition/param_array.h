@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/composition/composition_host.h"
+#include "host/core/rule_log.h"
 #include "host/effect/arbitrary_data.h"
 #include "host/effect/effect_instance.h"
 
@@ -39,12 +40,14 @@ class ParamArray {
   PF_ParamDef** pointers() { return pointers_.data(); }
   // After a command that may change values (the user's change): each
   // parameter the effect marked changed becomes the instance's value at the
-  // frame (the keyframe there when it has keyframes).
+  // frame (the keyframe there when it has keyframes), within the range it
+  // was declared with; a number that is none is refused as a broken rule.
   void take_changes();
 
  private:
   EffectInstance& instance_;
   ArbitraryData& arbitrary_;
+  RuleLog& log_;
   A_long time_;
   std::vector<PF_ParamDef> defs_;
   std::vector<PF_Handle> owned_;  // by index: handles the host made for this call

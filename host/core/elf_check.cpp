@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "host/core/file_kind.h"
 #include "host/core/system_error_text.h"
 
 namespace fxhost {
@@ -15,7 +16,8 @@ namespace fxhost {
 std::string check_shared_object(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return system_error_text(errno);
-  if (S_ISDIR(status.st_mode)) return system_error_text(EISDIR);
+  // Opened, a pipe would wait for a writer for ever.
+  if (const std::string why = not_a_regular_file_text(status.st_mode); !why.empty()) return why;
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return system_error_text(errno);
   const auto size = static_cast<std::uint64_t>(file.tellg());

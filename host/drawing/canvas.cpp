@@ -10,7 +10,6 @@ namespace fxhost {
 
 namespace {
 // Cairo's own limit on an image surface's side.
-constexpr int kMaxSide = 32767;
 
 void set_source(cairo_t* cr, const DRAWBOT_ColorRGBA& c) {
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
@@ -18,7 +17,7 @@ void set_source(cairo_t* cr, const DRAWBOT_ColorRGBA& c) {
 }  // namespace
 
 Canvas::Canvas(int width, int height) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+  if (width < 1 || height < 1 || width > kMaxCanvasSide || height > kMaxCanvasSide)
     throw HostError("a window of " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels cannot be drawn on");
   surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

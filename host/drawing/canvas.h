@@ -9,6 +9,9 @@
 
 namespace fxhost {
 
+// The largest side of a picture Cairo holds, in pixels.
+inline constexpr int kMaxCanvasSide = 32767;
+
 class Canvas {
  public:
   // Transparent black, or a copy of `background` at its size. HostError for

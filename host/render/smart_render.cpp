@@ -56,10 +56,7 @@ PF_Rect SmartRender::whole_output() const {
   const std::optional<std::size_t> layer = composition_.effect_layer();
   const A_long width = layer ? composition_.layer_width(*layer) : comp.width;
   const A_long height = layer ? composition_.layer_height(*layer) : comp.height;
-  return {
-      0, 0,
-      static_cast<A_long>(std::int64_t(width) * comp.downsample_x.num / comp.downsample_x.den),
-      static_cast<A_long>(std::int64_t(height) * comp.downsample_y.num / comp.downsample_y.den)};
+  return {0, 0, downsampled(width, comp.downsample_x), downsampled(height, comp.downsample_y)};
 }
 
 PF_Err SmartRender::refuse(const std::string& breach) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "host/composition/composition_host.h"
 #include "host/core/host_error.h"
+#include "host/drawing/canvas.h"
 
 namespace fxhost {
 
@@ -99,14 +101,22 @@ WindowView composition_window(CompositionHost& composition, double frame, double
   if (!(zoom > 0) || !std::isfinite(zoom))
     throw HostError("a zoom of " + std::to_string(zoom) + " shows nothing");
   const Composition comp = composition.composition();
+  const double width = std::ceil(comp.width * zoom), height = std::ceil(comp.height * zoom);
+  if (width > kMaxCanvasSide || height > kMaxCanvasSide) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "a zoom of %g makes a window of %.0f x %.0f pixels; a window holds at most %d "
+                  "a side",
+                  zoom, width, height, kMaxCanvasSide);
+    throw HostError(text);
+  }
   LayerPlacement placement;
   if (const auto layer = composition.effect_layer()) {
     const Matrix4 world = composition.layer_to_world(*layer, frame);
     const auto& m = world.m;
     placement = {m[0], m[1], m[4], m[5], m[12], m[13]};
   }
-  return WindowView(static_cast<int>(std::ceil(comp.width * zoom)),
-                    static_cast<int>(std::ceil(comp.height * zoom)), placement, zoom);
+  return WindowView(static_cast<int>(width), static_cast<int>(height), placement, zoom);
 }
 
 }  // namespace fxhost

@@ -123,7 +123,8 @@ TEST_F(Gestures, ClicksGrabWhatTheyFallOn) {
 
 // Over the centre point, which is enabled and selected: the handle's inner
 // box grabs the position, its ring the anchor, and past the ring the point
-// takes the click; once the point is switched off nothing does.
+// takes the click; once the point is switched off nothing does. A point a
+// little off the handle's centre takes the clicks nearer to it.
 TEST_F(Gestures, TheTransformHandlesInnerBoxGrabsPositionItsRingTheAnchor) {
   select({{4, kCpPosition}});
   const PF_Point q = pixel_of(0, 0);
@@ -137,6 +138,15 @@ TEST_F(Gestures, TheTransformHandlesInnerBoxGrabsPositionItsRingTheAnchor) {
   stored_->get_cell(4).edit_handle(kCpPosition).enabled = false;
   ASSERT_EQ(click(q.h + 9, q.v), PF_Err_NONE) << message_;
   EXPECT_EQ(gesture().continue_refcon[0], tolvek::kNoDrag);
+
+  // 6 window px to the right: 4 layer px at zoom 1.5.
+  stored_->get_cell(4).edit_handle(kCpPosition).enabled = true;
+  stored_->get_cell(4).edit_handle(kCpPosition).x = 0.04f;
+  record_->grid = *stored_;
+  ASSERT_EQ(click(q.h + 5, q.v), PF_Err_NONE) << message_;
+  EXPECT_EQ(gesture().continue_refcon[0], tolvek::kDragHandles);
+  ASSERT_EQ(click(q.h + 2, q.v), PF_Err_NONE) << message_;
+  EXPECT_EQ(gesture().continue_refcon[0], tolvek::kDragPosition);
 }
 
 TEST_F(Gestures, DraggingAPointMovesItUnderTheAxisLockAndWritesItBack) {

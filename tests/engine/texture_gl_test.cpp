@@ -7,6 +7,7 @@
 
 #include "engine/cube_map_texture_object.h"
 #include "engine/gl_engine_error.h"
+#include "engine/isotropic_sampler.h"
 #include "engine/pixel_format.h"
 #include "engine/texture_allocation_proxy.h"
 #include "engine/texture_object.h"
@@ -173,6 +174,65 @@ TEST_F(TextureTest, FilterAndWrapModesSetTheirParameters) {
     EXPECT_EQ(anisotropy, c.max_anisotropy ? driver_max : 1.0f);
     EXPECT_EQ(wrap_s, c.gl_wrap);
     EXPECT_EQ(wrap_t, c.gl_wrap);
+    texture.unbind();
+  }
+}
+
+// The sampler stands in for a texture's own state on its unit: the same
+// filters, wrap and border colour, but no anisotropy; taken off again, the
+// unit reads the texture's own state.
+TEST_F(TextureTest, IsotropicSamplerTakesTheTexturesStateButItsAnisotropy) {
+  const SamplingCase cases[] = {
+      {0, GL_NEAREST, GL_NEAREST, false, 0, GL_CLAMP_TO_BORDER},
+      {1, GL_LINEAR, GL_LINEAR, true, 1, GL_CLAMP_TO_EDGE},
+      {2, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, true, 2, GL_REPEAT},
+  };
+  const IsotropicSampler sampler;
+  const GLfloat border[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  for (const SamplingCase& c : cases) {
+    SCOPED_TRACE("filter " + std::to_string(c.filter));
+    TextureObject texture(texture_key(GL_TEXTURE_2D, 0, 2, 4, 4, c.filter, c.wrap));
+    texture.bind(GL_TEXTURE0);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    texture.unbind();
+    {
+      const IsotropicReading reading(sampler, texture.get_gl_name(), 9);
+      GLint active = 0, bound_sampler = 0, bound_texture = 0;
+      glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+      EXPECT_EQ(active, GL_TEXTURE0);
+      glActiveTexture(GL_TEXTURE9);
+      glGetIntegerv(GL_SAMPLER_BINDING, &bound_sampler);
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_texture);
+      glActiveTexture(GL_TEXTURE0);
+      EXPECT_EQ(GLuint(bound_sampler), sampler.get_gl_name());
+      EXPECT_EQ(GLuint(bound_texture), texture.get_gl_name());
+
+      GLint min_filter = 0, mag_filter = 0, wrap_s = 0, wrap_t = 0;
+      GLfloat anisotropy = 0.0f, copied_border[4] = {};
+      glGetSamplerParameteriv(sampler.get_gl_name(), GL_TEXTURE_MIN_FILTER, &min_filter);
+      glGetSamplerParameteriv(sampler.get_gl_name(), GL_TEXTURE_MAG_FILTER, &mag_filter);
+      glGetSamplerParameteriv(sampler.get_gl_name(), GL_TEXTURE_WRAP_S, &wrap_s);
+      glGetSamplerParameteriv(sampler.get_gl_name(), GL_TEXTURE_WRAP_T, &wrap_t);
+      glGetSamplerParameterfv(sampler.get_gl_name(), GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+      glGetSamplerParameterfv(sampler.get_gl_name(), GL_TEXTURE_BORDER_COLOR, copied_border);
+      EXPECT_EQ(min_filter, c.min_filter);
+      EXPECT_EQ(mag_filter, c.mag_filter);
+      EXPECT_EQ(wrap_s, c.gl_wrap);
+      EXPECT_EQ(wrap_t, c.gl_wrap);
+      EXPECT_EQ(anisotropy, 1.0f);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(copied_border[i], border[i]);
+    }
+    GLint bound_sampler = -1;
+    glActiveTexture(GL_TEXTURE9);
+    glGetIntegerv(GL_SAMPLER_BINDING, &bound_sampler);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(bound_sampler, 0);
+    // The texture keeps its own anisotropy.
+    texture.bind(GL_TEXTURE0);
+    GLfloat anisotropy = 0.0f;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    EXPECT_EQ(anisotropy > 1.0f, c.max_anisotropy);
     texture.unbind();
   }
 }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "support/host_composition.h"
+#include "support/named_case.h"
 #include "support/stand_in_effect.h"
 
 namespace {
@@ -164,5 +167,117 @@ TEST_F(AppliedEffectTest, ASupervisedChangeIsFollowedByThirteenThenFourteen) {
   EXPECT_TRUE(effect.seen.empty());  // not supervised: the effect hears nothing
   EXPECT_EQ(instance.instance().value(2).sd.value, 3);
 }
+
+// What an effect writes into the array stays within what the parameter
+// declared: a host clamps it to the valid range (the range the effect
+// registered, whatever it wrote into the def it was handed) and refuses a
+// number that is none, so every value it holds can be stored and read again.
+struct WrittenValue {
+  std::string name;
+  PF_ParamDef declared;
+  std::function<void(PF_ParamDef&)> write;
+  std::function<void(const PF_ParamDefUnion&)> expect;
+  bool breach = false;  // whether the host reports the write as a broken rule
+};
+
+PF_ParamDef fixed_slider_def(double low, double high) {
+  PF_ParamDef def{};
+  def.param_type = PF_Param_FIX_SLIDER;
+  def.uu.id = 2;
+  def.u.fd.valid_min = def.u.fd.slider_min = to_fixed(low);
+  def.u.fd.valid_max = def.u.fd.slider_max = to_fixed(high);
+  return def;
+}
+
+PF_ParamDef popup_def(A_short choices) {
+  PF_ParamDef def{};
+  def.param_type = PF_Param_POPUP;
+  def.uu.id = 2;
+  def.u.pd.value = def.u.pd.dephault = 1;
+  def.u.pd.num_choices = choices;
+  def.u.pd.u.namesptr = "one|two|three";
+  return def;
+}
+
+PF_ParamDef checkbox_def() {
+  PF_ParamDef def{};
+  def.param_type = PF_Param_CHECKBOX;
+  def.uu.id = 2;
+  def.u.bd.u.nameptr = "on";
+  return def;
+}
+
+PF_ParamDef angle_def(double low, double high) {
+  PF_ParamDef def{};
+  def.param_type = PF_Param_ANGLE;
+  def.uu.id = 2;
+  def.u.ad.valid_min = to_fixed(low);
+  def.u.ad.valid_max = to_fixed(high);
+  return def;
+}
+
+class WrittenValueTest : public ::testing::TestWithParam<WrittenValue> {};
+
+TEST_P(WrittenValueTest, IsHeldWithinTheDeclaredRange) {
+  InProcessComposition host;
+  fxhost::Composition comp;
+  comp.layers.push_back(fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Solid"));
+  host.composition.set_composition(comp);
+  StandInEffect effect;
+  effect.params = {slider(1, 0, PF_ParamFlag_SUPERVISE), GetParam().declared};
+  const auto write = GetParam().write;
+  effect.on_change = [write](PF_ParamDef* p[]) {
+    write(*p[2]);
+    p[2]->uu.change_flags = PF_ChangeFlag_CHANGED_VALUE;
+  };
+  effect.declare(host.services);
+  ASSERT_EQ(host.services.params().size(), 3u);
+  NoArbitraryData arbitrary;
+  AppliedEffect instance(host.services, effect.entry(), arbitrary);
+  ASSERT_EQ(instance.set_up().err, PF_Err_NONE);
+  PF_ParamDefUnion value = instance.instance().definition(1).u;
+  value.sd.value = 5;
+  ASSERT_EQ(instance.change(1, value, 0).err, PF_Err_NONE);
+  GetParam().expect(instance.instance().value(2));
+  EXPECT_EQ(host.services.log().violations().size(), GetParam().breach ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrittenValueTest,
+    ::testing::Values(
+        WrittenValue{"slider_above", slider(2, 0), [](PF_ParamDef& d) { d.u.sd.value = 5840; },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.sd.value, 1000); }},
+        WrittenValue{"slider_below_with_its_range_widened", slider(2, 0),
+                     [](PF_ParamDef& d) {
+                       d.u.sd.valid_min = -100000;
+                       d.u.sd.value = -5840;
+                     },
+                     [](const PF_ParamDefUnion& u) {
+                       EXPECT_EQ(u.sd.value, -1000);
+                       EXPECT_EQ(u.sd.valid_min, -1000);
+                     }},
+        WrittenValue{"float_above", float_slider(2, 0.5, 0, 1),
+                     [](PF_ParamDef& d) { d.u.fs_d.value = 2.5; },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.fs_d.value, 1.0); }},
+        WrittenValue{"float_not_a_number_is_refused", float_slider(2, 0.5, 0, 1),
+                     [](PF_ParamDef& d) { d.u.fs_d.value = std::nan(""); },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.fs_d.value, 0.5); }, true},
+        WrittenValue{"fixed_below", fixed_slider_def(-5000, 5000),
+                     [](PF_ParamDef& d) { d.u.fd.value = to_fixed(-5840.25); },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.fd.value, to_fixed(-5000)); }},
+        WrittenValue{"angle_above", angle_def(-90, 90),
+                     [](PF_ParamDef& d) { d.u.ad.value = to_fixed(400); },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.ad.value, to_fixed(90)); }},
+        WrittenValue{"angle_of_any_size", angle_def(0, 0),
+                     [](PF_ParamDef& d) { d.u.ad.value = to_fixed(720); },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.ad.value, to_fixed(720)); }},
+        WrittenValue{"popup_past_its_choices", popup_def(3),
+                     [](PF_ParamDef& d) { d.u.pd.value = 9; },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.pd.value, 3); }},
+        WrittenValue{"popup_of_no_choice", popup_def(3), [](PF_ParamDef& d) { d.u.pd.value = 0; },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.pd.value, 1); }},
+        WrittenValue{"checkbox_of_seven", checkbox_def(), [](PF_ParamDef& d) { d.u.bd.value = 7; },
+                     [](const PF_ParamDefUnion& u) { EXPECT_EQ(u.bd.value, 1); }}),
+    CaseName());
 
 }  // namespace

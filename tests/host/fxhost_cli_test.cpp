@@ -2,12 +2,14 @@
 // it writes and what it prints.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,24 @@ TEST_P(BadFileExitsOne, WithOneLineNamingTheFile) {
 const std::string kFolder = ::testing::TempDir();
 const std::string kExample = std::string(EXAMPLES) + "/lit_photo.scene.json";
 
+// A named pipe no one writes to or reads from.
+std::string make_pipe() {
+  const std::string path = new_folder("fxhost_cli") + "/pipe";
+  if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("no pipe");
+  return path;
+}
+const std::string kPipe = make_pipe();
+
+// A file of `bytes` zero bytes that takes no room on the disk.
+std::string make_sparse_file(const std::string& name, off_t bytes) {
+  const std::string path = new_folder("fxhost_cli") + "/" + name;
+  write_bytes(path, "");
+  if (truncate(path.c_str(), bytes) != 0) throw std::runtime_error("no sparse file");
+  return path;
+}
+const std::string kHugeScene = make_sparse_file("huge.scene.json", (256 << 20) + 1);
+const std::string kHugeGrid = make_sparse_file("huge.grid", (1 << 20) + 1);
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileExitsOne,
     ::testing::Values(
@@ -125,14 +145,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing_scene",
                 {"scene", kEffect, "/nonexistent/s.json", "--check"},
                 "/nonexistent/s.json",
-                "no such file or directory"}),
+                "no such file or directory"},
+        // Inputs that never end or never come, refused before a byte is read.
+        BadFile{"scene_from_a_device",
+                {"scene", kEffect, "/dev/zero", "--check"},
+                "/dev/zero",
+                "is a character device, not a regular file"},
+        BadFile{"grid_from_a_device",
+                {"grid", kEffect, "--read", "/dev/zero"},
+                "/dev/zero",
+                "is a character device, not a regular file"},
+        BadFile{"scene_from_a_pipe",
+                {"scene", kEffect, kPipe, "--check"},
+                kPipe,
+                "is a pipe, not a regular file"},
+        BadFile{"grid_from_a_pipe",
+                {"grid", kEffect, "--read", kPipe},
+                kPipe,
+                "is a pipe, not a regular file"},
+        BadFile{"plugin_is_a_pipe",
+                {"info", kPipe},
+                kPipe,
+                "cannot load library: is a pipe, not a regular file"},
+        BadFile{"output_to_a_pipe_no_one_reads",
+                {"grid", kEffect, "--write", kPipe},
+                kPipe,
+                "a pipe no one reads"},
+        BadFile{"scene_too_large",
+                {"scene", kEffect, kHugeScene, "--check"},
+                kHugeScene,
+                "larger than 256 MiB, the most fxhost reads of a scene"},
+        BadFile{"grid_too_large",
+                {"grid", kEffect, "--read", kHugeGrid},
+                kHugeGrid,
+                "larger than 1 MiB, the most fxhost reads of a grid"}),
     CaseName());
+
+// Each command that reads a file says how much of it it reads.
+TEST(FxhostHelp, StatesTheSizeLimitOfWhatItReads) {
+  EXPECT_TRUE(mentions(run_fxhost({"scene", "--help"}).out, "at most 256 MiB"));
+  EXPECT_TRUE(mentions(run_fxhost({"grid", "--help"}).out, "at most 1 MiB"));
+  EXPECT_TRUE(mentions(run_fxhost({"render", "--help"}).out, "at most 256 MiB"));
+}
 
 TEST(FxhostOutput, AFullDeviceStaysADevice) {
   run_fxhost({"grid", kEffect, "--write", "/dev/full"});
   struct stat status;
   ASSERT_EQ(stat("/dev/full", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// A pipe something reads takes the bytes as they are: standard output, here.
+TEST(FxhostOutput, APipeSomethingReadsIsWrittenInPlace) {
+  const FxhostRun run = run_fxhost({"grid", kEffect, "--write", "/dev/stdout"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 4), "QRVN");
+  EXPECT_TRUE(mentions(run.out, "QRVNwrote 663 bytes to /dev/stdout\n")) << run.out;
 }
 
 TEST(FxhostOutput, AFailedWriteLeavesNoFile) {
@@ -174,6 +242,10 @@ TEST_P(RefusedGridExitsOne, ShowingTheEffectsAnswer) {
   EXPECT_EQ(run.out, GetParam().answer);
   EXPECT_TRUE(mentions(run.err, "fxhost: " + path + ": the effect refused the stored grid"))
       << run.err;
+  // A result code comes with what it means.
+  if (mentions(run.out, "result: 512")) {
+    EXPECT_TRUE(mentions(run.err, "(result 512, internal structure damaged)")) << run.err;
+  }
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
@@ -346,5 +418,171 @@ TEST(FxhostScene, ANewRowCountRewritesThePointsAndEnablesTheirControls) {
   EXPECT_FALSE(mentions(disabled, "\n  95 ")) << disabled;
   EXPECT_TRUE(mentions(disabled, "\n  112 ")) << disabled;
 }
+
+}  // namespace
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// An output named by a symbolic link is written where the link points; the
+// link stays.
+TEST(FxhostOutput, ALinkIsFollowedToTheFileItNames) {
+  const std::string folder = new_folder("fxhost_cli");
+  write_bytes(folder + "/real.grid", "old");
+  ASSERT_EQ(symlink("real.grid", (folder + "/link.grid").c_str()), 0);
+  ASSERT_EQ(symlink("made.grid", (folder + "/dangling.grid").c_str()), 0);
+  for (const char* name : {"/link.grid", "/dangling.grid"}) {
+    const FxhostRun run = run_fxhost({"grid", kEffect, "--write", folder + name});
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  struct stat status;
+  ASSERT_EQ(lstat((folder + "/link.grid").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(read_file(folder + "/real.grid").size(), 663u);
+  EXPECT_EQ(read_file(folder + "/made.grid").size(), 663u);
+  EXPECT_EQ(entries(folder),
+            (std::vector<std::string>{"dangling.grid", "link.grid", "made.grid", "real.grid"}));
+}
+
+// A file without write permission is not replaced unless --force asks for it.
+TEST(FxhostOutput, AReadOnlyFileIsReplacedOnlyWithForce) {
+  const std::string folder = new_folder("fxhost_cli");
+  const std::string grid = folder + "/kept.grid";
+  write_bytes(grid, "old");
+  ASSERT_EQ(chmod(grid.c_str(), 0444), 0);
+  const FxhostRun refused = run_fxhost({"grid", kEffect, "--write", grid});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "fxhost: " + grid + ": read-only; --force replaces it\n");
+  EXPECT_EQ(read_file(grid), "old");
+  const FxhostRun forced = run_fxhost({"grid", kEffect, "--write", grid, "--force"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(read_file(grid).size(), 663u);
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"kept.grid"});
+}
+
+TEST(FxhostHelp, EachCommandThatWritesNamesForce) {
+  for (const char* command : {"grid", "scene", "render", "overlay", "drag"})
+    EXPECT_TRUE(mentions(run_fxhost({command, "--help"}).out, "--force")) << command;
+}
+
+// A frame number below 0 is misuse, told in a line of its own.
+class NegativeFrame : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(NegativeFrame, IsMisuseWithAShortReason) {
+  const FxhostRun run = run_fxhost(GetParam().args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+            "fxhost: --frame: expected a frame number, 0 or more, not -1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NegativeFrame,
+    ::testing::Values(
+        Arguments{"render", {"render", "x.so", "s.json", "-o", "x.png", "--frame", "-1"}},
+        Arguments{"scene", {"scene", "x.so", "s.json", "--save", "o.json", "--frame", "-1"}},
+        Arguments{"overlay", {"overlay", "x.so", "s.json", "-o", "o.png", "--frame", "-1"}},
+        Arguments{"drag",
+                  {"drag", "x.so", "s.json", "--from", "1,1", "--to", "2,2", "-o", "o.json",
+                   "--frame", "-1"}}),
+    CaseName());
+
+// A scene of the rendering stand-in whose layer, field or parameter names
+// hold terminal control sequences: fxhost prints them escaped, so that no
+// byte of them reaches the terminal.
+struct ControlText {
+  std::string name;
+  std::string layer_name;
+  std::string extra_field;
+  std::vector<std::string> mode;
+  int status;
+  std::string shown;  // what the output or the error shows
+};
+
+class ControlTextInNames : public ::testing::TestWithParam<ControlText> {};
+
+TEST_P(ControlTextInNames, IsShownEscaped) {
+  const ControlText& c = GetParam();
+  const std::string folder = new_folder("fxhost_cli");
+  const std::string scene = folder + "/s.json";
+  nlohmann::json document = {
+      {"format", "fxhost-scene"},
+      {"version", 1},
+      {"effect", "Test Plugin"},
+      {"composition", {{"width", 8}, {"height", 8}, {"fps", 25}, {"frames", 1}, {"depth", 8}}},
+      {"layers", {{{"name", c.layer_name}, {"kind", "solid"}}}},
+      {"effect_layer", c.layer_name}};
+  if (!c.extra_field.empty()) document["composition"][c.extra_field] = 1;
+  write_bytes(scene, document.dump());
+  std::vector<std::string> args{"scene", TEST_PLUGIN_RENDER, scene};
+  args.insert(args.end(), c.mode.begin(), c.mode.end());
+  const FxhostRun run = run_fxhost(args);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_TRUE(mentions(run.out + run.err, c.shown)) << run.out << run.err;
+  for (const std::string* text : {&run.out, &run.err})
+    for (char byte : *text)
+      EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20)
+          << "control byte " << int(byte) << " in " << *text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControlTextInNames,
+    ::testing::Values(
+        ControlText{"layer_name",
+                    "\x1b]0;owned\x07Plate\x1b[2J",
+                    "",
+                    {"--check"},
+                    0,
+                    "  1 \\033]0;owned\\aPlate\\033[2J: solid, 8 x 8, the effect's layer\n"},
+        ControlText{"unknown_field",
+                    "Plate",
+                    "\x1b[31mred",
+                    {"--check"},
+                    1,
+                    "composition.\\033[31mred: unknown field\n"},
+        ControlText{"parameter_name",
+                    "Plate",
+                    "",
+                    {"--set", "\x1b[2J\r=1", "--save", "/nonexistent/o.json"},
+                    1,
+                    "fxhost: --set \\033[2J\\r: the effect has no parameter named "
+                    "\"\\033[2J\\r\"\n"},
+        ControlText{"two_byte_control",
+                    "Plate\xc2\x9b"
+                    "31m",
+                    "",
+                    {"--check"},
+                    0,
+                    "  1 Plate\\u009b31m: solid"}),
+    CaseName());
+
+// Out of memory is said in words. AddressSanitizer ends a process whose
+// allocation fails instead of throwing, so only a build without it runs
+// fxhost out of memory; its words are checked in host_test as well.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(FxhostMemory, RunningOutIsSaidInWords) {
+  const std::string folder = new_folder("fxhost_cli");
+  const std::string scene = folder + "/vast.json";
+  write_bytes(
+      scene,
+      nlohmann::json{
+          {"format", "fxhost-scene"},
+          {"version", 1},
+          {"effect", "Test Plugin"},
+          {"composition",
+           {{"width", 30000}, {"height", 30000}, {"fps", 25}, {"frames", 1}, {"depth", 32}}},
+          {"layers", {{{"name", "Plate"}, {"kind", "solid"}}}},
+          {"effect_layer", "Plate"}}
+          .dump());
+  FxhostLimits limits;
+  limits.max_address_space_bytes = 2048l << 20;
+  const FxhostRun run = run_fxhost({"scene", TEST_PLUGIN_RENDER, scene, "--check"}, limits);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: out of memory\n");
+}
+#endif
 
 }  // namespace

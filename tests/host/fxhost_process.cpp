@@ -27,6 +27,11 @@ FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits) 
                          static_cast<rlim_t>(limits.max_file_bytes)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (limits.max_address_space_bytes >= 0) {
+      const rlimit limit{static_cast<rlim_t>(limits.max_address_space_bytes),
+                         static_cast<rlim_t>(limits.max_address_space_bytes)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     std::vector<char*> argv{const_cast<char*>(FXHOST)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -12,6 +12,8 @@ struct FxhostRun {
 struct FxhostLimits {
   // Largest file the process may write (its RLIMIT_FSIZE), -1 for no limit.
   long max_file_bytes = -1;
+  // Largest address space (its RLIMIT_AS), -1 for no limit.
+  long max_address_space_bytes = -1;
 };
 
 // Runs fxhost with `args`, TOLVEK_VERBOSE removed from its environment.

@@ -44,3 +44,13 @@ add_test(NAME fxhost_render_kalivrant_quarter_twist
     -o ${CMAKE_CURRENT_BINARY_DIR}/kalivrant_quarter_twist.png)
 set_tests_properties(fxhost_render_kalivrant_quarter_twist PROPERTIES TIMEOUT 120
   PASS_REGULAR_EXPRESSION "info: [0-9.]+ K triangles")
+
+# Its frames through the host's frame request: what only its wiring adds.
+tolvek_test(host_kalivrant_frame_gl_test
+  SOURCES kalivrant_frame_gl_test.cpp
+  LIBRARIES fxhost_core)
+if(TARGET host_kalivrant_frame_gl_test)  # not made without GL tests
+  add_dependencies(host_kalivrant_frame_gl_test Tolvek_Kalivrant)
+  target_compile_definitions(host_kalivrant_frame_gl_test PRIVATE
+    KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
+endif()

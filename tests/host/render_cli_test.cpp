@@ -3,18 +3,24 @@
 // from its file, a part of the output against the whole, and what it
 // refuses.
 #include <OpenImageIO/imageio.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fxhost_process.h"
@@ -82,7 +88,8 @@ TEST(FxhostRender, ARangeWithAFailingFrameWritesTheOthersAndCountsTheFailure) {
   EXPECT_EQ(entries(folder),
             (std::vector<std::string>{"out_00.png", "out_01.png", "out_03.png", "s.json"}));
   EXPECT_EQ(run.err,
-            "fxhost: frame 2 failed (error 512): frame refused\nfxhost: 1 of 4 frames failed\n");
+            "fxhost: frame 2 failed (error 512, internal structure damaged): frame refused\n"
+            "fxhost: 1 of 4 frames failed\n");
   // Not a terminal: a line per frame, each with its time and the time left.
   const std::regex progress(
       "frame 0, 1 of 4: \\d+\\.\\d\\d s, about \\d+\\.\\d\\d s left\n"
@@ -188,6 +195,25 @@ TEST(FxhostRender, ARegionIsTheCropOfTheWholeFrame) {
             << x << ", " << y;
 }
 
+// Downsampled, a layer keeps at least a pixel each way: the 64 x 36 photo at
+// a 64th is one pixel, and at a 10th 7 x 4 (its size divided, rounded up).
+TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixels) {
+  for (const auto& [factor, width, height] : {std::tuple{64, 1, 1}, std::tuple{10, 7, 4}}) {
+    SCOPED_TRACE(factor);
+    const std::string folder = new_folder("fxhost_render_");
+    std::ifstream original(write_scene(folder));
+    nlohmann::json scene = nlohmann::json::parse(original);
+    scene["composition"]["downsample"] = {factor, factor};
+    std::ofstream(folder + "/s.json") << scene.dump();
+    const FxhostRun run =
+        run_fxhost({"render", kRenderer, folder + "/s.json", "-o", folder + "/small.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Image small = read_image(folder + "/small.png", true);
+    EXPECT_EQ(small.width, width);
+    EXPECT_EQ(small.height, height);
+  }
+}
+
 TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
   const std::string folder = new_folder("fxhost_render_");
   const std::string out = folder + "/big.exr";
@@ -197,6 +223,73 @@ TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
             "fxhost: frame 0 failed: " + out + ": file too large\nfxhost: 1 of 1 frames failed\n");
   EXPECT_EQ(entries(folder), std::vector<std::string>{"s.json"});
 }
+
+// fxhost started without waiting for it, its output thrown away.
+pid_t start_fxhost(const std::vector<std::string>& args) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("no fork");
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(FXHOST)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(FXHOST, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+// Blocks until a file whose name starts with a dot appears in the watched
+// folder: a file being written. False after 60 s without one.
+bool hidden_file_appears(int watch) {
+  alignas(inotify_event) char events[4096];
+  pollfd ready{watch, POLLIN, 0};
+  while (poll(&ready, 1, 60000) > 0) {
+    const ssize_t n = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if (event->len > 0 && event->name[0] == '.') return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return false;
+}
+
+// Stopped while it writes a frame, fxhost leaves no part of it: the frames
+// it wrote are whole, the one in flight is gone, and it exits as a shell
+// expects of a command stopped by the signal (128 + its number).
+class InterruptedRender : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedRender, LeavesWholeFramesOnlyAndExitsWithTheSignal) {
+  const std::string folder = new_folder("fxhost_render_");
+  const std::string scene = write_scene(folder);
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+  const pid_t child =
+      start_fxhost({"render", kRenderer, scene, "-o", folder + "/f_#.exr", "--frames", "0-11"});
+  const bool writing = hidden_file_appears(watch);
+  kill(child, GetParam());
+  close(watch);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(writing) << "no frame was written";
+  for (const std::string& name : entries(folder)) {
+    EXPECT_NE(name[0], '.') << name;
+    if (name != "s.json" && name[0] != '.') {
+      EXPECT_EQ(read_image(folder + "/" + name, false).width, 64) << name;
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRender, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGINT ? "interrupt" : "terminate");
+                         });
 
 struct Refused {
   std::string name;

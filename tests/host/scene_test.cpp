@@ -229,7 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "layers[1].name: given twice"},
         BadText{"name_given_twice_after_an_array", R"({"l": [[1, 2], {"x": {"y": 1}, "x": 2}]})",
                 "l[1].x: given twice"},
-        BadText{"not_json", "{\"a\": ", "not a JSON document: syntax error"}),
+        BadText{"not_json", "{\"a\": ", "not a JSON document: syntax error"},
+        // Numbers beyond a double's range name their field.
+        BadText{"number_too_large", R"({"layers": [{"intensity": 1e999}]})",
+                "layers[0].intensity: a number out of range: 1e999"},
+        BadText{"negative_number_too_large", R"({"a": {"b": [1, 2, -1e400]}})",
+                "a.b[2]: a number out of range: -1e400"},
+        BadText{"number_too_large_alone", "1e999", "a number out of range: 1e999"}),
     CaseName());
 
 }  // namespace

@@ -339,6 +339,22 @@ TEST_P(GridEditor, SelectionFollowsMarqueesAndClicksWithTheirKeys) {
   EXPECT_EQ(grid.at({1, 1}).y, 0.0);
 }
 
+// A drag far past the edge of a small window asks for a point beyond what
+// its parameter holds; the host keeps the parameter at the end of its range,
+// and the scene it saves loads again.
+TEST_P(GridEditor, ADragPastTheParametersRangeSavesASceneThatLoadsAgain) {
+  const std::string saved =
+      drag(scene(true), "far", {"--zoom", "0.05", "--from", "0,0", "--to", "300,200"});
+  const auto [x, y] = point_params(read_json(saved), 0, 0);
+  EXPECT_EQ(x, 5000.0);
+  EXPECT_NEAR(y, -kCompHeight / 2 + 200 / 0.05, 0.01);
+  const FxhostRun check = fxhost({"scene", saved, "--check"});
+  EXPECT_EQ(check.status, 0) << check.err;
+  const FxhostRun again = fxhost({"scene", saved, "--save", folder_ + "/again.scene.json"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(read_json(folder_ + "/again.scene.json"), read_json(saved));
+}
+
 INSTANTIATE_TEST_SUITE_P(Deliverables, GridEditor,
                          ::testing::Values(Deliverable{"OndrafelPro", ONDRAFEL_PLUGIN},
                                            Deliverable{"Kalivrant", KALIVRANT_PLUGIN}),
@@ -387,6 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
         Arguments{"overlay_zoom_zero", {"overlay", "x.so", "s.json", "--zoom", "0", "-o", "o.png"}},
         Arguments{"overlay_zoom_not_a_number",
                   {"overlay", "x.so", "s.json", "--zoom", "near", "-o", "o.png"}},
+        Arguments{"overlay_to_a_tiff", {"overlay", "x.so", "s.json", "-o", "o.tif"}},
         Arguments{"drag_without_output", kDrag},
         Arguments{"drag_without_from", {"drag", "x.so", "s.json", "--to", "3,4", "-o", "o.json"}},
         Arguments{"drag_point_of_one_number",
@@ -474,6 +491,10 @@ INSTANTIATE_TEST_SUITE_P(
             std::string(EXAMPLES) +
                 "/lit_photo.scene.json: effect: a scene of \"Tolvek Ondrafel Pro\", not of "
                 "\"Window Stand-in\""},
+        BadFile{"window_too_large",
+                {"overlay", kStandIn, kScene, "--zoom", "1e9", "-o", "o.png"},
+                "a zoom of 1e+09 makes a window of 64000000000 x 48000000000 pixels; a window "
+                "holds at most 32767 a side"},
         BadFile{"frame_past_the_end",
                 {"overlay", kStandIn, kScene, "--frame", "10", "-o", "o.png"},
                 "frame 10 is not in the composition (0 to 9)"},

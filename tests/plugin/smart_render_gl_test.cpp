@@ -9,6 +9,7 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -261,6 +262,41 @@ TEST_F(SmartRender, ALayerOffTheCompositionIsAnEmptyFrameNotAFailure) {
     EXPECT_EQ(frame.output, nullptr);
     EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
     services().log().clear();
+  }
+}
+
+// The effect's layer larger than the composition and centred on it: the
+// composition shows its pixels 8 to 72 across and 6 to 54 down. Text and
+// shape layers have no rectangle of their own there: they answer what was
+// asked.
+TEST_F(SmartRender, PreRenderAnswersTheCompositionsPartOfTheLayerOrTheRequestOfTextAndShape) {
+  const struct {
+    const char* name;
+    fxhost::LayerKind kind;
+    PF_Rect max_result;
+    PF_Rect result;
+  } cases[] = {
+      {"footage", fxhost::LayerKind::kFootage, {8, 6, 72, 54}, {8, 6, 40, 30}},
+      {"text", fxhost::LayerKind::kText, {0, 0, 40, 30}, {0, 0, 40, 30}},
+      {"shape", fxhost::LayerKind::kShape, {0, 0, 40, 30}, {0, 0, 40, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fxhost::Composition comp = composition();
+    fxhost::Layer layer = fxhost::make_layer(comp, c.kind, "Plate");
+    layer.width = 80;
+    layer.height = 60;
+    fxhost::center_anchor(layer);
+    layer.pixels = fxhost::LayerPixels::filled(80, 60, {1.0f, 0.2f, 0.6f, 0.4f});
+    comp.layers = {layer};
+    start(std::move(comp));
+    const fxhost::FrameOutcome frame = render({0, 0, 40, 30});
+    ASSERT_EQ(frame.result.err, PF_Err_NONE) << frame.result.message;
+    const auto as_tuple = [](const PF_Rect& r) {
+      return std::make_tuple(r.left, r.top, r.right, r.bottom);
+    };
+    EXPECT_EQ(as_tuple(frame.max_result_rect), as_tuple(c.max_result));
+    EXPECT_EQ(as_tuple(frame.result_rect), as_tuple(c.result));
   }
 }
 

@@ -214,8 +214,10 @@ struct LitFrame {
   std::shared_ptr<TestLights> lights;
   std::shared_ptr<TestInstancing> instancing = std::make_shared<TestInstancing>();
   TestMaterial material;
-  // The layer's position in pixels from the composition centre.
+  // The layer's position in pixels from the composition centre, and its
+  // rotation about x, y and z in degrees.
   Point3d position;
+  Point3d rotation;
   // Drawn into the shadow maps only, beside the frame's scene.
   std::shared_ptr<ISGNode> occluder;
   // Nearest texels by default; bilinear reads between them. Anisotropic
@@ -260,12 +262,41 @@ class LitSceneTest : public TessellationTest {
     static ModelingTransform model_of(const LitFrame& frame) {
       Matrix4d identity;
       identity.set_identity();
-      return ModelingTransform({0, 0, 0}, {0, 0, 0}, {1, 1, 1}, frame.position, {0, 0, 0}, {0, 0},
-                               {0, 0}, identity, identity, frame.comp, frame.comp);
+      return ModelingTransform(frame.rotation, {0, 0, 0}, {1, 1, 1}, frame.position, {0, 0, 0},
+                               {0, 0}, {0, 0}, identity, identity, frame.comp, frame.comp);
     }
   };
 
+  // The frame's scene as a renderer receives it.
+  struct DrawnScene {
+    SceneGraph& graph;
+    const std::shared_ptr<IVirtualCameraParameters>& camera;
+    ILightCollection& lights;
+    ShadowCasterCollection& shadows;
+    IDeformationCollection& deformation;
+  };
+  using DrawScene = std::function<void(const DrawnScene&, RenderTarget&)>;
+
+  // Drawn by the lighting pass of the frame's bit depth, both sides lit.
   Image render(const LitFrame& frame) {
+    return render(frame, [&](const DrawnScene& scene, RenderTarget& target) {
+      const MaterialShadingSettings shading(0.0f, false);
+      const DisplacementSettings displacement;
+      run_lighting_pass(*program_for({frame.bit_depth, false, false, 0}), false,
+                        {scene.graph,
+                         *scene.camera,
+                         scene.lights,
+                         scene.shadows,
+                         0,
+                         {0, 0},
+                         shading,
+                         scene.deformation,
+                         displacement},
+                        target);
+    });
+  }
+
+  Image render(const LitFrame& frame, const DrawScene& draw) {
     NeverAbort abort;
     std::shared_ptr<ITextureObject> source =
         engine().upload_texture(frame.layer->view(), GL_TEXTURE0, frame.bilinear ? 1 : 0, 1, 0);
@@ -295,19 +326,7 @@ class LitSceneTest : public TessellationTest {
                                    sources, deformation, engine().get_shadow_map_array());
     std::shared_ptr<RenderTarget> target = engine().acquire_render_target(
         frame.comp.width, frame.comp.height, 1, frame.bit_depth, false, 0, 1);
-    const MaterialShadingSettings shading(0.0f, false);
-    const DisplacementSettings displacement;
-    run_lighting_pass(*program_for({frame.bit_depth, false, false, 0}), false,
-                      {*built.graph,
-                       *built.camera,
-                       *frame.lights,
-                       shadows,
-                       0,
-                       {0, 0},
-                       shading,
-                       deformation,
-                       displacement},
-                      *target);
+    draw({*built.graph, built.camera, *frame.lights, shadows, deformation}, *target);
     std::shared_ptr<I2dArrayAccessor> pixels =
         wrap_readback_pbo(read_back_render_target(engine(), *target), target->get_width(),
                           target->get_height(), frame.bit_depth);

@@ -220,5 +220,56 @@ TEST_F(TopologyTest, ContourEdgesGetPlainWallTags) {
   EXPECT_EQ(log_.dropped(), 0u);
 }
 
+// The walls along the contour face the transparent side: their shading
+// normal is the alpha's slope across the wall, dadu = -1 a unit of s for the
+// ramp (none along t), along the surface's tangent; with the alpha channel
+// chosen it leans the rim's own normal that way, by the displacement scale
+// plus ten, less as the scale grows.
+TEST_F(TopologyTest, ContourWallNormalsFollowTheAlphaSlope) {
+  std::shared_ptr<RenderTarget> height_map = test::make_height_map(engine(), 256, 16, alpha_ramp);
+  const struct {
+    const char* name;
+    int channel;
+    bool keeps_rim_normal;
+  } cases[] = {{"alpha channel", 4, true}, {"red channel, not premultiplied", 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisplacementSettings displacement;
+    displacement.polygonal_alpha_clip = true;
+    displacement.alpha_clip_level = 0.5f;
+    displacement.channel = c.channel;
+    displacement.premultiply = false;
+    displacement.scale = 2.0f;
+    displacement.bias = kBias;
+    std::shared_ptr<PBO> buffer = tessellate(height_map, displacement, true);
+    const GLuint front = log_.last(TessellationPass::kAlphaClip)->written;
+    const std::vector<MeshVertex> mesh = test::read_buffer<MeshVertex>(*buffer, 3 * triangles_);
+    const double lean = 2.0 + 10.0 * (1.0 - 0.2 * 0.2 * (3.0 - 2.0 * 0.2));
+    const double dadu = -1.0;
+    int checked = 0;
+    for (std::size_t i = 6 * front; i < mesh.size(); ++i) {
+      const MeshVertex& v = mesh[i];
+      if (std::abs(v.u - 0.5) > kContourTolerance || v.v <= 0.0f || v.v >= 1.0f) continue;
+      const SurfaceFrame f = test::reference_frame(*surface_.knots, v.u, v.v);
+      // The front rim moved along the surface normal (toward -z), the back
+      // rim against it.
+      const double side = v.position.z < 0.0f ? 1.0 : -1.0;
+      const double weight = c.keeps_rim_normal ? lean : 1.0;
+      const double expected[3] = {
+          (c.keeps_rim_normal ? side * f.normal.x : 0.0) + weight * dadu * f.tangent.x,
+          (c.keeps_rim_normal ? side * f.normal.y : 0.0) + weight * dadu * f.tangent.y,
+          (c.keeps_rim_normal ? side * f.normal.z : 0.0) + weight * dadu * f.tangent.z};
+      const double actual[3] = {v.normal.x, v.normal.y, v.normal.z};
+      const double tangent = std::sqrt(f.tangent.x * f.tangent.x + f.tangent.y * f.tangent.y +
+                                       f.tangent.z * f.tangent.z);
+      for (int axis = 0; axis < 3; ++axis)
+        ASSERT_NEAR(actual[axis], expected[axis], 0.02 * weight * tangent)
+            << "axis " << axis << " at " << v.u << ", " << v.v;
+      ++checked;
+    }
+    EXPECT_GT(checked, 4 * kSubdivisions);
+  }
+}
+
 }  // namespace
 }  // namespace tolvek
