@@ -39,12 +39,36 @@ inline bool verbose_requested(const char* value) {
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
-inline void debug_output(const std::string& text, DebugText kind = DebugText::kVerbose) {
+namespace debug_output_detail {
+
+// Read once, at the first output.
+inline bool verbose() {
   static const bool verbose = verbose_requested(std::getenv("TOLVEK_VERBOSE"));
+  return verbose;
+}
+
+}  // namespace debug_output_detail
+
+inline void debug_output(const std::string& text, DebugText kind = DebugText::kVerbose) {
   std::lock_guard<std::mutex> lock(debug_output_detail::sink_mutex());
   if (debug_output_detail::current_sink()) {
     debug_output_detail::current_sink()(text);
-  } else if (kind == DebugText::kError || verbose) {
+  } else if (kind == DebugText::kError || debug_output_detail::verbose()) {
+    std::cerr << text;
+  }
+}
+
+// The same for failure paths that must not allocate (destructors, the
+// closing half of guards, memory running out): without a sink the text goes
+// out as it is; a sink gets it only when a copy can be made.
+inline void debug_output(const char* text, DebugText kind = DebugText::kVerbose) noexcept {
+  std::lock_guard<std::mutex> lock(debug_output_detail::sink_mutex());
+  if (debug_output_detail::current_sink()) {
+    try {
+      debug_output_detail::current_sink()(text);
+    } catch (...) {
+    }
+  } else if (kind == DebugText::kError || debug_output_detail::verbose()) {
     std::cerr << text;
   }
 }

@@ -47,6 +47,9 @@ void AccumulationBuffer::accumulate(RenderTarget& source, double weight) {
     TOLVEK_CHECK_GL();
 
     const auto w = static_cast<GLfloat>(weight);
+    // The equation too: whatever a failed pass left would not sum.
+    glBlendEquation(GL_FUNC_ADD);
+    TOLVEK_CHECK_GL();
     glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
     TOLVEK_CHECK_GL();
     glBlendColor(w, w, w, w);

@@ -32,8 +32,9 @@ class AccumulationBuffer {
   AccumulationBuffer& operator=(const AccumulationBuffer&) = delete;
 
   void clear();
-  // Draws over the current viewport, which should cover the target; leaves
-  // the source target bound.
+  // Draws over the current viewport, which should cover the target, with
+  // its own blend equation and function; leaves the source target bound and
+  // the blend state as it was.
   void accumulate(RenderTarget& source, double weight);
 
   const std::shared_ptr<RenderTarget>& get_target() const { return target_; }

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -37,7 +38,9 @@ class RenderCommandRunner {
   static std::shared_ptr<Engine> create_gl_engine();
   static bool wait_for_command(Queue& queue);
   static void run_pending_command(Queue& queue, Engine& engine);
-  static std::exception_ptr failure_for_poster();
+  static std::exception_ptr failure_for_poster() noexcept;
+  static std::exception_ptr classify_failure();
+  static std::exception_ptr out_of_memory_failure() noexcept;
   static std::exception_ptr text_failure(const std::exception& error, bool out_of_memory);
 };
 
@@ -197,14 +200,27 @@ void RenderCommandRunner<Engine>::run_pending_command(Queue& queue, Engine& engi
 }
 
 // Called while the job's exception is being handled. Standard exceptions
-// reach the poster as a runtime error with their text (out of memory keeps
-// its own type) and aborts as a SimpleAbortException with their code; host
-// error codes and anything else go over as thrown, so the error guard
-// answers them as if the poster had thrown them itself.
+// reach the poster as a runtime error with their text (out of memory, the
+// allocator's included, as PluginOutOfMemoryError) and aborts as a
+// SimpleAbortException with their code; host error codes and anything else
+// go over as thrown, so the error guard answers them as if the poster had
+// thrown them itself. Never throws: whatever fails while the failure is
+// made goes over itself.
 template <class Engine>
-std::exception_ptr RenderCommandRunner<Engine>::failure_for_poster() {
+std::exception_ptr RenderCommandRunner<Engine>::failure_for_poster() noexcept {
+  try {
+    return classify_failure();
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+template <class Engine>
+std::exception_ptr RenderCommandRunner<Engine>::classify_failure() {
   try {
     throw;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_failure();
   } catch (const PluginOutOfMemoryError& error) {
     return text_failure(error, true);
   } catch (const PBOOutOfMemoryException& error) {
@@ -214,6 +230,18 @@ std::exception_ptr RenderCommandRunner<Engine>::failure_for_poster() {
   } catch (const IAbortException& abort) {
     const int code = abort.get_code();
     return code == 0 ? nullptr : std::make_exception_ptr(SimpleAbortException(code));
+  } catch (...) {
+    return std::current_exception();
+  }
+}
+
+// Memory has run out: the report and the failure are made without new
+// text.
+template <class Engine>
+std::exception_ptr RenderCommandRunner<Engine>::out_of_memory_failure() noexcept {
+  debug_output("Out of memory.\n", DebugText::kError);
+  try {
+    return std::make_exception_ptr(PluginOutOfMemoryError("Out of memory."));
   } catch (...) {
     return std::current_exception();
   }

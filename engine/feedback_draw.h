@@ -1,6 +1,7 @@
 #pragma once
 // Draws of parameter-space triangles from buffer objects, as the feedback
-// passes feed them in.
+// passes feed them in. Each leaves the vertex array disabled and no array or
+// element buffer bound, also when the draw fails.
 
 #include <cstdint>
 

@@ -25,7 +25,8 @@ GlEngine::GlEngine()
       reverse_vertex_order_program_(std::make_unique<ReverseVertexOrderProgram>()),
       copy_topology_program_(std::make_unique<CopyTopologyProgram>()),
       shadow_map_array_(std::make_shared<ShadowMapArray>(kShadowMapSize, kShadowMapLayers)),
-      isotropic_sampler_(std::make_shared<IsotropicSampler>()) {
+      isotropic_sampler_(std::make_shared<IsotropicSampler>()),
+      size_limits_(query_gl_size_limits()) {
   for (int bit_depth = 0; bit_depth < 3; ++bit_depth) {
     copy_programs_[bit_depth] = std::make_shared<CopyProgram>(true, bit_depth);
     depth_only_programs_[bit_depth] = std::make_unique<DepthOnlyProgram>(bit_depth);

@@ -17,6 +17,7 @@
 #include "engine/copy_program.h"
 #include "engine/depth_only_program.h"
 #include "engine/dual_peeling_render_buffers.h"
+#include "engine/gl_size_limits.h"
 #include "engine/isotropic_sampler.h"
 #include "engine/pbo.h"
 #include "engine/recycling_pool.h"
@@ -93,6 +94,8 @@ class GlEngine {
   std::shared_ptr<const IsotropicSampler> get_isotropic_sampler() const {
     return isotropic_sampler_;
   }
+  // Read when the engine was made.
+  const GlSizeLimits& get_size_limits() const { return size_limits_; }
 
   TexturePool& get_texture_pool() { return *texture_pool_; }
   BufferPool& get_buffer_pool() { return *buffer_pool_; }
@@ -131,6 +134,7 @@ class GlEngine {
   std::array<std::unique_ptr<DepthOnlyProgram>, 3> depth_only_programs_;
   std::shared_ptr<ShadowMapArray> shadow_map_array_;
   std::shared_ptr<const IsotropicSampler> isotropic_sampler_;
+  GlSizeLimits size_limits_;
   std::shared_ptr<void> renderer_pool_;
 };
 

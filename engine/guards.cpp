@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <stdexcept>
+
 #include "engine/check_gl.h"
 #include "engine/program.h"
 #include "engine/texturing_program.h"
@@ -31,8 +33,10 @@ GlMatrixGuard::~GlMatrixGuard() {
   TOLVEK_CHECK_GL_NOTHROW();
 }
 
-GlAttribGuard::GlAttribGuard() {
-  glPushAttrib(kAllAttributeGroups);
+GlAttribGuard::GlAttribGuard() : GlAttribGuard(kAllAttributeGroups) {}
+
+GlAttribGuard::GlAttribGuard(unsigned int mask) {
+  glPushAttrib(mask);
   TOLVEK_CHECK_GL();
 }
 
@@ -65,6 +69,31 @@ TextureBindingGuard::TextureBindingGuard(TexturingProgram& program, unsigned int
 TextureBindingGuard::~TextureBindingGuard() {
   glActiveTexture(GL_TEXTURE0 + unit_);
   glBindTexture(target_, 0);
+}
+
+GlQueryGuard::GlQueryGuard(unsigned int target, unsigned int query) : target_(target) {
+  glBeginQuery(target_, query);
+  TOLVEK_CHECK_GL();
+}
+
+GlQueryGuard::~GlQueryGuard() {
+  glEndQuery(target_);
+  TOLVEK_CHECK_GL_NOTHROW();
+}
+
+GlPassBindingsGuard::GlPassBindingsGuard(std::initializer_list<TextureUnitBinding> units) {
+  if (units.size() > kMaxUnits) throw std::length_error("GlPassBindingsGuard: too many units");
+  for (const TextureUnitBinding& binding : units) units_[count_++] = binding;
+}
+
+GlPassBindingsGuard::~GlPassBindingsGuard() {
+  glUseProgram(0);
+  for (std::size_t i = 0; i < count_; ++i) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(units_[i].unit));
+    glBindTexture(units_[i].target, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  TOLVEK_CHECK_GL_NOTHROW();
 }
 
 GlCurrentContextGuard::GlCurrentContextGuard(GlContextHandles& handles) : handles_(handles) {

@@ -2,6 +2,9 @@
 // Scope objects that save GL state on entry and restore it on exit. The
 // closing half never throws, so unwinding after a GL error always completes.
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "engine/win/gl_context_handles.h"
@@ -20,10 +23,11 @@ class GlMatrixGuard {
   GlMatrixGuard& operator=(const GlMatrixGuard&) = delete;
 };
 
-// Saves every attribute group.
+// Saves every attribute group, or the groups of the mask.
 class GlAttribGuard {
  public:
   GlAttribGuard();
+  explicit GlAttribGuard(unsigned int mask);
   ~GlAttribGuard();
   GlAttribGuard(const GlAttribGuard&) = delete;
   GlAttribGuard& operator=(const GlAttribGuard&) = delete;
@@ -54,6 +58,44 @@ class TextureBindingGuard {
  private:
   unsigned int target_;
   int unit_;
+};
+
+// Begins the query on its target and ends it however the scope ends, so
+// that no query stays active for the next one of that target to meet; the
+// result is read after the guard.
+class GlQueryGuard {
+ public:
+  GlQueryGuard(unsigned int target, unsigned int query);
+  ~GlQueryGuard();
+  GlQueryGuard(const GlQueryGuard&) = delete;
+  GlQueryGuard& operator=(const GlQueryGuard&) = delete;
+
+ private:
+  unsigned int target_;
+};
+
+// A sampler unit a pass binds and leaves empty.
+struct TextureUnitBinding {
+  unsigned int target;
+  int unit;
+};
+
+// What a pass that binds its own program and samplers leaves however it
+// ends: no program current, the units empty and unit 0 active.
+class GlPassBindingsGuard {
+ public:
+  static constexpr std::size_t kMaxUnits = 8;
+
+  // At most kMaxUnits units.
+  explicit GlPassBindingsGuard(std::initializer_list<TextureUnitBinding> units);
+  ~GlPassBindingsGuard();
+  GlPassBindingsGuard(const GlPassBindingsGuard&) = delete;
+  GlPassBindingsGuard& operator=(const GlPassBindingsGuard&) = delete;
+
+ private:
+  // Kept in place: the closing half must not allocate.
+  std::array<TextureUnitBinding, kMaxUnits> units_{};
+  std::size_t count_ = 0;
 };
 
 // Makes the engine's context current for its lifetime.

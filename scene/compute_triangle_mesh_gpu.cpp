@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "core/abort.h"
@@ -81,7 +82,9 @@ Output surface_pass(TessellationRun& run, SinglePassFeedbackTriangles& mesh, Tes
 ComputeTriangleMeshGPU::ComputeTriangleMeshGPU(GlEngine& engine,
                                                std::shared_ptr<TessellationPrograms> programs,
                                                int subdivisions)
-    : programs_(std::move(programs)), subdivisions_(subdivisions) {
+    : programs_(std::move(programs)),
+      subdivisions_(subdivisions),
+      mesh_triangle_limit_(kMaxMeshTriangles) {
   const int side = subdivisions + 1;
   const auto vertex_count = static_cast<std::uint64_t>(side) * side;
   const auto index_count = static_cast<std::uint64_t>(subdivisions) * subdivisions * 6;
@@ -177,8 +180,14 @@ ComputeTriangleMeshGPU::Output ComputeTriangleMeshGPU::copy_grid(TessellationRun
   return front;
 }
 
+void ComputeTriangleMeshGPU::require_mesh_room(std::uint64_t triangles) const {
+  if (triangles > mesh_triangle_limit_)
+    throw std::runtime_error(mesh_too_large_message(triangles, mesh_triangle_limit_));
+}
+
 std::shared_ptr<PBO> ComputeTriangleMeshGPU::surface_mesh(TessellationRun& run, const Output& front,
                                                           int& triangle_count) {
+  require_mesh_room(front.written);
   SinglePassFeedbackTriangles mesh(run.engine(), final_buffer_bytes(front.written));
   const Output output = surface_pass(run, mesh, TessellationPass::kFrontSurface,
                                      TessellationProgram::kSurface, front, 0);
@@ -209,6 +218,8 @@ std::shared_ptr<PBO> ComputeTriangleMeshGPU::extruded_mesh(
   for (;;) {
     SinglePassFeedbackTriangles extrude(run.engine(), kTopologyTriangleBytes * wall_room);
     walls = capture_arrays(run, extrude, TessellationPass::kSideWalls, front);
+    // Known now: whether the walls still fit the mesh beside both sides.
+    require_mesh_room(2 * std::uint64_t{front.written} + run.last_generated());
     if (run.last_generated() <= walls.written) break;
     wall_room = run.last_generated();
   }

@@ -48,6 +48,10 @@ class ComputeTriangleMeshGPU {
   int get_subdivisions() const { return subdivisions_; }
   // Null for none. The observer must outlive the calls of compute.
   void set_observer(ITessellationObserver* observer) { observer_ = observer; }
+  // The most triangles a mesh may have, kMaxMeshTriangles unless lowered: a
+  // call of compute whose mesh would need more throws std::runtime_error
+  // (mesh_too_large_message) before it asks for that buffer.
+  void set_mesh_triangle_limit(std::uint64_t limit) { mesh_triangle_limit_ = limit; }
 
  private:
   using Output = TessellationRun::Output;
@@ -65,6 +69,7 @@ class ComputeTriangleMeshGPU {
                                      RecursiveTopologyFeedbackTriangles* recursive,
                                      const Output& front, std::uint32_t capacity,
                                      int& triangle_count);
+  void require_mesh_room(std::uint64_t triangles) const;
 
   std::shared_ptr<TessellationPrograms> programs_;
   int subdivisions_;
@@ -73,6 +78,7 @@ class ComputeTriangleMeshGPU {
   std::shared_ptr<PBO> cached_copy_;
   std::uint32_t cached_copy_count_ = 0;
   ITessellationObserver* observer_ = nullptr;
+  std::uint64_t mesh_triangle_limit_;
 };
 
 }  // namespace tolvek

@@ -33,8 +33,10 @@ void DepthRenderer::render(SceneGraph& scene, IAbort& abort,
   CHECK();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   CHECK();
-  program_->bind();
   {
+    // Unbinds the program, also when the draw fails.
+    const GlPassBindingsGuard bindings({});
+    program_->bind();
     const auto name = static_cast<unsigned int>(height_map);
     TextureBindingGuard height(*program_, GL_TEXTURE_2D, "height_map", name, kHeightMapUnit);
     TextureBindingGuard vertex_height(*program_, GL_TEXTURE_2D, "vheight_map", name,
@@ -42,11 +44,7 @@ void DepthRenderer::render(SceneGraph& scene, IAbort& abort,
     set_deformation_uniforms(deformation, *program_);
     scene.draw_textured(*program_, *camera);
     program_->unbind();
-    glUseProgram(0);
-    CHECK();
   }
-  glActiveTexture(GL_TEXTURE0);
-  CHECK();
   stage_done("depth pass");
 }
 

@@ -1,6 +1,16 @@
 #pragma once
 // The scene drawn as its scaled eye depth: the base of the Depth render
 // mode's chain.
+//
+//   stages:  bind the target; face culling (back faces culled, or both
+//            sides with two-sided vertex processing); depth test on, blend
+//            off, colour cleared to transparent black and depth cleared;
+//            draw each pass of the graph with the depth-only program
+//   reads:   units 3 and 4 the height map ("height_map", "vheight_map")
+//   writes:  the target's colour (the scaled eye depth) and its depth
+//   leaves:  the target bound; depth test on; blend off; culling as chosen;
+//            and on every path, also when the draw fails: no program
+//            current, units 3 and 4 empty, unit 0 active
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "scene/dual_peeling_oit_renderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/abort.h"
 #include "engine/check_gl.h"
@@ -8,6 +9,7 @@
 #include "engine/deformation_uniforms.h"
 #include "engine/dual_peeling_render_buffers.h"
 #include "engine/gl_engine.h"
+#include "engine/guards.h"
 #include "engine/program_uniforms.h"
 #include "scene/light_uniforms.h"
 #include "scene/lighting_pass.h"
@@ -46,6 +48,20 @@ void clear_side(int side) {
   draw_to(3 * side, 1);
   clear_to(kEmptyDepth, kEmptyDepth);
 }
+
+// However the passes end: a failed one must not leave MAX blending on for
+// the next frame's accumulation to average with.
+class BlendingEnd {
+ public:
+  BlendingEnd() = default;
+  ~BlendingEnd() {
+    glBlendEquation(GL_FUNC_ADD);
+    glDisable(GL_BLEND);
+    check_gl_nothrow("dual_peeling_oit_renderer", __LINE__);
+  }
+  BlendingEnd(const BlendingEnd&) = delete;
+  BlendingEnd& operator=(const BlendingEnd&) = delete;
+};
 
 void bind_rectangle(TexturingProgram& program, const char* sampler, GLuint texture, int unit) {
   program.bind_texture(GL_TEXTURE_RECTANGLE_ARB, sampler, texture, unit);
@@ -137,6 +153,15 @@ int DualPeelingOITRenderer::render(
     const MaterialShadingSettings& shading, IDeformationCollection& deformation,
     const TSize2D<int>& height_map_size, const DisplacementSettings& displacement,
     DualPeelingRenderBuffers& buffers, IRenderTarget& target, int layers) {
+  const GlPassBindingsGuard bindings({{GL_TEXTURE_2D, 0},
+                                      {GL_TEXTURE_RECTANGLE_ARB, 0},
+                                      {GL_TEXTURE_RECTANGLE_ARB, 1},
+                                      {GL_TEXTURE_2D, kHeightMapUnit},
+                                      {GL_TEXTURE_2D, kVertexHeightMapUnit},
+                                      {GL_TEXTURE_2D_ARRAY, kShadowMapUnit},
+                                      {GL_TEXTURE_RECTANGLE_ARB, kPeelDepthUnit},
+                                      {GL_TEXTURE_RECTANGLE_ARB, kPeelFrontUnit}});
+  const BlendingEnd blending;
   set_face_culling(cull_back_faces_);
   glDisable(GL_DEPTH_TEST);
   CHECK();
@@ -197,21 +222,19 @@ int DualPeelingOITRenderer::render(
     CHECK();
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     CHECK();
-    if (adaptive) {
-      glBeginQuery(GL_SAMPLES_PASSED, query_);
+    {
+      std::optional<GlQueryGuard> counting;
+      if (adaptive) counting.emplace(GL_SAMPLES_PASSED, query_);
+      blend_program_.bind();
+      bind_rectangle(blend_program_, "TempTex", buffers.get_back_temp_texture(cur), 0);
+      glCallList(quad_list_);
       CHECK();
+      glUseProgram(0);
+      CHECK();
+      unbind_units({{GL_TEXTURE_RECTANGLE_ARB, 0}});
     }
-    blend_program_.bind();
-    bind_rectangle(blend_program_, "TempTex", buffers.get_back_temp_texture(cur), 0);
-    glCallList(quad_list_);
-    CHECK();
-    glUseProgram(0);
-    CHECK();
-    unbind_units({{GL_TEXTURE_RECTANGLE_ARB, 0}});
     ++passes;
     if (adaptive) {
-      glEndQuery(GL_SAMPLES_PASSED);
-      CHECK();
       GLuint samples = 0;
       glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples);
       CHECK();
@@ -227,9 +250,6 @@ int DualPeelingOITRenderer::render(
   bind_rectangle(final_program_, "BackBlenderTex", buffers.get_back_blender_texture(), 1);
   glCallList(quad_list_);
   CHECK();
-  glUseProgram(0);
-  CHECK();
-  unbind_units({{GL_TEXTURE_RECTANGLE_ARB, 0}, {GL_TEXTURE_RECTANGLE_ARB, 1}});
   return passes;
 }
 

@@ -11,8 +11,11 @@
 //   final:  front[cur] over the back blender into the target, in the host's
 //           channel order, premultiplied
 //   reads:  the layer as the lighting pass does, on units 0 and 9
-//   leaves: the target bound; blend and depth test off; no program current;
-//           no sampler object on unit 9
+//   leaves: on every path, also when a pass fails: blend off with the
+//           FUNC_ADD equation; depth test off; no occlusion query active; no
+//           program current; the height-map, shadow-map and blender units
+//           (3 to 7, the rectangles of 0 and 1) empty, no sampler object on
+//           unit 9 and unit 0 active; and once it composed, the target bound
 
 #include <GL/glew.h>
 

@@ -40,25 +40,17 @@ void run_lighting_pass(TexturingProgram& program, bool cull_back_faces,
   CHECK();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   CHECK();
+  // Unbinds the program and the shadow maps, also when the draw fails.
+  const GlPassBindingsGuard bindings({{GL_TEXTURE_2D_ARRAY, kShadowMapUnit}});
   program.bind();
-  {
-    TextureBindingGuard height_map(program, GL_TEXTURE_2D, "height_map", inputs.height_map,
-                                   kHeightMapUnit);
-    TextureBindingGuard vertex_height_map(program, GL_TEXTURE_2D, "vheight_map", inputs.height_map,
-                                          kVertexHeightMapUnit);
-    set_phong_uniforms(program, inputs.lights, inputs.shadows, inputs.shading, inputs.deformation,
-                       inputs.height_map_size, inputs.displacement);
-    inputs.scene.draw_textured(program, inputs.camera);
-    program.unbind();
-    glUseProgram(0);
-    CHECK();
-    glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
-    CHECK();
-    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-    CHECK();
-  }
-  glActiveTexture(GL_TEXTURE0);
-  CHECK();
+  TextureBindingGuard height_map(program, GL_TEXTURE_2D, "height_map", inputs.height_map,
+                                 kHeightMapUnit);
+  TextureBindingGuard vertex_height_map(program, GL_TEXTURE_2D, "vheight_map", inputs.height_map,
+                                        kVertexHeightMapUnit);
+  set_phong_uniforms(program, inputs.lights, inputs.shadows, inputs.shading, inputs.deformation,
+                     inputs.height_map_size, inputs.displacement);
+  inputs.scene.draw_textured(program, inputs.camera);
+  program.unbind();
 }
 
 }  // namespace tolvek

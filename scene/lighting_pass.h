@@ -14,9 +14,9 @@
 //   writes:  the target's colour (premultiplied, in the host channel order
 //            of the bit depth) and its depth when it has one
 //   leaves:  the target bound; depth test on; blend off; culling as chosen;
-//            no program current; units 3, 4 and 5 empty; no sampler object
-//            on unit 9; unit 0 active; GL_PROJECTION holding the camera's
-//            projection
+//            GL_PROJECTION holding the camera's projection; and on every
+//            path, also when the draw fails: no program current, units 3, 4
+//            and 5 empty, no sampler object on unit 9, unit 0 active
 
 #include "engine/deformation_collection.h"
 #include "engine/render_target_interface.h"

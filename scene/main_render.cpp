@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "core/abort.h"
 #include "engine/check_gl.h"
 #include "engine/explicit_lod_sampling_guard.h"
@@ -10,6 +13,7 @@
 #include "scene/build_scene_graph.h"
 #include "scene/combine_poly_clipping_alpha.h"
 #include "scene/effect_sequence_data.h"
+#include "scene/frame_size_check.h"
 #include "scene/renderer_chain.h"
 #include "scene/shadow_caster_collection.h"
 #include "scene/shadow_sources.h"
@@ -26,6 +30,36 @@ constexpr int kClampToEdge = 1;
 
 bool has_area(const std::shared_ptr<I2dArrayAccessor>& view) {
   return view && view->get_width() > 0 && view->get_height() > 0;
+}
+
+int side_of(std::uint64_t pixels) {
+  return static_cast<int>(std::min<std::uint64_t>(pixels, std::numeric_limits<int>::max()));
+}
+
+// What the frame will ask the driver for, as the size check sees it.
+FrameSizeRequest size_request_of(const FrameOutput& output, const TimeVariableParameters& frame) {
+  const RenderInput& input = *frame.render_input;
+  FrameSizeRequest request;
+  request.width = output.width;
+  request.height = output.height;
+  request.bit_depth = input.bit_depth;
+  request.samples = static_cast<int>(frame.hw_samples);
+  request.peeling = frame.peel_layers.has_value() && input.render_mode != kDepthRenderMode;
+  request.views = frame.jitter_views > 0 || frame.lens_views > 0;
+  const struct {
+    const char* name;
+    const std::shared_ptr<I2dArrayAccessor>& view;
+    bool mipmapped;
+  } layers[] = {{"the effect's layer", frame.source, true},
+                {"the back-side layer", frame.backside, true},
+                {"the reflection layer", frame.reflection, false},
+                {"the displacement layer", frame.displacement, false}};
+  for (const auto& layer : layers) {
+    if (!has_area(layer.view)) continue;
+    request.layers.push_back({layer.name, side_of(layer.view->get_width()),
+                              side_of(layer.view->get_height()), layer.mipmapped});
+  }
+  return request;
 }
 
 // The chain is pooled: it must not keep the frame's observer past the frame,
@@ -112,6 +146,7 @@ std::shared_ptr<IRenderTarget> render_frame(GlEngine& engine, IAbort& abort,
                                             std::int32_t& completed_iterations,
                                             IFrameStageObserver* stages) {
   abort.poll();
+  check_frame_size(size_request_of(output, frame), engine.get_size_limits(), GlProxyProbe());
   const RenderInput& input = *frame.render_input;
   EffectSequenceData& sequence = *frame.sequence;
   const int shader_type =

@@ -2,6 +2,7 @@
 // The main render job: one frame's inputs turned into a read-back image on
 // the render thread.
 //
+//   refuse a frame the driver could not hold (frame_size_check.h);
 //   upload the source, back-side, reflection and displacement layers;
 //   render the height map; build the scene graph (tessellating on the way)
 //   and count its triangles; take a pooled chain and output target; render

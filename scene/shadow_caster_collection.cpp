@@ -22,6 +22,21 @@ namespace {
 constexpr GLfloat kOffsetFactor = 5.0f;
 constexpr GLfloat kOffsetUnits = 4096.0f;
 
+// The close of the pass, also when a draw fails: the next frame must not
+// find the maps' framebuffer bound or its polygon offset on.
+class ShadowPassEnd {
+ public:
+  ShadowPassEnd() = default;
+  ~ShadowPassEnd() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glEnable(GL_TEXTURE_2D);
+    check_gl_nothrow("shadow_caster_collection", __LINE__);
+  }
+  ShadowPassEnd(const ShadowPassEnd&) = delete;
+  ShadowPassEnd& operator=(const ShadowPassEnd&) = delete;
+};
+
 // Clip space −1..1 to texture space 0..1.
 Matrix4d bias_matrix() {
   Matrix4d b;
@@ -37,6 +52,7 @@ void render_shadow_maps(SceneGraph& scene, IProgram& depth_program,
                         const IShadowCasterParamsCollection& sources,
                         const IDeformationCollection& deformation, ShadowMapArray& maps) {
   GlMatrixGuard matrices;
+  const ShadowPassEnd end;
   glEnable(GL_DEPTH_TEST);
   CHECK();
   glDisable(GL_BLEND);
@@ -48,8 +64,7 @@ void render_shadow_maps(SceneGraph& scene, IProgram& depth_program,
   glDisable(GL_TEXTURE_2D);
   CHECK();
   maps.bind();
-  glPushAttrib(GL_VIEWPORT_BIT);
-  CHECK();
+  const GlAttribGuard viewport(GL_VIEWPORT_BIT);
   glViewport(0, 0, maps.get_map_size(), maps.get_map_size());
   CHECK();
   glPolygonOffset(kOffsetFactor, kOffsetUnits);
@@ -65,14 +80,6 @@ void render_shadow_maps(SceneGraph& scene, IProgram& depth_program,
     CHECK();
     scene.draw(depth_program, camera);
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  CHECK();
-  glPopAttrib();
-  CHECK();
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-  CHECK();
-  glEnable(GL_TEXTURE_2D);
-  CHECK();
 }
 
 ShadowCasterCollection::ShadowCasterCollection(SceneGraph& scene, IProgram& depth_program,

@@ -9,10 +9,11 @@
 //   reads:   the scene's vertex buffers; no texture
 //   writes:  the depth of layers 0 .. count-1 of the shadow-map array
 //            (layers from count on keep older maps nobody reads)
-//   leaves:  framebuffer 0 bound; depth test on; blend and face culling off;
-//            two-sided vertex processing on; GL_TEXTURE_2D on; viewport,
-//            polygon offset and both matrices as they were; the depth
-//            program current
+//   leaves:  on every path, also when a draw fails: framebuffer 0 bound;
+//            GL_TEXTURE_2D on; polygon-offset fill off (factor and units
+//            stay set); viewport, attribute stack and both matrices as they
+//            were; depth test on, blend and face culling off and two-sided
+//            vertex processing on; the depth program current once bound
 //
 // apply(program) leaves the array bound to unit 5 with depth comparison
 // (GL_LEQUAL), and unit 0 active.

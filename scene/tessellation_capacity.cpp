@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::uint64_t kSubdivisionGrowth = 4;
 constexpr std::uint64_t kAlphaClipGrowth = 2;
+constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
 
 std::uint64_t grid_triangles(int subdivisions) {
   const auto n = static_cast<std::uint64_t>(subdivisions);
@@ -40,6 +41,13 @@ std::uint64_t final_buffer_bytes(std::uint64_t triangles) {
   const std::uint64_t blocks =
       std::max<std::uint64_t>(1, (bytes + kFinalBufferBytes - 1) / kFinalBufferBytes);
   return blocks * kFinalBufferBytes;
+}
+
+std::string mesh_too_large_message(std::uint64_t triangles, std::uint64_t limit) {
+  return "Tessellation too large: " + std::to_string(triangles) + " triangles, more than the " +
+         std::to_string(limit) + " (" +
+         std::to_string((limit * kMeshTriangleBytes + kMegabyte - 1) / kMegabyte) +
+         " MB) a frame may hold; lower Subdivisions or Max Iterations, or raise Tolerance.";
 }
 
 }  // namespace tolvek

@@ -44,12 +44,15 @@ std::unique_ptr<OutputWorld> clear_frame(const PF_Rect& request, int depth) {
 std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
                        const PF_Rect& request, int depth, const std::string& file, bool force) {
   FrameOutcome outcome = smart.render(effect, frame, request);
-  if (outcome.result.err != PF_Err_NONE)
-    return " (error " + result_code_text(outcome.result.err) +
-           "): " + visible_text(outcome.result.message);
+  if (outcome.result.err != PF_Err_NONE) {
+    // Out of memory may come as the code alone: its meaning then says why.
+    std::string reason = " (error " + result_code_text(outcome.result.err) + ")";
+    if (!outcome.result.message.empty()) reason += ": " + visible_text(outcome.result.message);
+    return reason;
+  }
   if (!outcome.result.message.empty()) return ": " + visible_text(outcome.result.message);
-  if (!outcome.output) outcome.output = clear_frame(request, depth);
   try {
+    if (!outcome.output) outcome.output = clear_frame(request, depth);
     write_output_file(file, encode_image(*outcome.output, file), force);
   } catch (const HostError& e) {
     return std::string(": ") + e.what();

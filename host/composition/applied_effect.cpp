@@ -1,5 +1,8 @@
 #include "host/composition/applied_effect.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "host/composition/param_array.h"
 #include "sdk/pf_param_change.h"
 
@@ -16,7 +19,15 @@ AppliedEffect::AppliedEffect(HostServices& host, EntryFunction entry, ArbitraryD
 }
 
 AppliedEffect::~AppliedEffect() {
-  if (set_up_) tear_down();
+  // A destructor may run while a failure unwinds; what tear-down meets
+  // (memory running out, say) is told, never thrown.
+  if (set_up_) {
+    try {
+      tear_down();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "fxhost: sequence tear-down failed: %s\n", e.what());
+    }
+  }
   composition_.attach_instance(nullptr);
 }
 

@@ -24,7 +24,8 @@ class AppliedEffect {
   // effect's parameters must be set up on `host`, which must hold a
   // CompositionHost.
   AppliedEffect(HostServices& host, EntryFunction entry, ArbitraryData& arbitrary);
-  // Sends sequence tear-down when the instance was set up.
+  // Sends sequence tear-down when the instance was set up; a failure to is
+  // written to standard error, never thrown.
   ~AppliedEffect();
   AppliedEffect(const AppliedEffect&) = delete;
   AppliedEffect& operator=(const AppliedEffect&) = delete;

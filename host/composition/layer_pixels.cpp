@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace fxhost {
@@ -54,7 +55,10 @@ PF_EffectWorld LayerPixels::world(int depth) const {
     const std::size_t count = std::size_t(width_) * std::size_t(height_) * 4;
     // A filled layer converts one pixel and repeats it.
     const std::size_t converted = argb_.empty() ? std::min<std::size_t>(count, 4) : count;
-    std::vector<std::uint8_t> bytes(count * channel_bytes);
+    const std::size_t size = count * channel_bytes;
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow)
+                                              std::uint8_t[std::max<std::size_t>(1, size)]);
+    if (!bytes) throw std::bad_alloc();
     for (std::size_t i = 0; i < converted; ++i) {
       const float value = channel_at(i);
       if (depth == 8) {
@@ -67,12 +71,12 @@ PF_EffectWorld LayerPixels::world(int depth) const {
       }
     }
     const std::size_t pixel = 4 * channel_bytes;
-    for (std::size_t at = pixel; converted < count && at < bytes.size(); at += pixel)
-      std::memcpy(&bytes[at], bytes.data(), pixel);
+    for (std::size_t at = pixel; converted < count && at < size; at += pixel)
+      std::memcpy(&bytes[at], bytes.get(), pixel);
     found = converted_.emplace(depth, std::move(bytes)).first;
   }
   PF_EffectWorld w{};
-  w.data = found->second.empty() ? nullptr : found->second.data();
+  w.data = width_ > 0 && height_ > 0 ? found->second.get() : nullptr;
   w.width = width_;
   w.height = height_;
   w.rowbytes = static_cast<A_long>(std::size_t(width_) * 4 * channel_bytes);

@@ -23,7 +23,8 @@ class LayerPixels {
   A_long height() const { return height_; }
 
   // A world of this depth (8, 16 or 32) over pixels the object keeps for as
-  // long as it lives; the effect may read it, not write it.
+  // long as it lives; the effect may read it, not write it. Throws
+  // std::bad_alloc when there is no memory for them.
   PF_EffectWorld world(int depth) const;
 
  private:
@@ -35,7 +36,9 @@ class LayerPixels {
   std::vector<float> argb_;  // empty when filled
   PF_PixelFloat fill_{};
   mutable std::mutex mutex_;
-  mutable std::map<int, std::vector<std::uint8_t>> converted_;
+  // Allocated without throwing, so that a layer too large for the memory is
+  // refused as such also where a throwing allocation would end the process.
+  mutable std::map<int, std::unique_ptr<std::uint8_t[]>> converted_;
 };
 
 }  // namespace fxhost

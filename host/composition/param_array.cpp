@@ -1,5 +1,7 @@
 #include "host/composition/param_array.h"
 
+#include <new>
+
 #include "host/composition/param_range.h"
 #include "host/composition/param_values.h"
 #include "host/host_services.h"
@@ -14,8 +16,15 @@ PF_EffectWorld layer_param_world(const Composition& comp, std::size_t index,
   else if (value.dephault >= 1)
     layer = std::size_t(value.dephault - 1);
   PF_EffectWorld world{};
-  if (layer < comp.layers.size() && comp.layers[layer].pixels)
-    world = comp.layers[layer].pixels->world(comp.depth);
+  if (layer < comp.layers.size() && comp.layers[layer].pixels) {
+    try {
+      world = comp.layers[layer].pixels->world(comp.depth);
+    } catch (const std::bad_alloc&) {
+      // No memory for the pixels: the command comes without them, as for a
+      // layer that has none, and checking them out answers out of memory.
+      world = PF_EffectWorld{};
+    }
+  }
   world.dephault = value.dephault;
   return world;
 }

@@ -1,6 +1,8 @@
 #include "host/render/output_world.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -18,8 +20,11 @@ OutputWorld::OutputWorld(const PF_Rect& rect, int depth, PF_RationalScale pixel_
   world_.width = rect.right - rect.left;
   world_.height = rect.bottom - rect.top;
   world_.rowbytes = static_cast<A_long>(std::size_t(world_.width) * 4 * channel);
-  bytes_.assign(std::size_t(world_.rowbytes) * std::size_t(world_.height), kLeftoverByte);
-  world_.data = bytes_.empty() ? nullptr : bytes_.data();
+  const std::size_t size = std::size_t(world_.rowbytes) * std::size_t(world_.height);
+  bytes_.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(1, size)]);
+  if (!bytes_) throw std::bad_alloc();
+  std::memset(bytes_.get(), kLeftoverByte, size);
+  world_.data = size > 0 ? bytes_.get() : nullptr;
   world_.extent_hint = {0, 0, world_.width, world_.height};
   world_.origin_x = rect.left;
   world_.origin_y = rect.top;
@@ -33,7 +38,7 @@ OutputWorld::OutputWorld(const PF_Rect& rect, int depth, PF_RationalScale pixel_
 PF_PixelFloat OutputWorld::pixel(A_long x, A_long y) const {
   if (x < 0 || y < 0 || x >= world_.width || y >= world_.height)
     throw std::out_of_range("no pixel there");
-  const std::uint8_t* at = bytes_.data() + std::size_t(y) * std::size_t(world_.rowbytes) +
+  const std::uint8_t* at = bytes_.get() + std::size_t(y) * std::size_t(world_.rowbytes) +
                            std::size_t(x) * 4 * channel_bytes(depth_);
   float c[4];
   for (int i = 0; i < 4; ++i) {

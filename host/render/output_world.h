@@ -4,7 +4,7 @@
 // frame memory, so a new world starts with leftover bytes, never zeros: an
 // effect that leaves part of it unwritten shows that part as garbage.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "host/worlds/world_pixels.h"
 #include "sdk/pf_world.h"
@@ -16,6 +16,7 @@ class OutputWorld {
   static constexpr std::uint8_t kLeftoverByte = 0xCD;
 
   // `rect` in layer pixels: the world's origin is its top-left corner.
+  // Throws std::bad_alloc when there is no memory for its pixels.
   OutputWorld(const PF_Rect& rect, int depth, PF_RationalScale pixel_aspect);
   OutputWorld(const OutputWorld&) = delete;
   OutputWorld& operator=(const OutputWorld&) = delete;
@@ -33,7 +34,8 @@ class OutputWorld {
 
  private:
   int depth_;
-  std::vector<std::uint8_t> bytes_;
+  // Allocated without throwing, as the layers' pixels are.
+  std::unique_ptr<std::uint8_t[]> bytes_;
   PF_EffectWorld world_{};
 };
 

@@ -1,6 +1,7 @@
 #include "host/render/smart_render.h"
 
 #include <algorithm>
+#include <new>
 
 #include "host/host_services.h"
 #include "host/render/info_panel.h"
@@ -108,7 +109,12 @@ PF_Err SmartRender::checkout_layer_pixels(A_long id, PF_EffectWorld** pixels) {
   if (!checkout.lent) {
     // The checked-out part of the layer, in place: the world starts at the
     // rectangle's corner and says where that is.
-    const PF_EffectWorld whole = checkout.pixels->world(depth_);
+    PF_EffectWorld whole{};
+    try {
+      whole = checkout.pixels->world(depth_);
+    } catch (const std::bad_alloc&) {
+      return PF_Err_OUT_OF_MEMORY;
+    }
     checkout.world = whole;
     checkout.world.data = static_cast<char*>(whole.data) +
                           std::size_t(checkout.rect.top) * whole.rowbytes +
@@ -145,8 +151,12 @@ PF_Err SmartRender::checkout_output(PF_EffectWorld** output) {
   if (!output_) {
     const std::optional<std::size_t> layer = composition_.effect_layer();
     const A_Ratio aspect = layer ? composition_.layer(*layer).pixel_aspect : A_Ratio{1, 1};
-    output_ = std::make_unique<OutputWorld>(output_rect_, depth_,
-                                            PF_RationalScale{aspect.num, aspect.den});
+    try {
+      output_ = std::make_unique<OutputWorld>(output_rect_, depth_,
+                                              PF_RationalScale{aspect.num, aspect.den});
+    } catch (const std::bad_alloc&) {
+      return PF_Err_OUT_OF_MEMORY;
+    }
   }
   *output = output_->lend();
   return PF_Err_NONE;

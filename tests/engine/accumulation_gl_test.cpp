@@ -68,6 +68,24 @@ TEST_F(AccumulationTest, SumsWeightedViewsExactlyIncludingAlphaAndValuesAboveOne
     EXPECT_EQ(sum[i], 0.25f * first_values[i] + 0.75f * second_values[i]) << i;
 }
 
+// A pass that failed may have left another blend equation behind; the sum
+// does not depend on it, and the equation is left as it was found.
+TEST_F(AccumulationTest, SumsWhateverBlendEquationWasLeftBehind) {
+  AccumulationBuffer buffer({kWidth, kHeight});
+  const auto values = ramp(1.0f, 0.5f);
+  const auto view = make_view(values);
+  glViewport(0, 0, kWidth, kHeight);
+  glBlendEquation(GL_MAX);
+  buffer.accumulate(*view, 0.25);
+  buffer.accumulate(*view, 0.25);
+  const auto sum = contents(buffer);
+  for (std::size_t i = 0; i < kElements; ++i) EXPECT_EQ(sum[i], 0.5f * values[i]) << i;
+  GLint equation = 0;
+  glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+  EXPECT_EQ(equation, GL_MAX);
+  glBlendEquation(GL_FUNC_ADD);
+}
+
 TEST_F(AccumulationTest, ClearStartsANewSum) {
   AccumulationBuffer buffer({kWidth, kHeight});
   const auto view = make_view(ramp(2.0f, 1.0f));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "allocation_count.h"
 #include "engine/check_gl.h"
 #include "engine/framebuffer_status.h"
 #include "engine/gl_engine_error.h"
@@ -42,6 +43,19 @@ TEST_F(CheckGl, NothrowPrintsWithoutLineEnd) {
   testing::internal::CaptureStderr();
   check_gl_nothrow("node.cpp", 9);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "node.cpp: 9 invalid enumerant");
+}
+
+// The report runs in destructors and the closing half of guards, also
+// while a failure unwinds and when memory has run out: it allocates
+// nothing.
+TEST_F(CheckGl, NothrowReportsWithoutAllocating) {
+  glEnable(0xFFFF);
+  testing::internal::CaptureStderr();
+  const std::size_t allocations =
+      test::allocations_during([] { check_gl_nothrow("a_rather_long_source_file_name.cpp", 123); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "a_rather_long_source_file_name.cpp: 123 invalid enumerant");
+  EXPECT_EQ(allocations, 0u);
 }
 
 TEST_F(CheckGl, FramebufferWithoutAttachmentsIsIncomplete) {

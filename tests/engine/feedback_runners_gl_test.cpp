@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "engine/feedback_draw.h"
 #include "engine/geometry_buffers.h"
 #include "engine/gl_engine.h"
 #include "engine/recursive_topology_feedback_triangles.h"
@@ -145,6 +147,16 @@ TEST_F(FeedbackRunnersTest, RecursivePassesAlternateBuffers) {
   const std::vector<float> values = contents(*buffer_0);
   EXPECT_EQ(triangle_at(values, 0), kFirst);
   EXPECT_EQ(triangle_at(values, kTriangleBytes), kSecond);
+}
+
+// A draw that fails half way (here at a vertex size GL refuses) must not
+// leave its array enabled or its buffer bound.
+TEST_F(FeedbackRunnersTest, ADrawThatFailsLeavesNoArrayEnabledOrBufferBound) {
+  EXPECT_THROW(draw_array_triangles(*vertices_, 1, 5), std::runtime_error);
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  GLint array_buffer = -1;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_buffer);
+  EXPECT_EQ(array_buffer, 0);
 }
 
 TEST_F(FeedbackRunnersTest, RunnersReturnTheirObjectsToThePools) {

@@ -578,7 +578,7 @@ TEST(FxhostMemory, RunningOutIsSaidInWords) {
           {"effect_layer", "Plate"}}
           .dump());
   FxhostLimits limits;
-  limits.max_address_space_bytes = 2048l << 20;
+  limits.max_memory_bytes = 2048l << 20;
   const FxhostRun run = run_fxhost({"scene", TEST_PLUGIN_RENDER, scene, "--check"}, limits);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "fxhost: out of memory\n");

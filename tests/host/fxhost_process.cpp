@@ -8,6 +8,39 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Child side, before exec: allocations past the limit fail as they do
+// when memory runs out.
+void limit_memory(long bytes) {
+  if (kAddressSanitizer) {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    std::string options = given != nullptr ? given : "";
+    if (!options.empty()) options += ":";
+    options += "allocator_may_return_null=1:max_allocation_size_mb=" +
+               std::to_string(bytes / (1024 * 1024));
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    return;
+  }
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+}  // namespace
 
 FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits) {
   int out_pipe[2], err_pipe[2];
@@ -27,11 +60,7 @@ FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits) 
                          static_cast<rlim_t>(limits.max_file_bytes)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (limits.max_address_space_bytes >= 0) {
-      const rlimit limit{static_cast<rlim_t>(limits.max_address_space_bytes),
-                         static_cast<rlim_t>(limits.max_address_space_bytes)};
-      setrlimit(RLIMIT_AS, &limit);
-    }
+    if (limits.max_memory_bytes >= 0) limit_memory(limits.max_memory_bytes);
     std::vector<char*> argv{const_cast<char*>(FXHOST)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -12,8 +12,10 @@ struct FxhostRun {
 struct FxhostLimits {
   // Largest file the process may write (its RLIMIT_FSIZE), -1 for no limit.
   long max_file_bytes = -1;
-  // Largest address space (its RLIMIT_AS), -1 for no limit.
-  long max_address_space_bytes = -1;
+  // Memory the process may take, -1 for no limit: its address space
+  // (RLIMIT_AS), or under AddressSanitizer, which needs far more address
+  // space than it uses, the largest single allocation.
+  long max_memory_bytes = -1;
 };
 
 // Runs fxhost with `args`, TOLVEK_VERBOSE removed from its environment.

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -290,6 +291,40 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRender, ::testing::Values(SIGINT, S
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGINT ? "interrupt" : "terminate");
                          });
+
+// What the process wrote to standard error, less the sanitizer's own
+// warnings of allocations it refused.
+std::string without_sanitizer_lines(const std::string& text) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+    if (text.compare(start, 2, "==") != 0) kept += text.substr(start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
+// A layer whose pixels alone outgrow the memory the host has: the frame
+// fails with the reason, and the effect is still taken down in order.
+TEST(FxhostRender, AFrameLargerThanTheMemoryFailsWithTheReason) {
+  const std::string folder = new_folder("fxhost_render_");
+  const std::string scene = folder + "/big.json";
+  std::ofstream(scene) << R"({ "format": "fxhost-scene", "version": 1,
+    "effect": "Tolvek Ondrafel Pro",
+    "composition": { "width": 30000, "height": 30000, "fps": 25, "frames": 1, "depth": 32 },
+    "layers": [ { "name": "Solid", "kind": "solid", "width": 30000, "height": 30000,
+                  "color": [1, 0.5, 0.25] } ],
+    "effect_layer": "Solid" })";
+  FxhostLimits limits;
+  limits.max_memory_bytes = 4L << 30;
+  const FxhostRun run =
+      run_fxhost({"render", ONDRAFEL_PLUGIN, scene, "-o", folder + "/big.exr"}, limits);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(without_sanitizer_lines(run.err),
+            "fxhost: frame 0 failed (error 4, out of memory)\nfxhost: 1 of 1 frames failed\n");
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"big.json"});
+}
 
 struct Refused {
   std::string name;

@@ -37,6 +37,8 @@ struct RoadFrame : LitFrame {
   std::optional<FrameWindow> window;
   // Told of each stage when the frame is measured.
   IFrameStageObserver* stages = nullptr;
+  // Polled as the host's abort object; the frame never aborts without one.
+  IAbort* abort = nullptr;
 };
 
 struct RoadResult {
@@ -48,7 +50,8 @@ struct RoadResult {
 class FrameRoadTest : public LitSceneTest {
  protected:
   RoadResult render_road(const RoadFrame& frame) {
-    NeverAbort abort;
+    NeverAbort never;
+    IAbort& abort = frame.abort != nullptr ? *frame.abort : never;
     FlatSheet sheet(frame);
     sheet.sequence.poly_clipping_alpha = clipping();
     sheet.input->displacement.channel = 4;

@@ -36,5 +36,13 @@ TEST(TessellationCapacityTest, FinalBufferGrowsInWholeBlocks) {
   EXPECT_EQ(final_buffer_bytes(3 * 1597830), 3 * kBlock);
 }
 
+TEST(TessellationCapacityTest, TheFinalBufferGrowsToFourBlocksAtMost) {
+  EXPECT_EQ(kMaxMeshTriangles, 6391320u);
+  EXPECT_EQ(final_buffer_bytes(kMaxMeshTriangles), 4 * kBlock);
+  EXPECT_EQ(mesh_too_large_message(6391321, kMaxMeshTriangles),
+            "Tessellation too large: 6391321 triangles, more than the 6391320 (1024 MB) a frame "
+            "may hold; lower Subdivisions or Max Iterations, or raise Tolerance.");
+}
+
 }  // namespace
 }  // namespace tolvek

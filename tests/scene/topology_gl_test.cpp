@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
+#include "scene/tessellation_capacity.h"
 #include "tessellation_rig.h"
 
 namespace tolvek {
@@ -67,6 +70,33 @@ TEST_F(TopologyTest, WithoutSideWallsOnlyTheFrontIsMade) {
     // The flat lattice's normal points toward -z; the front moves along it.
     ASSERT_FLOAT_EQ(v.position.z, -kBias);
     ASSERT_LT(v.normal.z, 0.0f);
+  }
+}
+
+// A mesh over the limit fails with the reason before its buffer is asked
+// for, the extruded one as soon as its walls are counted; at the limit it is
+// made.
+TEST_F(TopologyTest, AMeshOverTheTriangleLimitFailsWithTheReason) {
+  const struct {
+    const char* name;
+    bool side_walls;
+    std::uint64_t triangles;
+  } cases[] = {{"front", false, kGridTriangles},
+               {"extruded", true, 2 * kGridTriangles + 8 * kSubdivisions}};
+  const DisplacementSettings displacement;
+  for (const auto& c : cases) {
+    tessellator_->set_mesh_triangle_limit(c.triangles - 1);
+    const std::size_t surface_passes = log_.count(TessellationPass::kFrontSurface);
+    try {
+      tessellate(nullptr, displacement, c.side_walls);
+      ADD_FAILURE() << c.name << ": no failure";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), mesh_too_large_message(c.triangles, c.triangles - 1)) << c.name;
+    }
+    EXPECT_EQ(log_.count(TessellationPass::kFrontSurface), surface_passes) << c.name;
+    tessellator_->set_mesh_triangle_limit(c.triangles);
+    tessellate(nullptr, displacement, c.side_walls);
+    EXPECT_EQ(static_cast<std::uint64_t>(triangles_), c.triangles) << c.name;
   }
 }
 
