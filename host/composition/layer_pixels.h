@@ -29,8 +29,6 @@ class LayerPixels {
 
  private:
   LayerPixels(A_long width, A_long height, const PF_PixelFloat& fill);
-  // Channel i (alpha, red, green, blue in turn) of the pixels, row by row.
-  float channel_at(std::size_t i) const;
 
   A_long width_, height_;
   std::vector<float> argb_;  // empty when filled
