@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/cli/commands.h"
 #include "host/cli/files.h"
@@ -40,10 +41,12 @@ std::unique_ptr<OutputWorld> clear_frame(const PF_Rect& request, int depth) {
 }
 
 // Why the frame failed, as it follows "failed"; empty when its file was
-// written.
+// written. `message` is the effect's own, which the failure shows.
 std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
-                       const PF_Rect& request, int depth, const std::string& file, bool force) {
+                       const PF_Rect& request, int depth, const std::string& file, bool force,
+                       std::string& message) {
   FrameOutcome outcome = smart.render(effect, frame, request);
+  message = outcome.result.message;
   if (outcome.result.err != PF_Err_NONE) {
     // Out of memory may come as the code alone: its meaning then says why.
     std::string reason = " (error " + result_code_text(outcome.result.err) + ")";
@@ -89,13 +92,18 @@ int render(const RenderOptions& options) {
   A_long failed = 0;
   for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame) {
     const auto start = std::chrono::steady_clock::now();
+    std::string message;
     const std::string failure =
         render_one(smart, session.effect(), frame, request, comp.depth,
-                   frame_file_name(options.out, frame, digits), options.force);
+                   frame_file_name(options.out, frame, digits), options.force, message);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (const auto shown = panel.shown(); !shown.empty()) info = shown.back();
+    // The host's messages (an expression switched off) as they come, before
+    // the frame's failure.
+    const std::vector<std::string> messages = session.take_messages(message);
+    if (!messages.empty() || !failure.empty()) progress.interrupt();
+    SceneSession::show(messages);
     if (!failure.empty()) {
-      progress.interrupt();
       std::fprintf(stderr, "fxhost: frame %d failed%s\n", frame, visible_text(failure).c_str());
       std::fflush(stderr);
       ++failed;
@@ -104,7 +112,7 @@ int render(const RenderOptions& options) {
   }
   progress.finish();
   if (info) std::printf("info: %s\ninfo: %s\n", info->first.c_str(), info->second.c_str());
-  const int status = session.finish(SceneSession::Messages::already_shown);
+  const int status = session.finish();
   if (failed) {
     std::fprintf(stderr, "fxhost: %d of %d frames failed\n", failed, options.frames.count());
     return 1;

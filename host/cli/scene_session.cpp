@@ -98,12 +98,23 @@ void SceneSession::save(const std::string& out, bool force) {
   write_output_file(out, text + "\n", force);
 }
 
-int SceneSession::finish(Messages messages) {
+std::vector<std::string> SceneSession::take_messages(const std::string& shown_elsewhere) {
+  const std::vector<std::string> messages = host_.log().messages();
+  std::vector<std::string> fresh;
+  for (; messages_shown_ < messages.size(); ++messages_shown_)
+    if (messages[messages_shown_] != shown_elsewhere) fresh.push_back(messages[messages_shown_]);
+  return fresh;
+}
+
+void SceneSession::show(const std::vector<std::string>& messages) {
+  for (const std::string& m : messages)
+    std::fprintf(stderr, "fxhost: message: %s\n", visible_text(m).c_str());
+}
+
+int SceneSession::finish() {
   effect_.reset();
   take_down_global();
-  if (messages == Messages::show)
-    for (const std::string& m : host_.log().messages())
-      std::fprintf(stderr, "fxhost: message: %s\n", visible_text(m).c_str());
+  show(take_messages());
   int status = 0;
   for (const std::string& v : host_.log().violations()) {
     std::fprintf(stderr, "fxhost: host rule broken: %s\n", visible_text(v).c_str());

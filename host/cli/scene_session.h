@@ -5,6 +5,7 @@
 // scene's naming the file and the field.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/composition/applied_effect.h"
 #include "host/host.h"
@@ -27,12 +28,14 @@ class SceneSession {
   // Writes the scene the host and the effect now hold to `out`, whole or not
   // at all; `force` replaces a read-only file.
   void save(const std::string& out, bool force);
-  // Whether the host's messages still need showing when the session ends: a
-  // render shows each frame's as the frame fails.
-  enum class Messages { show, already_shown };
-  // Takes the effect down, shows the host's messages unless they were shown,
-  // then its broken rules: the exit status, 1 when a rule broke.
-  int finish(Messages messages = Messages::show);
+  // The host's messages not shown yet, which now count as shown, but
+  // `shown_elsewhere` (a frame's own message, which its failure line shows).
+  std::vector<std::string> take_messages(const std::string& shown_elsewhere = {});
+  // Each as "fxhost: message: ..." on standard error.
+  static void show(const std::vector<std::string>& messages);
+  // Takes the effect down, shows the host's messages not shown yet, then its
+  // broken rules: the exit status, 1 when a rule broke.
+  int finish();
 
  private:
   void take_down_global();
@@ -41,6 +44,7 @@ class SceneSession {
   A_long frame_;
   Host host_;
   bool global_set_up_ = false;
+  std::size_t messages_shown_ = 0;
   std::unique_ptr<AppliedEffect> effect_;  // torn down first
 };
 

@@ -1,10 +1,12 @@
 #include "host/composition/composition_host.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "host/aegp/aegp_registry.h"
 #include "host/composition/layer_streams.h"
 #include "host/composition/layer_to_world.h"
+#include "host/composition/value_rules.h"
 #include "host/effect/effect_instance.h"
 #include "host/host_services.h"
 
@@ -13,18 +15,12 @@ namespace fxhost {
 namespace {
 Vec3 vec3(const Values& v) { return {v.at(0), v.at(1), v.at(2)}; }
 
-// A one-dimensional stream takes a number, any other an array of at most
-// its own dimension.
-void check_dimension(ExpressionResult& result, std::size_t dimension) {
-  if (!result.ok) return;
-  if (result.is_array != (dimension > 1)) {
-    result.ok = false;
-    result.error = dimension > 1 ? "expected an array of " + std::to_string(dimension) + " numbers"
-                                 : "expected a number, not an array";
-  } else if (result.value.size() > dimension) {
-    result.ok = false;
-    result.error = "expected at most " + std::to_string(dimension) + " numbers";
-  }
+// A stream that is one component of its property takes a number in that
+// property's range.
+ValueRule stream_rule(const StreamInfo& info) {
+  ValueRule rule = property_rule(info.property);
+  if (info.component >= 0) rule.fewest = rule.most = 1;
+  return rule;
 }
 
 A_long stream_of_transform(TransformName which) {
@@ -165,26 +161,27 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
   if (pre_expression || expression == layer.expressions.end() || !expression->second.enabled)
     return own;
 
+  // The key goes when the evaluation does, also when a deadline ends it.
   const std::pair<std::size_t, A_long> key{layer_index, stream};
   if (!evaluating_.insert(key).second)
     throw ExpressionError("the expression of " + std::string(info->name) + " on layer \"" +
                           layer.name + "\" depends on its own value");
+  struct Evaluating {
+    std::set<std::pair<std::size_t, A_long>>& set;
+    std::pair<std::size_t, A_long> key;
+    ~Evaluating() { set.erase(key); }
+  } evaluating{evaluating_, key};
   const std::string text = expression->second.text;
-  ExpressionResult result = evaluate_expression(text, *this, layer_index, frame, own);
-  evaluating_.erase(key);
-
-  check_dimension(result, info->dimension);
-  Layer& now = composition_.layers.at(layer_index);  // the same layer, still held
+  ExpressionResult result = expressions_.evaluate(text, *this, layer_index, frame, own);
+  check_result(result, stream_rule(*info), own);
   if (!result.ok) {
+    Layer& now = composition_.layers.at(layer_index);  // the same layer, still held
     now.expressions[stream].enabled = false;
     host_.log().message("expression of " + std::string(info->name) + " on layer \"" + now.name +
                         "\" switched off: " + result.error);
     return own;
   }
-  // Components the expression leaves out keep the stream's own value.
-  Values value = own;
-  for (std::size_t i = 0; i < result.value.size(); ++i) value[i] = result.value[i];
-  return value;
+  return result.value;
 }
 
 Matrix4 CompositionHost::layer_to_world(std::size_t layer_index, double frame) {
@@ -251,17 +248,18 @@ std::optional<Values> CompositionHost::effect_expression_value(PF_ParamIndex ind
   if (found == effect_expressions_.end() || !found->second.enabled) return std::nullopt;
   const std::string text = found->second.text;
   ExpressionResult result =
-      evaluate_expression(text, *this, composition_.effect_layer, frame, own_value);
-  check_dimension(result, own_value.size());
+      expressions_.evaluate(text, *this, composition_.effect_layer, frame, own_value);
+  const std::size_t count = own_value.size();
+  check_result(result, ValueRule{count, count, -HUGE_VAL, HUGE_VAL}, own_value);
   if (!result.ok) {
     effect_expressions_[index].enabled = false;
-    host_.log().message("expression of effect parameter " + std::to_string(index) +
+    // Named as the scene names it.
+    host_.log().message("expression of effect parameter " +
+                        std::to_string(host_.params().at(std::size_t(index)).def().uu.id) +
                         " switched off: " + result.error);
     return std::nullopt;
   }
-  Values value = own_value;
-  for (std::size_t i = 0; i < result.value.size(); ++i) value[i] = result.value[i];
-  return value;
+  return result.value;
 }
 
 A_long CompositionHost::comp_width() const {

@@ -67,9 +67,10 @@ class CompositionHost : public ExpressionWorld {
   double frame_at(const A_Time& time) const;
   A_Time time_of_frame(A_long frame) const;
   // A layer stream at a frame, before or after its expression. An
-  // expression that fails is switched off, with a message in the host's
-  // log, and the stream's own value answers. Throws std::out_of_range for a
-  // stream the layer does not have.
+  // expression that fails (an error, a value the stream does not take, its
+  // deadline) is switched off, with a message in the host's log naming the
+  // layer, the stream and the reason, and the stream's own value answers. Throws std::out_of_range
+  // for a stream the layer does not have.
   Values stream_value(std::size_t layer, A_long stream, double frame, bool pre_expression = false);
   Matrix4 layer_to_world(std::size_t layer, double frame);
   // The layer the effect is applied to; nothing when the composition has
@@ -84,9 +85,9 @@ class CompositionHost : public ExpressionWorld {
   Layer layer(std::size_t layer) const;
   // The topmost camera whose video is on.
   std::optional<std::size_t> active_camera() const;
-  // An effect stream's value after its expression (components the
-  // expression leaves out keep their own): nothing when it has none that is
-  // on, or when it failed (and was switched off, with a message).
+  // An effect stream's value after its expression: nothing when it has
+  // none that is on, or when it failed (and was switched off, with a message
+  // naming the parameter by its disk id).
   std::optional<Values> effect_expression_value(PF_ParamIndex index, double frame,
                                                 const Values& own_value);
 
@@ -176,6 +177,7 @@ class CompositionHost : public ExpressionWorld {
   std::map<const void*, std::pair<std::unique_ptr<int>, Held>> effects_;
   // Streams whose expression is being evaluated, against cycles.
   std::set<std::pair<std::size_t, A_long>> evaluating_;
+  ExpressionEngine expressions_;
 };
 
 }  // namespace fxhost

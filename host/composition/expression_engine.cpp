@@ -1,352 +1,165 @@
 #include "host/composition/expression_engine.h"
 
-#include <duktape.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <stdexcept>
+
+#include "expression_helper_path.h"
+#include "host/core/system_error_text.h"
+#include "host/expressions/expression_messages.h"
+
+extern char** environ;
 
 namespace fxhost {
 
 namespace {
 
-// One expression may use this much of the engine's memory; past it the
-// allocation fails and the expression with it, never the host.
-constexpr std::size_t kHeapLimit = 32u << 20;
-constexpr std::size_t kHeader = alignof(std::max_align_t);
+// Starting the helper is slow only on a loaded machine or under a
+// sanitizer; it does not count against an expression's deadline.
+constexpr std::chrono::seconds kStartLimit{30};
 
-struct Heap {
-  ExpressionWorld* world = nullptr;
-  double frame = 0;
-  std::size_t used = 0;
-};
-
-void* heap_alloc(void* udata, duk_size_t size) {
-  Heap* heap = static_cast<Heap*>(udata);
-  if (size == 0) return nullptr;
-  if (size > kHeapLimit - heap->used) return nullptr;
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (!block) return nullptr;
-  std::memcpy(block, &size, sizeof size);
-  heap->used += size;
-  return block + kHeader;
-}
-
-void heap_free(void* udata, void* ptr) {
-  if (!ptr) return;
-  unsigned char* block = static_cast<unsigned char*>(ptr) - kHeader;
-  std::size_t size;
-  std::memcpy(&size, block, sizeof size);
-  static_cast<Heap*>(udata)->used -= size;
-  std::free(block);
-}
-
-void* heap_realloc(void* udata, void* ptr, duk_size_t size) {
-  if (!ptr) return heap_alloc(udata, size);
-  if (size == 0) {
-    heap_free(udata, ptr);
-    return nullptr;
-  }
-  std::size_t old;
-  std::memcpy(&old, static_cast<unsigned char*>(ptr) - kHeader, sizeof old);
-  void* fresh = heap_alloc(udata, size);
-  if (!fresh) return nullptr;
-  std::memcpy(fresh, ptr, old < size ? old : size);
-  heap_free(udata, ptr);
-  return fresh;
-}
-
-// Every call into the engine is protected, so this is never reached.
-void heap_fatal(void*, const char* message) {
-  std::fprintf(stderr, "fxhost: expression engine failed: %s\n", message ? message : "");
-  std::abort();
-}
-
-Heap& heap_of(duk_context* ctx) {
-  duk_memory_functions functions;
-  duk_get_memory_functions(ctx, &functions);
-  return *static_cast<Heap*>(functions.udata);
-}
-
-// What a C function hands back across the engine's error jump: plain data
-// only, as the jump skips destructors.
-struct Reply {
-  bool ok;
-  std::size_t count;
-  double values[4];
-  char error[200];
-};
-
-void reply_error(Reply& reply, const char* text) {
-  reply.ok = false;
-  std::snprintf(reply.error, sizeof reply.error, "%s", text);
-}
-
-void read_transform(duk_context* ctx, std::size_t layer, TransformName which, Reply& reply) {
-  reply = Reply{};
-  try {
-    Heap& heap = heap_of(ctx);
-    const Values v = heap.world->transform_value(layer, which, heap.frame);
-    reply.count = v.size() < 4 ? v.size() : 4;
-    for (std::size_t i = 0; i < reply.count; ++i) reply.values[i] = v[i];
-    reply.ok = true;
-  } catch (const std::exception& e) {
-    reply_error(reply, e.what());
-  }
-}
-
-std::size_t this_layer_index(duk_context* ctx) {
-  duk_push_this(ctx);
-  duk_get_prop_string(ctx, -1, DUK_HIDDEN_SYMBOL("layer"));
-  const auto layer = static_cast<std::size_t>(duk_get_uint(ctx, -1));
-  duk_pop_2(ctx);
-  return layer;
-}
-
-duk_ret_t transform_getter(duk_context* ctx) {
-  const std::size_t layer = this_layer_index(ctx);
-  const auto which = static_cast<TransformName>(duk_get_current_magic(ctx));
-  Reply reply;
-  read_transform(ctx, layer, which, reply);
-  if (!reply.ok) return duk_error(ctx, DUK_ERR_ERROR, "%s", reply.error);
-  if (reply.count == 1) {
-    duk_push_number(ctx, reply.values[0]);
-    return 1;
-  }
-  duk_push_array(ctx);
-  for (std::size_t i = 0; i < reply.count; ++i) {
-    duk_push_number(ctx, reply.values[i]);
-    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
-  }
-  return 1;
-}
-
-void put_number(duk_context* ctx, const char* name, double value) {
-  duk_push_number(ctx, value);
-  duk_put_prop_string(ctx, -2, name);
-}
-
-void put_string(duk_context* ctx, const char* name, const std::string& value) {
-  duk_push_lstring(ctx, value.data(), value.size());
-  duk_put_prop_string(ctx, -2, name);
-}
-
-// Leaves the layer object on the stack.
-void push_layer(duk_context* ctx, std::size_t layer) {
-  ExpressionWorld& world = *heap_of(ctx).world;
-  duk_push_object(ctx);
-  duk_push_uint(ctx, static_cast<duk_uint_t>(layer));
-  duk_put_prop_string(ctx, -2, DUK_HIDDEN_SYMBOL("layer"));
-  put_string(ctx, "name", world.layer_name(layer));
-  put_number(ctx, "index", double(layer + 1));
-  put_number(ctx, "width", world.layer_width(layer));
-  put_number(ctx, "height", world.layer_height(layer));
-
-  static const struct {
-    const char* name;
-    TransformName which;
-  } kTransform[] = {{"position", TransformName::kPosition},
-                    {"anchorPoint", TransformName::kAnchorPoint},
-                    {"scale", TransformName::kScale},
-                    {"rotation", TransformName::kRotation},
-                    {"xRotation", TransformName::kXRotation},
-                    {"yRotation", TransformName::kYRotation},
-                    {"orientation", TransformName::kOrientation}};
-  duk_push_object(ctx);
-  duk_push_uint(ctx, static_cast<duk_uint_t>(layer));
-  duk_put_prop_string(ctx, -2, DUK_HIDDEN_SYMBOL("layer"));
-  for (const auto& t : kTransform) {
-    duk_push_string(ctx, t.name);
-    duk_push_c_function(ctx, transform_getter, 0);
-    duk_set_magic(ctx, -1, static_cast<duk_int_t>(t.which));
-    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE);
-  }
-  duk_put_prop_string(ctx, -2, "transform");
-}
-
-// Finds a layer by name, or by 1-based index as the host's expressions do.
-struct LayerLookup {
-  bool found;
-  std::size_t layer;
-  char error[200];
-};
-
-void look_up_layer(duk_context* ctx, LayerLookup& lookup) {
-  lookup = LayerLookup{};
-  ExpressionWorld& world = *heap_of(ctx).world;
-  if (duk_is_number(ctx, 0)) {
-    const double index = duk_get_number(ctx, 0);
-    if (index >= 1 && index <= double(world.layer_count()) && index == std::floor(index)) {
-      lookup.found = true;
-      lookup.layer = static_cast<std::size_t>(index) - 1;
-    } else {
-      std::snprintf(lookup.error, sizeof lookup.error, "no layer at index %g", index);
-    }
-    return;
-  }
-  duk_size_t length = 0;
-  const char* text = duk_safe_to_lstring(ctx, 0, &length);
-  const std::string name(text, length);
-  for (std::size_t i = 0; i < world.layer_count(); ++i)
-    if (world.layer_name(i) == name) {
-      lookup.found = true;
-      lookup.layer = i;
-      return;
-    }
-  std::snprintf(lookup.error, sizeof lookup.error, "no layer named \"%.150s\"", text);
-}
-
-duk_ret_t comp_layer(duk_context* ctx) {
-  LayerLookup lookup;
-  look_up_layer(ctx, lookup);
-  if (!lookup.found) return duk_error(ctx, DUK_ERR_REFERENCE_ERROR, "%s", lookup.error);
-  push_layer(ctx, lookup.layer);
-  return 1;
-}
-
-void push_values(duk_context* ctx, const Values& v) {
-  if (v.size() == 1) {
-    duk_push_number(ctx, v[0]);
-    return;
-  }
-  duk_push_array(ctx);
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    duk_push_number(ctx, v[i]);
-    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
-  }
-}
-
-// Runs on the engine's stack: sets up the globals, evaluates the text.
-struct Job {
-  const std::string* text;
-  std::size_t layer;
-  const Values* own_value;
-};
-
-duk_ret_t run_job(duk_context* ctx, void* data) {
-  const Job& job = *static_cast<const Job*>(data);
-  ExpressionWorld& world = *heap_of(ctx).world;
-  duk_push_global_object(ctx);
-
-  duk_push_object(ctx);
-  put_number(ctx, "width", world.comp_width());
-  put_number(ctx, "height", world.comp_height());
-  put_number(ctx, "pixelAspect", world.comp_pixel_aspect());
-  put_number(ctx, "frameDuration", 1.0 / world.comp_fps());
-  put_number(ctx, "duration", world.comp_duration());
-  put_number(ctx, "numLayers", double(world.layer_count()));
-  duk_push_c_function(ctx, comp_layer, 1);
-  duk_put_prop_string(ctx, -2, "layer");
-  duk_put_prop_string(ctx, -2, "thisComp");
-
-  push_layer(ctx, job.layer);
-  duk_get_prop_string(ctx, -1, "transform");
-  duk_put_prop_string(ctx, -3, "transform");
-  duk_put_prop_string(ctx, -2, "thisLayer");
-
-  put_number(ctx, "time", heap_of(ctx).frame / world.comp_fps());
-  push_values(ctx, *job.own_value);
-  duk_put_prop_string(ctx, -2, "value");
-  duk_pop(ctx);
-
-  duk_push_lstring(ctx, job.text->data(), job.text->size());
-  duk_push_string(ctx, "expression");
-  duk_compile(ctx, DUK_COMPILE_EVAL);
-  duk_call(ctx, 0);
-  return 1;
-}
-
-std::string error_text(duk_context* ctx) {
-  duk_size_t length = 0;
-  const char* text = duk_safe_to_lstring(ctx, -1, &length);
-  return std::string(text, length);
-}
-
-ExpressionResult read_result(duk_context* ctx) {
-  ExpressionResult result;
-  auto finite = [](double v) { return std::isfinite(v); };
-  if (duk_is_number(ctx, -1)) {
-    const double v = duk_get_number(ctx, -1);
-    if (!finite(v)) {
-      result.error = "the result is not a finite number";
-      return result;
-    }
-    result.ok = true;
-    result.value = {v};
-    return result;
-  }
-  if (!duk_is_array(ctx, -1)) {
-    result.error = "the result is neither a number nor an array of numbers";
-    return result;
-  }
-  const duk_size_t n = duk_get_length(ctx, -1);
-  if (n == 0 || n > 4) {
-    result.error = "the result is an array of " + std::to_string(n) + " values";
-    return result;
-  }
-  for (duk_size_t i = 0; i < n; ++i) {
-    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
-    const bool number = duk_is_number(ctx, -1) && finite(duk_get_number(ctx, -1));
-    if (number) result.value.push_back(duk_get_number(ctx, -1));
-    duk_pop(ctx);
-    if (!number) {
-      result.value.clear();
-      result.error = "element " + std::to_string(i) + " of the result is not a finite number";
-      return result;
-    }
-  }
-  result.ok = true;
-  result.is_array = true;
-  return result;
-}
-
-class Context {
+// The helper is gone (killed at the deadline, or it stopped by itself): every
+// evaluation under way fails, for this reason.
+class Abandoned : public std::runtime_error {
  public:
-  explicit Context(Heap& heap)
-      : ctx_(duk_create_heap(heap_alloc, heap_realloc, heap_free, &heap, heap_fatal)) {}
-  ~Context() {
-    if (ctx_) duk_destroy_heap(ctx_);
-  }
-  Context(const Context&) = delete;
-  Context& operator=(const Context&) = delete;
-  duk_context* get() const { return ctx_; }
-
- private:
-  duk_context* ctx_;
+  using std::runtime_error::runtime_error;
 };
+
+std::string deadline_text() {
+  char text[64];
+  std::snprintf(text, sizeof text, "ran past its deadline of %g s",
+                std::chrono::duration<double>(kExpressionDeadline).count());
+  return text;
+}
+
+template <typename Decode>
+auto decoded(Decode decode) {
+  try {
+    return decode();
+  } catch (const std::exception& e) {
+    throw Abandoned(std::string("the expression helper sent ") + e.what());
+  }
+}
+
+CompositionFacts facts_of(const ExpressionWorld& world) {
+  CompositionFacts facts{world.comp_width(), world.comp_height(),   world.comp_pixel_aspect(),
+                         world.comp_fps(),   world.comp_duration(), {}};
+  for (std::size_t i = 0; i < world.layer_count(); ++i)
+    facts.layers.push_back({world.layer_name(i), world.layer_width(i), world.layer_height(i)});
+  return facts;
+}
 
 }  // namespace
 
-ExpressionResult evaluate_expression(const std::string& text, ExpressionWorld& world,
-                                     std::size_t layer, double frame, const Values& own_value) {
-  Heap heap;
-  heap.world = &world;
-  heap.frame = frame;
-  Context context(heap);
-  ExpressionResult result;
-  if (!context.get()) {
-    result.error = "the expression engine could not start";
-    return result;
-  }
-  duk_context* ctx = context.get();
-  Job job{&text, layer, &own_value};
-  if (duk_safe_call(ctx, run_job, &job, 0, 1) != DUK_EXEC_SUCCESS) {
-    result.error = error_text(ctx);
-    return result;
-  }
-  return read_result(ctx);
+ExpressionEngine::~ExpressionEngine() {
+  // An idle helper ends when its input does.
+  if (socket_ >= 0) close(socket_);
+  if (helper_ > 0) waitpid(helper_, nullptr, 0);
 }
 
-std::string check_expression_syntax(const std::string& text) {
-  Heap heap;
-  Context context(heap);
-  if (!context.get()) return "the expression engine could not start";
-  duk_context* ctx = context.get();
-  duk_push_string(ctx, "expression");
-  if (duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, text.data(), text.size()) != 0)
-    return error_text(ctx);
-  return {};
+void ExpressionEngine::start() {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    throw Abandoned("no socket for the expression helper: " + system_error_text(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+  // It has nothing to say on the host's output; its standard error stays for
+  // what a sanitizer or the engine's last words say.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  char* argv[] = {const_cast<char*>(kExpressionHelper), nullptr};
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, kExpressionHelper, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (error != 0) {
+    close(ends[0]);
+    throw Abandoned(std::string("the expression helper ") + kExpressionHelper +
+                    " did not start: " + system_error_text(error));
+  }
+  helper_ = pid;
+  socket_ = ends[0];
+  Message ready;
+  if (receive_message(socket_, ready, std::chrono::steady_clock::now() + kStartLimit) !=
+          Received::kMessage ||
+      ready.kind != MessageKind::kReady)
+    throw Abandoned("the expression helper did not start (" + stop() + ")");
+}
+
+std::string ExpressionEngine::stop() {
+  if (helper_ <= 0) return "stopped before";
+  kill(helper_, SIGKILL);
+  int status = 0;
+  while (waitpid(helper_, &status, 0) < 0 && errno == EINTR) {
+  }
+  close(socket_);
+  helper_ = -1;
+  socket_ = -1;
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionWorld& world,
+                                            std::size_t layer, double frame,
+                                            const Values& own_value) {
+  const bool outermost = depth_ == 0;
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(++d) {}
+    ~Depth() { --depth; }
+  } depth(depth_);
+  try {
+    if (helper_ <= 0) start();
+    if (outermost) deadline_ = std::chrono::steady_clock::now() + kExpressionDeadline;
+    if (!send_message(socket_,
+                      encode(EvaluationRequest{text, layer, frame, own_value, facts_of(world)})))
+      throw Abandoned("the expression helper stopped (" + stop() + ")");
+    for (Message message;;) {
+      const Received received = receive_message(socket_, message, deadline_);
+      if (received == Received::kLate) throw Abandoned(deadline_text());
+      if (received == Received::kClosed)
+        throw Abandoned("the expression helper stopped (" + stop() + ")");
+      if (message.kind == MessageKind::kResult)
+        return decoded([&] { return decode_result(message); });
+      if (message.kind != MessageKind::kTransform)
+        throw Abandoned("the expression helper sent a message out of turn");
+      answer(world, message);
+    }
+  } catch (const Abandoned& e) {
+    stop();
+    if (!outermost) throw;
+    ExpressionResult failed;
+    failed.error = e.what();
+    return failed;
+  } catch (...) {
+    stop();  // it waits for an answer it will not get
+    throw;
+  }
+}
+
+void ExpressionEngine::answer(ExpressionWorld& world, const Message& message) {
+  const TransformQuery query = decoded([&] { return decode_query(message); });
+  TransformAnswer answer;
+  if (query.layer >= world.layer_count() || query.which >= std::uint64_t(kTransformNames)) {
+    answer.error = "no such transform";
+  } else {
+    try {
+      answer.value =
+          world.transform_value(query.layer, static_cast<TransformName>(query.which), query.frame);
+      answer.ok = true;
+    } catch (const ExpressionError& e) {
+      answer.error = e.what();
+    }
+  }
+  if (!send_message(socket_, encode(answer)))
+    throw Abandoned("the expression helper stopped (" + stop() + ")");
 }
 
 }  // namespace fxhost

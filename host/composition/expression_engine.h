@@ -1,67 +1,48 @@
 #pragma once
-// Expressions: JavaScript that computes a stream's value, evaluated by the
-// embedded Duktape engine. An expression sees `thisComp` (width, height,
-// pixelAspect, frameDuration, duration, numLayers, layer(name or 1-based
-// index)), `thisLayer` (name, index, width, height, transform), `transform`
-// (position, anchorPoint, scale, rotation, xRotation, yRotation,
-// orientation, each after its own expression), `time` in seconds and
-// `value`, the stream's own value. Its result is its last statement's value:
-// a number, or an array of numbers.
+// Expressions run in the expression helper (fxhost-expressions), a process
+// of the host's own: nothing inside the script engine can stop a script
+// that loops or calls a slow built-in, but the host can stop a process. An
+// evaluation, with the expressions it reads on the way, has
+// kExpressionDeadline; past it the helper is killed, the evaluation fails,
+// and the next evaluation starts a new helper.
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 
-#include "host/composition/animated.h"
-#include "sdk/pf_basic.h"
+#include "host/composition/expression_world.h"
 
 namespace fxhost {
 
-enum class TransformName {
-  kPosition,
-  kAnchorPoint,
-  kScale,
-  kRotation,
-  kXRotation,
-  kYRotation,
-  kOrientation
-};
+constexpr std::chrono::milliseconds kExpressionDeadline{1000};
 
-// A failure that an expression reading the composition meets (a cycle, a
-// layer that is not there); it becomes the expression's error.
-class ExpressionError : public std::runtime_error {
+struct Message;
+
+class ExpressionEngine {
  public:
-  using std::runtime_error::runtime_error;
+  ExpressionEngine() = default;
+  ~ExpressionEngine();
+  ExpressionEngine(const ExpressionEngine&) = delete;
+  ExpressionEngine& operator=(const ExpressionEngine&) = delete;
+
+  // Evaluates `text` for a stream of `layer` at `frame`; the world answers
+  // the transforms it reads, and may evaluate their expressions through
+  // this engine again (they share the outer deadline).
+  ExpressionResult evaluate(const std::string& text, ExpressionWorld& world, std::size_t layer,
+                            double frame, const Values& own_value);
+
+ private:
+  void start();
+  // Kills the helper, if there is one, and waits for it; how it ended.
+  std::string stop();
+  // The transform a query of the helper asks for.
+  void answer(ExpressionWorld& world, const Message& query);
+
+  pid_t helper_ = -1;
+  int socket_ = -1;
+  int depth_ = 0;  // evaluations under way, the outermost first
+  std::chrono::steady_clock::time_point deadline_;
 };
-
-// What an expression can read of the composition.
-class ExpressionWorld {
- public:
-  virtual ~ExpressionWorld() = default;
-  virtual A_long comp_width() const = 0;
-  virtual A_long comp_height() const = 0;
-  virtual double comp_pixel_aspect() const = 0;
-  virtual double comp_fps() const = 0;
-  virtual double comp_duration() const = 0;  // seconds
-  virtual std::size_t layer_count() const = 0;
-  virtual std::string layer_name(std::size_t layer) const = 0;
-  virtual A_long layer_width(std::size_t layer) const = 0;
-  virtual A_long layer_height(std::size_t layer) const = 0;
-  // After the stream's own expression; throws ExpressionError.
-  virtual Values transform_value(std::size_t layer, TransformName which, double frame) = 0;
-};
-
-struct ExpressionResult {
-  bool ok = false;
-  bool is_array = false;  // a number gives one value and false
-  Values value;
-  std::string error;  // when not ok
-};
-
-// Evaluates `text` for a stream of `layer` at `frame`.
-ExpressionResult evaluate_expression(const std::string& text, ExpressionWorld& world,
-                                     std::size_t layer, double frame, const Values& own_value);
-
-// Empty when `text` compiles; else the engine's reason.
-std::string check_expression_syntax(const std::string& text);
 
 }  // namespace fxhost

@@ -1,7 +1,6 @@
 #include "host/composition/layer_pixels.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -12,10 +11,19 @@
 namespace fxhost {
 
 namespace {
+// Rounds to the nearest whole channel value, halves up: for a float's
+// multiple of the white the sum is exact, so this is what std::lround gives,
+// at a fraction of its cost on a large layer. Not a number is black.
 template <typename T>
 T channel(float v, double white) {
-  const double clamped = std::clamp(double(v), 0.0, 1.0);
-  return static_cast<T>(std::lround(clamped * white));
+  const double clamped = v > 0 ? std::min(double(v), 1.0) : 0.0;
+  return static_cast<T>(clamped * white + 0.5);
+}
+
+template <typename T>
+void convert(const float* from, std::size_t count, double white, std::uint8_t* bytes) {
+  T* to = reinterpret_cast<T*>(bytes);  // from the allocator, aligned for any channel
+  for (std::size_t i = 0; i < count; ++i) to[i] = channel<T>(from[i], white);
 }
 
 bool full_size(const PF_RationalScale& scale) { return scale.num == scale.den; }
@@ -47,20 +55,6 @@ std::shared_ptr<LayerPixels> LayerPixels::filled(A_long width, A_long height,
   return std::shared_ptr<LayerPixels>(new LayerPixels(width, height, c));
 }
 
-float LayerPixels::channel_at(std::size_t i) const {
-  if (!argb_.empty()) return argb_[i];
-  switch (i % 4) {
-    case 0:
-      return fill_.alpha;
-    case 1:
-      return fill_.red;
-    case 2:
-      return fill_.green;
-    default:
-      return fill_.blue;
-  }
-}
-
 std::unique_ptr<LayerPixels> LayerPixels::scaled_down(const PF_RationalScale& x,
                                                       const PF_RationalScale& y) const {
   const A_long width = downsampled(width_, x);
@@ -88,7 +82,7 @@ std::unique_ptr<LayerPixels> LayerPixels::scaled_down(const PF_RationalScale& x,
 PF_EffectWorld LayerPixels::world(int depth, const PF_RationalScale& x,
                                   const PF_RationalScale& y) const {
   if ((full_size(x) && full_size(y)) || width_ == 0 || height_ == 0) return world(depth);
-  if (x.num <= 0 || x.den <= 0 || y.num <= 0 || y.den <= 0)
+  if (x.num <= 0 || x.den == 0 || y.num <= 0 || y.den == 0)
     throw std::invalid_argument("a downsample factor that is not positive");
   const LayerPixels* scaled = nullptr;
   {
@@ -108,22 +102,19 @@ PF_EffectWorld LayerPixels::world(int depth) const {
   if (found == converted_.end()) {
     const std::size_t count = std::size_t(width_) * std::size_t(height_) * 4;
     // A filled layer converts one pixel and repeats it.
+    const float fill[4] = {fill_.alpha, fill_.red, fill_.green, fill_.blue};
+    const float* from = argb_.empty() ? fill : argb_.data();
     const std::size_t converted = argb_.empty() ? std::min<std::size_t>(count, 4) : count;
     const std::size_t size = count * channel_bytes;
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow)
                                               std::uint8_t[std::max<std::size_t>(1, size)]);
     if (!bytes) throw std::bad_alloc();
-    for (std::size_t i = 0; i < converted; ++i) {
-      const float value = channel_at(i);
-      if (depth == 8) {
-        bytes[i] = channel<A_u_char>(value, PF_MAX_CHAN8);
-      } else if (depth == 16) {
-        const A_u_short v = channel<A_u_short>(value, PF_MAX_CHAN16);
-        std::memcpy(&bytes[i * 2], &v, 2);
-      } else {
-        std::memcpy(&bytes[i * 4], &value, 4);
-      }
-    }
+    if (depth == 8)
+      convert<A_u_char>(from, converted, PF_MAX_CHAN8, bytes.get());
+    else if (depth == 16)
+      convert<A_u_short>(from, converted, PF_MAX_CHAN16, bytes.get());
+    else if (converted)
+      std::memcpy(bytes.get(), from, converted * sizeof(float));
     const std::size_t pixel = 4 * channel_bytes;
     for (std::size_t at = pixel; converted < count && at < size; at += pixel)
       std::memcpy(&bytes[at], bytes.get(), pixel);

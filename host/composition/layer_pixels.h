@@ -34,8 +34,6 @@ class LayerPixels {
 
  private:
   LayerPixels(A_long width, A_long height, const PF_PixelFloat& fill);
-  // Channel i (alpha, red, green, blue in turn) of the pixels, row by row.
-  float channel_at(std::size_t i) const;
   std::unique_ptr<LayerPixels> scaled_down(const PF_RationalScale& x,
                                            const PF_RationalScale& y) const;
 

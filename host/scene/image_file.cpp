@@ -2,12 +2,66 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "host/scene/png_chunks.h"
+
 namespace fxhost {
+
+namespace {
+
+// libpng writes each of its errors to the C library's standard error before
+// OpenImageIO hears of it, and OpenImageIO's own text of the error says the
+// same. While a file is decoded, that stream writes into memory that is
+// then dropped (the GNU C library lets a program point `stderr` elsewhere;
+// the sanitizers write to the descriptor, not the stream).
+class LibraryMessagesKept {
+ public:
+  LibraryMessagesKept() : shown_(stderr), kept_(open_memstream(&text_, &size_)) {
+    if (kept_) stderr = kept_;
+  }
+  ~LibraryMessagesKept() {
+    if (kept_) {
+      stderr = shown_;
+      std::fclose(kept_);
+    }
+    std::free(text_);
+  }
+  LibraryMessagesKept(const LibraryMessagesKept&) = delete;
+  LibraryMessagesKept& operator=(const LibraryMessagesKept&) = delete;
+
+ private:
+  std::FILE* shown_;
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* kept_;
+};
+
+// OpenImageIO's error text, a line per message, as one line: each message
+// once, and none that another one holds.
+std::string one_line(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bool held = false;
+    for (std::size_t j = 0; j < lines.size(); ++j)
+      if (j != i && (lines[j] == lines[i] ? j < i : lines[j].find(lines[i]) != std::string::npos))
+        held = true;
+    if (!held) joined += (joined.empty() ? "" : "; ") + lines[i];
+  }
+  return joined.empty() ? "no reason given" : joined;
+}
+
+}  // namespace
 
 std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   std::error_code error;
@@ -15,26 +69,48 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (std::filesystem::is_directory(path, error)) throw std::runtime_error("is a directory");
   // A device or a pipe may never end.
   if (!std::filesystem::is_regular_file(path, error)) throw std::runtime_error("not a file");
+  if (const std::string problem = png_end_problem(path); !problem.empty())
+    throw std::runtime_error(problem);
+  LibraryMessagesKept kept;
   auto input = OIIO::ImageInput::open(path);
-  if (!input) throw std::runtime_error("not an image OpenImageIO reads: " + OIIO::geterror());
+  if (!input)
+    throw std::runtime_error("not an image OpenImageIO reads: " + one_line(OIIO::geterror()));
   const OIIO::ImageSpec layout = input->spec();
   const int channels = layout.nchannels;
   if (layout.width <= 0 || layout.height <= 0 || channels < 1 ||
       double(layout.width) * layout.height > 1e8)
     throw std::runtime_error("an image of " + std::to_string(layout.width) + " x " +
                              std::to_string(layout.height) + " pixels is not one the host takes");
-  std::vector<float> read(std::size_t(layout.width) * layout.height * channels);
-  if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, read.data()))
-    throw std::runtime_error("cannot read its pixels: " + input->geterror());
+  const std::size_t pixels = std::size_t(layout.width) * layout.height;
+  const int alpha = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 2 ? 1 : -1);
+  // Up to four channels are decoded straight into the pixels the layer
+  // keeps and spread out in place, so that a large image is held once.
+  const int kept_channels = channels <= 4 ? channels : (alpha > 3 ? alpha + 1 : 4);
+  std::vector<float> argb(pixels * 4);
+  std::vector<float> wider;
+  float* read = argb.data();
+  if (kept_channels > 4) {
+    wider.resize(pixels * kept_channels);
+    read = wider.data();
+  }
+  // A reader may answer with its errors and still say it read (a TIFF that
+  // ends early does).
+  if (!input->read_image(0, 0, 0, kept_channels, OIIO::TypeDesc::FLOAT, read) || input->has_error())
+    throw std::runtime_error("cannot read its pixels: " + one_line(input->geterror()));
   input->close();
 
   const bool grey = channels < 3;
-  const int alpha = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 2 ? 1 : -1);
-  std::vector<float> argb(std::size_t(layout.width) * layout.height * 4);
-  for (std::size_t p = 0; p < argb.size() / 4; ++p) {
-    const float* in = &read[p * channels];
-    argb[p * 4] = alpha >= 0 ? in[alpha] : 1.0f;
-    for (int c = 0; c < 3; ++c) argb[p * 4 + 1 + c] = grey ? in[0] : in[c];
+  // From the last pixel back: pixel p's channels lie at or after where they
+  // were read, so none is overwritten before it is moved.
+  for (std::size_t p = pixels; p-- > 0;) {
+    const float* in = read + p * kept_channels;
+    const float a = alpha >= 0 ? in[alpha] : 1.0f;
+    const float r = in[0], g = grey ? in[0] : in[1], b = grey ? in[0] : in[2];
+    float* out = &argb[p * 4];
+    out[0] = a;
+    out[1] = r;
+    out[2] = g;
+    out[3] = b;
   }
   return std::make_shared<LayerPixels>(layout.width, layout.height, std::move(argb));
 }

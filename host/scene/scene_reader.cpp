@@ -10,6 +10,7 @@
 
 #include "host/composition/layer_defaults.h"
 #include "host/composition/layer_streams.h"
+#include "host/composition/value_rules.h"
 #include "host/scene/hex_bytes.h"
 #include "host/scene/image_file.h"
 #include "host/scene/param_json.h"
@@ -19,7 +20,6 @@ namespace fxhost {
 
 namespace {
 
-constexpr double kHuge = 1e9;  // the largest coordinate a scene may place
 constexpr A_long kLargestSize = 30000;
 
 A_Ratio ratio_of(double value) {
@@ -253,38 +253,13 @@ class LayerReader {
 
   static Values read_property_value(Property property, const Values& fallback, const Json& v,
                                     const std::string& path) {
-    switch (property) {
-      case Property::kAnchor:
-      case Property::kPosition:
-      case Property::kPointOfInterest:
-      case Property::kScale:
-      case Property::kOrientation:
-      case Property::kRotation: {
-        // A point in the plane keeps the property's own depth.
-        Values numbers = read_numbers(v, path, 2, 3, -kHuge, kHuge);
-        if (numbers.size() == 2) numbers.push_back(fallback[2]);
-        return numbers;
-      }
-      case Property::kColor:
-        return read_numbers(v, path, 3, 3, 0, 1);
-      case Property::kZoom:
-      case Property::kFocusDistance:
-        return {read_number(v, path, 0.001, kHuge)};
-      case Property::kAperture:
-      case Property::kBlurLevel:
-      case Property::kShadowDiffusion:
-        return {read_number(v, path, 0, kHuge)};
-      case Property::kIntensity:
-        return {read_number(v, path, -kHuge, kHuge)};
-      case Property::kConeAngle:
-        return {read_number(v, path, 0, 180)};
-      case Property::kConeFeather:
-      case Property::kShadowDarkness:
-        return {read_number(v, path, 0, 100)};
-      case Property::kCastsShadows:
-        return {read_bool(v, path) ? 1.0 : 0.0};
-    }
-    return fallback;
+    if (property == Property::kCastsShadows) return {read_bool(v, path) ? 1.0 : 0.0};
+    const ValueRule& rule = property_rule(property);
+    if (rule.most == 1) return {read_number(v, path, rule.low, rule.high)};
+    // A point in the plane keeps the property's own depth.
+    Values numbers = read_numbers(v, path, rule.fewest, rule.most, rule.low, rule.high);
+    for (std::size_t i = numbers.size(); i < fallback.size(); ++i) numbers.push_back(fallback[i]);
+    return numbers;
   }
 
   void read_layer_expressions(Layer& layer, const Json& v, const std::string& path) {

@@ -1,12 +1,14 @@
 // Expressions evaluated by the host as the effect writes them: the texts it
 // ties its 2D transform to the layer with, on its own parameters and on the
-// layer's Scale and Rotation; one that fails is switched off with a message.
+// layer's Scale and Rotation. One that fails (an error, a value its stream
+// does not take, its deadline) is switched off with a message naming it,
+// and the stream's own value serves.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/composition/applied_effect.h"
-#include "host/composition/expression_engine.h"
 #include "support/host_composition.h"
 #include "support/stand_in_effect.h"
 
@@ -51,7 +53,9 @@ class TieToLayer : public ::testing::Test {
     layer.properties[Property::kRotation] = Animated({0, 0, 30});
     comp.layers.push_back(layer);
     host.composition.set_composition(comp);
-    for (A_long id = 1; id <= 39; ++id) effect.params.push_back(float_slider(id, 7.5));
+    // Disk ids apart from the indices, as the effect's own are.
+    for (A_long index = 1; index <= 39; ++index)
+      effect.params.push_back(float_slider(1000 + index, 7.5));
     effect.declare(host.services);
     instance = std::make_unique<fxhost::AppliedEffect>(host.services, effect.entry(), arbitrary);
     instance->set_up();
@@ -68,6 +72,10 @@ class TieToLayer : public ::testing::Test {
   double param_at_frame_zero(int index) {
     instance->run(PF_Cmd_SMART_RENDER, 0);
     return effect.seen.back().params.at(std::size_t(index)).u.fs_d.value;
+  }
+  void set_layer_expression(std::size_t layer, A_long stream, const std::string& text) {
+    host.composition.edit(
+        [&](fxhost::Composition& c) { c.layers.at(layer).expressions[stream] = {text}; });
   }
 
   InProcessComposition host;
@@ -112,7 +120,8 @@ TEST_P(FailingExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
   EXPECT_FALSE(host.composition.effect_expressions().at(36).enabled);
   const auto messages = host.services.log().messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].rfind("expression of effect parameter 36 switched off: ", 0), 0u)
+  // Named by its disk id, as the scene names it.
+  EXPECT_EQ(messages[0].rfind("expression of effect parameter 1036 switched off: ", 0), 0u)
       << messages[0];
   EXPECT_NE(messages[0].find(GetParam().reason), std::string::npos) << messages[0];
   param_at_frame_zero(36);  // switched off: no second message
@@ -121,11 +130,17 @@ TEST_P(FailingExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingExpression,
-    ::testing::Values(Failing{"unknown_layer", "thisComp.layer('Nope').width", "no layer named"},
-                      Failing{"syntax_error", "transform.position[0] -", "SyntaxError"},
-                      Failing{"array_for_a_number", "[1, 2]", "expected a number"},
-                      Failing{"not_a_number", "'wide'", "neither a number"},
-                      Failing{"infinite", "1/0", "not a finite number"}),
+    ::testing::Values(
+        Failing{"unknown_layer", "thisComp.layer('Nope').width", "no layer named"},
+        Failing{"syntax_error", "transform.position[0] -", "SyntaxError"},
+        Failing{"array_for_a_number", "[1, 2]", "expected a number, not an array"},
+        Failing{"one_element_array", "[5]", "expected a number, not an array"},
+        Failing{"not_a_number", "'wide'", "neither a number"},
+        Failing{"infinite", "1/0", "expected a finite number, not inf"},
+        Failing{"nan", "NaN", "expected a finite number, not nan"},
+        Failing{"thrown", "throw new Error('boom')", "Error: boom"},
+        Failing{"deep_recursion", "function f(n) { return f(n + 1) + 1; } f(0)", "RangeError"},
+        Failing{"huge_allocation", "var s = 'x'; for (;;) s = s + s;", "alloc failed"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(TieToLayer, AnExpressionOnItsOwnTransformIsACycleAndSwitchedOff) {
@@ -138,9 +153,97 @@ TEST_F(TieToLayer, AnExpressionOnItsOwnTransformIsACycleAndSwitchedOff) {
       << host.services.log().messages()[0];
 }
 
-TEST(ExpressionSyntax, IsCheckedWithoutRunning) {
-  EXPECT_EQ(fxhost::check_expression_syntax("while (true) {}"), "");
-  EXPECT_NE(fxhost::check_expression_syntax("[1, 2"), "");
+// A value the layer's stream does not take, checked as a scene's value of it
+// is: the layer's own value serves, and one message names the layer, the
+// stream and the reason.
+struct BadLayerValue {
+  std::string name;
+  A_long stream;
+  std::string text;
+  std::string reason;
+};
+
+class BadLayerExpression : public TieToLayer,
+                           public ::testing::WithParamInterface<BadLayerValue> {};
+
+TEST_P(BadLayerExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
+  const BadLayerValue& c = GetParam();
+  set_layer_expression(0, c.stream, c.text);
+  if (c.stream == AEGP_LayerStream_POSITION) {
+    EXPECT_EQ(layer_stream(c.stream, 0), 1000);
+    EXPECT_EQ(layer_stream(c.stream, 1), 600);
+    EXPECT_EQ(layer_stream(c.stream, 2), 0);
+  } else {
+    EXPECT_EQ(layer_stream(c.stream), 30);
+  }
+  EXPECT_FALSE(host.composition.layer(0).expressions.at(c.stream).enabled);
+  const auto messages = host.services.log().messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::string stream = c.stream == AEGP_LayerStream_POSITION ? "position" : "rotation";
+  EXPECT_EQ(messages[0],
+            "expression of " + stream + " on layer \"Photo\" switched off: " + c.reason);
+  EXPECT_TRUE(host.services.log().violations().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadLayerExpression,
+    ::testing::Values(
+        BadLayerValue{"one_number_for_a_position", AEGP_LayerStream_POSITION, "[100]",
+                      "expected an array of 2 to 3 numbers, not of 1"},
+        BadLayerValue{"four_numbers_for_a_position", AEGP_LayerStream_POSITION, "[1, 2, 3, 4]",
+                      "expected an array of 2 to 3 numbers, not of 4"},
+        BadLayerValue{"a_number_for_a_position", AEGP_LayerStream_POSITION, "5",
+                      "expected an array of 2 to 3 numbers, not a number"},
+        BadLayerValue{"nan_in_a_position", AEGP_LayerStream_POSITION, "[NaN, 5, 0]",
+                      "element 0: expected a finite number, not nan"},
+        BadLayerValue{"infinity_in_a_position", AEGP_LayerStream_POSITION, "[0, -1/0]",
+                      "element 1: expected a finite number, not -inf"},
+        BadLayerValue{"beyond_any_scene_position", AEGP_LayerStream_POSITION, "[1e12, 0, 0]",
+                      "element 0: expected a number from -1000000000 to 1000000000, not 1e+12"},
+        BadLayerValue{"text_for_a_position", AEGP_LayerStream_POSITION, "'left'",
+                      "the result is neither a number nor an array of numbers"},
+        BadLayerValue{"text_in_a_position", AEGP_LayerStream_POSITION, "[1, 'two', 3]",
+                      "element 1 of the result is not a number"},
+        BadLayerValue{"thrown_in_a_position", AEGP_LayerStream_POSITION, "throw new Error('boom')",
+                      "Error: boom"},
+        BadLayerValue{"array_for_a_rotation", AEGP_LayerStream_ROTATION, "[30]",
+                      "expected a number, not an array"},
+        BadLayerValue{"nan_rotation", AEGP_LayerStream_ROTATION, "0/0",
+                      "expected a finite number, not nan"}),
+    [](const auto& info) { return info.param.name; });
+
+// An expression that never ends, or calls a built-in that would run for
+// minutes, fails at its deadline like any failed expression, also when it
+// is one that another expression reads; the expressions after it run.
+TEST_F(TieToLayer, ExpressionsPastTheirDeadlineFailAndTheNextOnesRun) {
+  host.composition.edit([](fxhost::Composition& c) {
+    fxhost::Layer looping = fxhost::make_layer(c, fxhost::LayerKind::kSolid, "Looping");
+    looping.expressions[AEGP_LayerStream_POSITION] = {"for (;;) {}"};
+    c.layers.push_back(looping);
+  });
+  const AEGP_PluginID id = host.plugin_id;
+  write_expression(in, id, false, 36, "while (true) {}");
+  write_expression(in, id, false, 37, "'a'.repeat(1 << 22).indexOf('a'.repeat(1 << 20) + 'b')");
+  write_expression(in, id, false, 38, "thisComp.layer('Looping').transform.position[0]");
+  write_expression(in, id, false, 39, "transform.anchorPoint[1]-thisLayer.height/2.0");
+  instance->run(PF_Cmd_SMART_RENDER, 0);
+  const auto& params = effect.seen.back().params;
+  EXPECT_EQ(params.at(36).u.fs_d.value, 7.5);
+  EXPECT_EQ(params.at(37).u.fs_d.value, 7.5);
+  EXPECT_EQ(params.at(38).u.fs_d.value, 7.5);
+  EXPECT_EQ(params.at(39).u.fs_d.value, 390 - 400);
+  // Read by itself, the looping layer's own expression fails in turn.
+  const fxhost::Layer own = host.composition.layer(1);
+  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+            own.properties.at(Property::kPosition).at(0));
+  const std::string deadline = "ran past its deadline of 1 s";
+  EXPECT_EQ(host.services.log().messages(),
+            (std::vector<std::string>{
+                "expression of effect parameter 1036 switched off: " + deadline,
+                "expression of effect parameter 1037 switched off: " + deadline,
+                "expression of effect parameter 1038 switched off: " + deadline,
+                "expression of position on layer \"Looping\" switched off: " + deadline}));
+  EXPECT_TRUE(host.services.log().violations().empty());
 }
 
 }  // namespace

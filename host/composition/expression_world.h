@@ -1,0 +1,58 @@
+#pragma once
+// What an expression reads of the composition and what it gives back, as
+// the host and the expression helper both see them.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include "host/composition/animated.h"
+#include "sdk/pf_basic.h"
+
+namespace fxhost {
+
+enum class TransformName {
+  kPosition,
+  kAnchorPoint,
+  kScale,
+  kRotation,
+  kXRotation,
+  kYRotation,
+  kOrientation
+};
+constexpr int kTransformNames = 7;
+
+// A failure that an expression reading the composition meets (a cycle, a
+// layer that is not there); it becomes the expression's error.
+class ExpressionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What an expression can read of the composition.
+class ExpressionWorld {
+ public:
+  virtual ~ExpressionWorld() = default;
+  virtual A_long comp_width() const = 0;
+  virtual A_long comp_height() const = 0;
+  virtual double comp_pixel_aspect() const = 0;
+  virtual double comp_fps() const = 0;
+  virtual double comp_duration() const = 0;  // seconds
+  virtual std::size_t layer_count() const = 0;
+  virtual std::string layer_name(std::size_t layer) const = 0;
+  virtual A_long layer_width(std::size_t layer) const = 0;
+  virtual A_long layer_height(std::size_t layer) const = 0;
+  // After the stream's own expression; throws ExpressionError.
+  virtual Values transform_value(std::size_t layer, TransformName which, double frame) = 0;
+};
+
+// What the expression's last statement gave: a number (one value, not an
+// array) or an array of numbers, not yet checked against the stream it is
+// for; or why there is none.
+struct ExpressionResult {
+  bool ok = false;
+  bool is_array = false;
+  Values value;
+  std::string error;  // when not ok
+};
+
+}  // namespace fxhost

@@ -1,0 +1,22 @@
+#pragma once
+// Expressions: JavaScript that computes a stream's value, evaluated by the
+// embedded Duktape engine. An expression sees `thisComp` (width, height,
+// pixelAspect, frameDuration, duration, numLayers, layer(name or 1-based
+// index)), `thisLayer` (name, index, width, height, transform), `transform`
+// (position, anchorPoint, scale, rotation, xRotation, yRotation,
+// orientation, each after its own expression), `time` in seconds and
+// `value`, the stream's own value. Its result is its last statement's value:
+// a number, or an array of numbers. Runs in the expression helper, which the
+// host stops when an evaluation runs past its deadline.
+#include <cstddef>
+#include <string>
+
+#include "host/composition/expression_world.h"
+
+namespace fxhost {
+
+// Evaluates `text` for a stream of `layer` at `frame`.
+ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
+                                     std::size_t layer, double frame, const Values& own_value);
+
+}  // namespace fxhost

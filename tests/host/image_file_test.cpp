@@ -1,0 +1,110 @@
+// Images a user may hand the host damaged: each is refused with one line
+// saying why, none of the image libraries' own output reaches standard
+// error, and (under LeakSanitizer) nothing of the refusal leaks.
+#include "host/scene/image_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace {
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The colour channel `i` of the pixels the test images hold: scattered, so
+// that the pixels fill most of the file.
+unsigned channel_value(std::size_t i) { return unsigned(i * 2654435761u >> 13) % 256; }
+
+// A small opaque image of the given kind as the host writes it.
+std::string good_bytes(const std::string& folder, const std::string& extension) {
+  const std::string path = folder + "/good." + extension;
+  std::vector<float> argb(32 * 32 * 4);
+  for (std::size_t i = 0; i < argb.size(); ++i)
+    argb[i] = i % 4 == 0 ? 1.0f : float(channel_value(i)) / 255.0f;
+  fxhost::write_image_file(path, fxhost::LayerPixels(32, 32, std::move(argb)), 8);
+  return read_bytes(path);
+}
+
+std::string cut_at(const std::string& bytes, std::size_t size) { return bytes.substr(0, size); }
+
+std::string flipped_at(std::string bytes, std::size_t at) {
+  bytes.at(at) = static_cast<char>(bytes.at(at) ^ 0x5a);
+  return bytes;
+}
+
+struct Damaged {
+  std::string name;
+  std::string extension;
+  std::function<std::string(const std::string&)> damage;
+  std::string reason;
+};
+
+class DamagedImage : public ::testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedImage, IsRefusedInOneLineAndTheLibrariesSayNothing) {
+  const Damaged& c = GetParam();
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/damaged." + c.extension;
+  std::ofstream(path, std::ios::binary) << c.damage(good_bytes(folder, c.extension));
+  std::string reason;
+  testing::internal::CaptureStderr();
+  try {
+    fxhost::read_image_file(path);
+  } catch (const std::runtime_error& e) {
+    reason = e.what();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+}
+
+std::size_t chunk_at(const std::string& png, const char* type) { return png.find(type) - 4; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedImage,
+    ::testing::Values(
+        Damaged{"png_cut_in_its_header", "png", [](const std::string& b) { return cut_at(b, 20); },
+                "the PNG file ends inside its IHDR chunk, after 20 bytes"},
+        Damaged{"png_cut_in_its_pixels", "png",
+                [](const std::string& b) { return cut_at(b, chunk_at(b, "IDAT") + 12); },
+                "the PNG file ends inside its IDAT chunk"},
+        Damaged{"png_cut_before_its_end", "png",
+                [](const std::string& b) { return cut_at(b, chunk_at(b, "IEND")); },
+                "before its IEND chunk"},
+        Damaged{"png_with_a_damaged_header", "png",
+                [](const std::string& b) { return flipped_at(b, 19); },
+                "not an image OpenImageIO reads: PNG read error: IHDR: CRC error"},
+        Damaged{"png_with_damaged_pixels", "png",
+                [](const std::string& b) { return flipped_at(b, chunk_at(b, "IDAT") + 10); },
+                "cannot read its pixels: PNG read error: IDAT"},
+        Damaged{"tiff_cut_short", "tif",
+                [](const std::string& b) { return cut_at(b, b.size() * 2 / 3); },
+                "cannot read its pixels: "}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ImageFile, AWholeImageReadsBackAsItWasWritten) {
+  const std::string folder = new_folder("image_file_");
+  good_bytes(folder, "png");
+  const auto pixels = fxhost::read_image_file(folder + "/good.png");
+  ASSERT_EQ(pixels->width(), 32);
+  ASSERT_EQ(pixels->height(), 32);
+  const PF_EffectWorld world = pixels->world(8);
+  const auto* p = static_cast<const PF_Pixel*>(world.data);
+  for (std::size_t i : {0u, 5u, 1023u}) {
+    EXPECT_EQ(p[i].alpha, 255);
+    EXPECT_EQ(p[i].red, channel_value(i * 4 + 1));
+    EXPECT_EQ(p[i].green, channel_value(i * 4 + 2));
+    EXPECT_EQ(p[i].blue, channel_value(i * 4 + 3));
+  }
+}
+
+}  // namespace
