@@ -26,7 +26,9 @@ void convert(const float* from, std::size_t count, double white, std::uint8_t* b
   for (std::size_t i = 0; i < count; ++i) to[i] = channel<T>(from[i], white);
 }
 
-bool full_size(const PF_RationalScale& scale) { return scale.num == scale.den; }
+bool full_size(const PF_RationalScale& scale) {
+  return scale.num > 0 && A_u_long(scale.num) == scale.den;
+}
 
 // The full-size pixels [first, last) that pixel `i` of the scaled side
 // covers: at least one, inside the side.
@@ -87,7 +89,7 @@ PF_EffectWorld LayerPixels::world(int depth, const PF_RationalScale& x,
   const LayerPixels* scaled = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::unique_ptr<LayerPixels>& entry = scaled_[{x.num, x.den, y.num, y.den}];
+    std::unique_ptr<LayerPixels>& entry = scaled_[{x.num, A_long(x.den), y.num, A_long(y.den)}];
     if (!entry) entry = scaled_down(x, y);
     scaled = entry.get();
   }
