@@ -83,7 +83,4 @@ struct EffectSequenceData {
   std::shared_ptr<tolvek::ComputeNURBSMeshGPU> nurbs_evaluator;
   std::shared_ptr<tolvek::ComputeTriangleMeshGPU> triangle_evaluator;
   std::shared_ptr<tolvek::CombinePolyClippingAlpha> poly_clipping_alpha;
-  // Where the record was built; a record found anywhere else is a byte copy
-  // of one (see sequence set-up).
-  const EffectSequenceData* built_at = this;
 };
