@@ -11,6 +11,7 @@
 #include "host/composition/layer_defaults.h"
 #include "host/composition/layer_streams.h"
 #include "host/composition/value_rules.h"
+#include "host/core/failure_text.h"
 #include "host/scene/hex_bytes.h"
 #include "host/scene/image_file.h"
 #include "host/scene/param_json.h"
@@ -229,7 +230,7 @@ class LayerReader {
       try {
         layer.pixels = read_image_file(file.string());
       } catch (const std::exception& e) {
-        throw SceneError(at("image"), "cannot read \"" + layer.image + "\": " + e.what());
+        throw SceneError(at("image"), "cannot read \"" + layer.image + "\": " + failure_text(e));
       }
       layer.width = layer.pixels->width();
       layer.height = layer.pixels->height();

@@ -98,7 +98,9 @@ TEST(GlEngineLife, DestroyingItEndsTheRowCopyWorkers) {
     engine.restore_current();
   }
   EXPECT_EQ(count_running_threads(), threads_before) << thread_names();
-  if (std::thread::hardware_concurrency() > 1) EXPECT_GT(threads_while_alive, threads_before);
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(threads_while_alive, threads_before);
+  }
   test::gl_test_context().make_current();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -563,29 +564,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "  1 Plate\\u009b31m: solid"}),
     CaseName());
 
-// Out of memory is said in words. AddressSanitizer ends a process whose
-// allocation fails instead of throwing, so only a build without it runs
-// fxhost out of memory; its words are checked in host_test as well.
+// Out of memory is said in words, where it happened. AddressSanitizer ends
+// a process whose allocation fails instead of throwing, so only a build
+// without it runs fxhost out of memory; its words are checked in host_test
+// as well.
 #if !defined(__SANITIZE_ADDRESS__)
+// A PNG chunk: its length, type, data and CRC-32.
+std::string png_chunk(const std::string& type, const std::string& data) {
+  auto big_endian = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  std::uint32_t crc = 0xffffffffu;
+  for (const unsigned char byte : type + data) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return big_endian(std::uint32_t(data.size())) + type + data + big_endian(~crc);
+}
+
 TEST(FxhostMemory, RunningOutIsSaidInWords) {
   const std::string folder = new_folder("fxhost_cli");
+  // The header of a 10000 x 10000 picture, the largest the host takes: its
+  // pixels are made before any is decoded, so the file needs no more.
+  const std::string size = std::string{0, 0, 0x27, 0x10};
+  write_bytes(folder + "/vast.png",
+              "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", size + size + std::string{8, 6, 0, 0, 0}) +
+                  png_chunk("IDAT", "") + png_chunk("IEND", ""));
   const std::string scene = folder + "/vast.json";
   write_bytes(
       scene,
-      nlohmann::json{
-          {"format", "fxhost-scene"},
-          {"version", 1},
-          {"effect", "Test Plugin"},
-          {"composition",
-           {{"width", 30000}, {"height", 30000}, {"fps", 25}, {"frames", 1}, {"depth", 32}}},
-          {"layers", {{{"name", "Plate"}, {"kind", "solid"}}}},
-          {"effect_layer", "Plate"}}
+      nlohmann::json{{"format", "fxhost-scene"},
+                     {"version", 1},
+                     {"effect", "Test Plugin"},
+                     {"composition",
+                      {{"width", 640}, {"height", 360}, {"fps", 25}, {"frames", 1}, {"depth", 8}}},
+                     {"layers", {{{"name", "Plate"}, {"kind", "footage"}, {"image", "vast.png"}}}},
+                     {"effect_layer", "Plate"}}
           .dump());
   FxhostLimits limits;
-  limits.max_memory_bytes = 2048l << 20;
+  limits.max_memory_bytes = 1024l << 20;
   const FxhostRun run = run_fxhost({"scene", TEST_PLUGIN_RENDER, scene, "--check"}, limits);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "fxhost: out of memory\n");
+  EXPECT_EQ(run.err,
+            "fxhost: " + scene + ": layers[0].image: cannot read \"vast.png\": out of memory\n");
 }
 #endif
 
