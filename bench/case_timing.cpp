@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace tolvek::bench {
 namespace {
@@ -16,6 +17,8 @@ double milliseconds_of(const std::function<void()>& run) {
 }
 
 char no_colour[] = "--benchmark_color=false";
+char shortest_run[] = "--benchmark_min_time=0.001";
+constexpr const char* kSmoke = "--smoke";
 
 void print_line(const std::string& name, double ours_ms, double floor_ms) {
   std::printf("%s %.3f %.3f %.2f\n", name.c_str(), ours_ms, floor_ms, ours_ms / floor_ms);
@@ -47,8 +50,15 @@ void time_runs(benchmark::State& state, CaseTimes& times, const std::function<vo
   run_warm(state, times, run);
 }
 
+bool is_smoke_run(int argc, char** argv) {
+  return std::any_of(argv + 1, argv + argc,
+                     [](const char* argument) { return std::strcmp(argument, kSmoke) == 0; });
+}
+
 std::vector<char*> with_default_flags(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
+  for (char*& argument : arguments)
+    if (std::strcmp(argument, kSmoke) == 0) argument = shortest_run;
   arguments.insert(arguments.begin() + 1, no_colour);
   return arguments;
 }

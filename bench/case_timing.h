@@ -30,8 +30,14 @@ void run_warm(benchmark::State& state, CaseTimes& times, const std::function<voi
 // Both, for a case that needs nothing between them.
 void time_runs(benchmark::State& state, CaseTimes& times, const std::function<void()>& run);
 
+// The smoke run (scripts/bench_smoke.sh) gives --smoke: it only proves that
+// the benchmark builds and runs, so a binary then registers only its
+// smallest cases, and each runs for the shortest time google-benchmark allows.
+bool is_smoke_run(int argc, char** argv);
+
 // The arguments with this project's defaults in front (no colour codes),
-// so that flags given on the command line still win.
+// so that flags given on the command line still win; --smoke becomes the
+// shortest run.
 std::vector<char*> with_default_flags(int argc, char** argv);
 
 // One summary line per comparison whose two cases both ran, by name.

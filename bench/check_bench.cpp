@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -29,12 +30,16 @@ struct Size {
   int width, height;
 };
 constexpr Size kSizes[] = {{9000, 9000}, {40000, 2000}};
+// A smoke run only shows that the benchmark runs: one small picture, a
+// tenth of the first each way.
+constexpr Size kSmokeSize = {900, 900};
 
+std::vector<Size> sizes;
 std::string folder;
 std::map<std::string, CaseTimes> times;
 
 std::string size_name(int i) {
-  return std::to_string(kSizes[i].width) + "x" + std::to_string(kSizes[i].height);
+  return std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height);
 }
 std::string image_path(int i) { return folder + "/" + size_name(i) + ".png"; }
 std::string scene_path(int i) { return folder + "/" + size_name(i) + ".scene.json"; }
@@ -42,7 +47,7 @@ std::string scene_path(int i) { return folder + "/" + size_name(i) + ".scene.jso
 // A pattern that varies in both directions, written fast (the least
 // compression) a row at a time.
 void write_image(int i) {
-  const Size size = kSizes[i];
+  const Size size = sizes[i];
   auto out = OIIO::ImageOutput::create(image_path(i));
   OIIO::ImageSpec layout(size.width, size.height, 4, OIIO::TypeDesc::UINT8);
   layout.attribute("png:compressionLevel", 1);
@@ -111,26 +116,36 @@ void decode(benchmark::State& state) {
   tolvek::bench::time_runs(state, times["decode/" + size_name(i)], [i] { decode_image(i); });
 }
 
-BENCHMARK(check)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(decode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseManualTime();
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tolvek::bench::is_smoke_run(argc, argv))
+    sizes = {kSmokeSize};
+  else
+    sizes.assign(std::begin(kSizes), std::end(kSizes));
+  const int count_of_sizes = static_cast<int>(sizes.size());
   std::vector<char*> arguments = tolvek::bench::with_default_flags(argc, argv);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
+  benchmark::RegisterBenchmark("check", check)
+      ->DenseRange(0, count_of_sizes - 1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
+  benchmark::RegisterBenchmark("decode", decode)
+      ->DenseRange(0, count_of_sizes - 1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
   char made[] = "/tmp/check_bench_XXXXXX";
   if (!mkdtemp(made)) return 1;
   folder = made;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < count_of_sizes; ++i) {
     write_image(i);
     write_scene(i);
   }
   benchmark::RunSpecifiedBenchmarks();
 
   std::vector<tolvek::bench::Comparison> comparisons;
-  for (int i = 0; i < 2; ++i)
+  for (int i = 0; i < count_of_sizes; ++i)
     comparisons.push_back(
         {"check-" + size_name(i), "check/" + size_name(i), "decode/" + size_name(i)});
   tolvek::bench::print_summary(times, comparisons);

@@ -310,10 +310,11 @@ Summary run_case(tolvek::GlEngine& engine, const Case& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A case name (or part of one) picks cases; the smoke run's flags pick the
-  // quickest.
+  // A case name (or part of one) picks cases; the smoke run (--smoke) runs
+  // the quickest, one warm frame of it.
   std::string only = argc > 1 ? argv[1] : "";
-  if (only.rfind("--", 0) == 0) only = "demo-8";
+  const bool smoke = only == "--smoke";
+  if (smoke) only = "demo-8";
   tolvek::GlEngine engine;
   engine.make_current();
   // Default settings: Medium antialiasing (4 samples, 4 jittered views), no
@@ -332,9 +333,11 @@ int main(int argc, char** argv) {
       {"deformation-32", 2, 4, 1, 1, 4, 4, std::nullopt, 80.0f, 0},
   };
   std::vector<Summary> summaries;
-  for (const Case& c : cases)
-    if (only.empty() || c.name.find(only) != std::string::npos)
-      summaries.push_back(run_case(engine, c));
+  for (Case c : cases) {
+    if (!only.empty() && c.name.find(only) == std::string::npos) continue;
+    if (smoke) c.warm_frames = 1;
+    summaries.push_back(run_case(engine, c));
+  }
   for (const Summary& s : summaries)
     std::printf("frame-%s %.1f %.1f %.2f\n", s.name.c_str(), s.ours_ms, s.floor_ms,
                 s.floor_ms > 0 ? s.ours_ms / s.floor_ms : 0.0);

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,6 +144,11 @@ void raster_floor(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A smoke run lights with one light only.
+  const std::vector<int> light_counts(std::begin(kLightCounts),
+                                      tolvek::bench::is_smoke_run(argc, argv)
+                                          ? std::begin(kLightCounts) + 1
+                                          : std::end(kLightCounts));
   std::vector<char*> arguments = tolvek::bench::with_default_flags(argc, argv);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
@@ -155,7 +161,7 @@ int main(int argc, char** argv) {
     scene = &built;
     phong = tolvek::make_phong_shader(0, false, false, 0);
     std::vector<tolvek::bench::Comparison> comparisons;
-    for (int lights : kLightCounts) {
+    for (int lights : light_counts) {
       const std::string n = std::to_string(lights);
       benchmark::RegisterBenchmark(("light/" + n).c_str(), light)
           ->Arg(lights)

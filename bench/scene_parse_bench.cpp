@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,31 +80,31 @@ void scene_parse_plain(benchmark::State& state) {
   });
 }
 
-BENCHMARK(scene_parse_ours)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-BENCHMARK(scene_parse_plain)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A smoke run reads the smallest scenes only: the largest alone takes
+  // half a minute and gigabytes.
+  const std::vector<int> sizes(std::begin(kSizes), tolvek::bench::is_smoke_run(argc, argv)
+                                                       ? std::begin(kSizes) + 1
+                                                       : std::end(kSizes));
   std::vector<char*> arguments = tolvek::bench::with_default_flags(argc, argv);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
-  benchmark::RunSpecifiedBenchmarks();
   std::vector<tolvek::bench::Comparison> comparisons;
-  for (const int n : kSizes) {
+  for (const int n : sizes) {
     const std::string size = std::to_string(n);
+    benchmark::RegisterBenchmark("scene_parse_ours", scene_parse_ours)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("scene_parse_plain", scene_parse_plain)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
     comparisons.push_back({"scene-parse-" + size, "ours/" + size, "plain/" + size});
   }
+  benchmark::RunSpecifiedBenchmarks();
   tolvek::bench::print_summary(times, comparisons);
   benchmark::Shutdown();
   return 0;

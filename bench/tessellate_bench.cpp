@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -233,9 +234,9 @@ void raw_feedback(benchmark::State& state) {
   state.counters["triangles"] = written;
 }
 
-void register_cases() {
+void register_cases(const std::vector<int>& subdivisions) {
   for (int adaptive = 0; adaptive < 2; ++adaptive) {
-    for (int n : kSubdivisions) {
+    for (int n : subdivisions) {
       const std::string name = case_name(adaptive != 0, n);
       benchmark::RegisterBenchmark(("tessellate/" + name).c_str(), tessellate)
           ->Args({adaptive, n})
@@ -265,6 +266,11 @@ void print_passes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A smoke run tessellates the coarsest grid only, both ways.
+  const std::vector<int> subdivisions(std::begin(kSubdivisions),
+                                      tolvek::bench::is_smoke_run(argc, argv)
+                                          ? std::begin(kSubdivisions) + 1
+                                          : std::end(kSubdivisions));
   std::vector<char*> arguments = tolvek::bench::with_default_flags(argc, argv);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
@@ -275,7 +281,7 @@ int main(int argc, char** argv) {
     tolvek::NeverAbort abort;
     programs = std::make_shared<tolvek::TessellationPrograms>(abort);
     height_map = make_height_map();
-    register_cases();
+    register_cases(subdivisions);
     benchmark::RunSpecifiedBenchmarks();
     print_passes();
     std::vector<tolvek::bench::Comparison> comparisons;

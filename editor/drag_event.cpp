@@ -18,13 +18,14 @@
 namespace tolvek {
 namespace {
 
-// The movement of the mouse from `from` to `to`, taken back into the layer.
+// The movement of the mouse from `from` to `to`, taken back into the
+// layer's plane.
 Point3d drag_delta(const EditorEvent& e, const EffectSequenceData& record, const PF_Point& from,
-                   const PF_Point& to, bool normalized) {
+                   const PF_Point& to, BackMapping mapping) {
   double x0 = from.h, y0 = from.v, z0 = 0.0;
   double x1 = to.h, y1 = to.v, z1 = 0.0;
-  frame_point_to_3d(e.event, &record, x0, y0, z0, normalized);
-  frame_point_to_3d(e.event, &record, x1, y1, z1, normalized);
+  frame_point_to_3d(e.event, &record, x0, y0, z0, mapping);
+  frame_point_to_3d(e.event, &record, x1, y1, z1, mapping);
   return {x1 - x0, y1 - y0, z1 - z0};
 }
 
@@ -46,6 +47,20 @@ bool movable(const OD_Cp& cell, int slot) {
   return handle.enabled && handle.selected;
 }
 
+// Selects the enabled positions of `grid` whose point, as the working grid
+// places it on the window, is in front of the camera and `inside`. Flags
+// come from `grid`, places from the working grid, as for clicks.
+template <typename Inside>
+void select_drawn_cells(const EditorEvent& e, const EffectSequenceData& record,
+                        ControlPointGrid& grid, const Inside& inside) {
+  for (int n = 0; n < grid.get_cell_count(); ++n) {
+    if (!grid.get_cell_const(n).get_handle(kCpPosition).enabled) continue;
+    const WindowPoint p = project_handle_to_frame(
+        e.event, record, record.grid.get_cell_const(n).get_handle(kCpPosition));
+    if (p.in_front && inside(p)) update_selection(grid, n, kCpPosition, false);
+  }
+}
+
 void copy_into_grid_value(const EditorEvent& e, const ControlPointGrid& working) {
   const ScopedArbLock arb(e.in_data, e.params, e.layout().mesh_distortion);
   arb.grid() = working;
@@ -60,6 +75,7 @@ PF_Err handle_drag_event(const EditorEvent& e) {
   rewrite_changed_control_point_params(e, record);
   if (!e.on_grid_window()) return PF_Err_NONE;
   update_ui_camera(e.in_data, record);
+  update_frame_origin(e.in_data, record);
   switch (const DragKind kind = gesture_kind(e.click())) {
     case kDragAnchor:
     case kDragPosition:
@@ -84,7 +100,13 @@ void apply_transform_drag(const EditorEvent& e, const EffectSequenceData& record
   PF_DoClickEventInfo& click = e.click();
   const PF_Point last = last_point(click);
   advance_gesture(click);
-  offset_transform_params(e, kind, drag_delta(e, record, last, click.screen_point, false));
+  // The position is where the sheet stands in the composition, so it moves
+  // as far as the mouse went there; the anchor is a point of the sheet's
+  // own, so it moves as far as the mouse went over the sheet, which then
+  // slides under the handle by that much whatever its scale and turn.
+  const BackMapping mapping =
+      kind == kDragPosition ? BackMapping::kWorldUnits : BackMapping::kLayerUnits;
+  offset_transform_params(e, kind, drag_delta(e, record, last, click.screen_point, mapping));
   click.send_drag = 1;
   click.continue_refcon[0] = kind;
   end_gesture_on_last_drag(click);
@@ -107,7 +129,7 @@ void drag_selected_handles(const EditorEvent& e, EffectSequenceData& record) {
   const PF_Point last = last_point(click);
   advance_gesture(click);
 
-  const Point3d d = drag_delta(e, record, last, click.screen_point, true);
+  const Point3d d = drag_delta(e, record, last, click.screen_point, BackMapping::kGridUnits);
   const int lock = read_axis_lock(e);
   const bool mirror = read_tangent_mirror(e);
   const LayerSize layer = control_point_layer(e, record);
@@ -176,24 +198,15 @@ void drag_lasso(const EditorEvent& e, const EffectSequenceData& record) {
 
 void select_cells_in_rect(const EditorEvent& e, const EffectSequenceData& record,
                           ControlPointGrid& grid, const PF_Rect& rect) {
-  for (int n = 0; n < grid.get_cell_count(); ++n) {
-    const CpHandle& position = grid.get_cell_const(n).get_handle(kCpPosition);
-    if (!position.enabled) continue;
-    const WindowPoint p = project_handle_to_frame(e.event, record, position);
-    if (p.in_front && is_point_in_rect({p.x, p.y}, rect))
-      update_selection(grid, n, kCpPosition, false);
-  }
+  select_drawn_cells(e, record, grid, [&](const WindowPoint& p) {
+    return is_point_in_rect({p.x, p.y}, rect);
+  });
 }
 
 void select_cells_in_lasso(const EditorEvent& e, const EffectSequenceData& record,
                            ControlPointGrid& grid, const LassoPolygon& polygon) {
-  for (int n = 0; n < grid.get_cell_count(); ++n) {
-    const CpHandle& position = grid.get_cell_const(n).get_handle(kCpPosition);
-    if (!position.enabled) continue;
-    const WindowPoint p = project_handle_to_frame(e.event, record, position);
-    if (p.in_front && is_point_in_lasso(polygon, p.x, p.y))
-      update_selection(grid, n, kCpPosition, false);
-  }
+  select_drawn_cells(e, record, grid,
+                     [&](const WindowPoint& p) { return is_point_in_lasso(polygon, p.x, p.y); });
 }
 
 }  // namespace tolvek

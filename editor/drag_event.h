@@ -21,8 +21,9 @@ void drag_selected_handles(const EditorEvent& e, EffectSequenceData& record);
 void drag_marquee(const EditorEvent& e, EffectSequenceData& record);
 void drag_lasso(const EditorEvent& e, const EffectSequenceData& record);
 
-// Select the enabled positions of `grid` that the window shows inside the
-// rectangle or the polygon.
+// Select the enabled positions of `grid` (the stored grid) that the window
+// shows inside the rectangle or the polygon: where the record's working grid,
+// with its animated points, draws them.
 void select_cells_in_rect(const EditorEvent& e, const EffectSequenceData& record,
                           ControlPointGrid& grid, const PF_Rect& rect);
 void select_cells_in_lasso(const EditorEvent& e, const EffectSequenceData& record,

@@ -3,6 +3,7 @@
 #include "core/plugin_error.h"
 #include "editor/drawbot_suites.h"
 #include "editor/overlay_drawing.h"
+#include "editor/window_mapping.h"
 #include "plugin/scoped_sequence_data_lock.h"
 #include "plugin/ui_camera.h"
 
@@ -44,6 +45,7 @@ PF_Err handle_draw_event(const EditorEvent& e) {
   if (!e.on_grid_window() || !e.grid_display_on()) return PF_Err_NONE;
   throw_on_error(e.setup.update_record(e.in_data, e.params, nullptr));
   update_ui_camera(e.in_data, sequence.get());
+  update_frame_origin(e.in_data, sequence.get());
   draw_grid_lines(e, sequence.get());
   draw_control_points(e, sequence.get());
   draw_marquee(e, sequence.get());

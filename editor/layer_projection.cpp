@@ -18,6 +18,17 @@ LayerPoint to_layer_point(const Vec3f& window) {
           window.z > 0.0f};
 }
 
+// The pixel in the plane z = 0 about the viewport's centre, back through
+// the inverse of the context's model x view.
+Point3d unproject_through(const ProjectionContext& context, int x, int y, int viewport_width,
+                          int viewport_height) {
+  Vec3f v;
+  v.init(static_cast<float>(x - viewport_width / 2), static_cast<float>(y - viewport_height / 2),
+         0.0f);
+  const Vec3f back = context.transform_by_inverse(v);
+  return {back.x, back.y, back.z};
+}
+
 }  // namespace
 
 LayerPoint project_point_to_layer(const EffectSequenceData& record, double x, double y, double z,
@@ -45,18 +56,31 @@ LayerPoint project_layer_space_point(const EffectSequenceData& record, double x,
 }
 
 Point3d unproject_layer_point(const EffectSequenceData& record, int x, int y, int viewport_width,
-                              int viewport_height, bool normalized) {
-  return normalized ? unproject_to_normalized_point(record, x, y, viewport_width, viewport_height)
-                    : unproject_to_layer_space_point(record, x, y, viewport_width, viewport_height);
+                              int viewport_height, BackMapping mapping) {
+  switch (mapping) {
+    case BackMapping::kGridUnits:
+      return unproject_to_normalized_point(record, x, y, viewport_width, viewport_height);
+    case BackMapping::kLayerUnits:
+      return unproject_to_layer_space_point(record, x, y, viewport_width, viewport_height);
+    case BackMapping::kWorldUnits:
+      break;
+  }
+  return unproject_to_world_point(record, x, y, viewport_width, viewport_height);
 }
 
 Point3d unproject_to_layer_space_point(const EffectSequenceData& record, int x, int y,
                                        int viewport_width, int viewport_height) {
-  Vec3f v;
-  v.init(static_cast<float>(x - viewport_width / 2), static_cast<float>(y - viewport_height / 2),
-         0.0f);
-  const Vec3f back = context_of(record, viewport_width, viewport_height).transform_by_inverse(v);
-  return {back.x, back.y, back.z};
+  return unproject_through(context_of(record, viewport_width, viewport_height), x, y,
+                           viewport_width, viewport_height);
+}
+
+Point3d unproject_to_world_point(const EffectSequenceData& record, int x, int y, int viewport_width,
+                                 int viewport_height) {
+  Matrix4d identity;
+  identity.set_identity();
+  return unproject_through(ProjectionContext(identity, record.camera_view, record.camera_projection,
+                                             {viewport_width, viewport_height}),
+                           x, y, viewport_width, viewport_height);
 }
 
 Point3d unproject_to_normalized_point(const EffectSequenceData& record, int x, int y,

@@ -4,6 +4,7 @@
 // into the layer's plane. Normalised points are grid units (the default
 // lattice spans -1 to 1), scaled by half the layer size; layer-space points
 // (the transform handle) are used as they are.
+#include "editor/back_mapping.h"
 #include "scene/effect_sequence_data.h"
 #include "surface/point3d.h"
 
@@ -26,13 +27,16 @@ LayerPoint project_layer_space_point(const EffectSequenceData& record, double x,
                                      int viewport_width, int viewport_height);
 
 // The pixel is taken to lie in the plane z = 0 about the viewport's centre
-// and goes back through the inverse of model x view; the projection is not
-// undone, so only differences of such points are meaningful.
+// and goes back through the inverse of model x view (of view alone for
+// world units); the projection is not undone, so only differences of such
+// points are meaningful.
 Point3d unproject_layer_point(const EffectSequenceData& record, int x, int y, int viewport_width,
-                              int viewport_height, bool normalized);
+                              int viewport_height, BackMapping mapping);
 Point3d unproject_to_layer_space_point(const EffectSequenceData& record, int x, int y,
                                        int viewport_width, int viewport_height);
 Point3d unproject_to_normalized_point(const EffectSequenceData& record, int x, int y,
                                       int viewport_width, int viewport_height);
+Point3d unproject_to_world_point(const EffectSequenceData& record, int x, int y, int viewport_width,
+                                 int viewport_height);
 
 }  // namespace tolvek

@@ -123,9 +123,8 @@ void draw_lasso(const EditorEvent& e) {
 }
 
 void draw_transform_handle(const EditorEvent& e, const EffectSequenceData& record) {
-  Point3d q = get_transform_position(record.model_transform);
-  offset_by_half_comp_size(e.in_data, q.x, q.y);
-  const WindowBox box = get_point_rect(e.event, record, q);
+  const WindowBox box =
+      get_point_rect(e.event, record, get_transform_handle_point(record.model_transform));
   if (!box.in_front) return;
   const PF_Rect inner = shrink_rect(box.rect, kInnerBox);
   const PF_Rect outer = shrink_rect(box.rect, kOuterBox);

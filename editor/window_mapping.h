@@ -1,6 +1,10 @@
 #pragma once
 // Between layer space and window space, through the host's mappings in the
-// event record, which take and give 16.16 fixed-point points.
+// event record, which take and give 16.16 fixed-point points. The editor's
+// projections land on the frame the effect renders, the composition's
+// rectangle; the host's mappings take pixels of the layer, whose corner
+// lies elsewhere in that frame unless the layer's translation is zero.
+#include "editor/back_mapping.h"
 #include "scene/effect_sequence_data.h"
 #include "sdk/pf_effect.h"
 #include "sdk/pf_event.h"
@@ -9,18 +13,22 @@
 
 namespace tolvek {
 
-// A layer point to window pixels, in place. Without a record: false, and the
-// point stays as it was.
+// Where the frame begins in the layer (the record's frame origin), asked
+// from the host; the editor refreshes it with the composition's geometry
+// before it handles an event.
+void update_frame_origin(const PF_InData* in_data, EffectSequenceData& record);
+
+// A frame point to window pixels, in place. Without a record: false, and
+// the point stays as it was.
 bool source_to_frame_point(const PF_EventExtra& event, const EffectSequenceData* record, double& x,
                            double& y);
-// A window point back to layer pixels, then into the layer's plane
+// A window point back to the frame, then into the layer's plane
 // (unproject_layer_point) with the composition as viewport; x, y and z are
 // the result. Without a record: false, and nothing changes.
 bool frame_point_to_3d(const PF_EventExtra& event, const EffectSequenceData* record, double& x,
-                       double& y, double& z, bool normalized);
-// Moves a position of the 3D transform (about the composition's centre) to
-// composition pixels; the size is asked from the host each time.
-void offset_by_half_comp_size(const PF_InData* in_data, double& x, double& y);
-Point3d get_transform_position(const ModelingTransform& transform);
+                       double& y, double& z, BackMapping mapping);
+// Where the 3D transform puts its anchor in the composition: the point its
+// position places, moved with the sheet by the 2D transform.
+Point3d get_transform_handle_point(const ModelingTransform& transform);
 
 }  // namespace tolvek

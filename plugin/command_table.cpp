@@ -1,6 +1,7 @@
 #include "plugin/command_table.h"
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "core/abort.h"
@@ -32,6 +33,10 @@ PF_Err dispatch_command_guarded(const CommandTable& table, PF_Cmd command, PF_In
   } catch (const tolvek::PFErrException& error) {
     result = error.code();
   } catch (const PluginOutOfMemoryError&) {
+    result = PF_Err_OUT_OF_MEMORY;
+  } catch (const std::bad_alloc&) {
+    // The allocator's own word for the same: told as a text it would read
+    // as success.
     result = PF_Err_OUT_OF_MEMORY;
   } catch (const PluginError& error) {
     set_return_message(out_data, error.what());

@@ -11,6 +11,7 @@
 #include "plugin/grid/host_handle_callbacks.h"
 #include "plugin/scoped_global_data_lock.h"
 #include "plugin/scoped_sequence_data_lock.h"
+#include "plugin/sequence_handle_registry.h"
 #include "scene/effect_sequence_data.h"
 #include "scene/ondrafel_triangle_mesh.h"
 
@@ -30,27 +31,28 @@ void destroy_on_render_thread(EffectGlobalData& global, EffectSequenceData* reco
 // instance's own live record, or a byte copy the host made of one (for a
 // duplicated instance, say), whose shared pointers belong to the original:
 // releasing those a second time would destroy the original's objects under
-// it. A record still at the address it was built at is the original and is
-// destroyed as tear-down would; anything else is disposed without being
-// destroyed. So a record is never destroyed twice; at worst an original the
-// host moved is left undestroyed, which leaks and breaks nothing.
+// it. The original is told by its handle, which this library remembers from
+// set-up to tear-down wherever the host moves the block; it is destroyed as
+// tear-down would, anything else is disposed without being destroyed. So a
+// record is never destroyed twice, nor left undestroyed when its handle
+// goes. A handle the host cannot lock, or a record that cannot be
+// destroyed, throws with the handle unlocked and left alone.
 void retire_present_handle(const PF_UtilCallbacks& utils, EffectGlobalData& global,
                            PF_Handle handle) {
   void* memory = utils.host_lock_handle(handle);
-  if (memory && utils.host_get_handle_size(handle) >= sizeof(EffectSequenceData)) {
-    auto* record = static_cast<EffectSequenceData*>(memory);
+  if (!memory) throw tolvek::PFErrException(PF_Err_INTERNAL_STRUCT_DAMAGED);
+  try {
     std::int32_t tag = 0;
-    std::memcpy(&tag, memory, sizeof tag);
-    if (tag == EffectSequenceData::kTag && record->built_at == record) {
-      try {
-        destroy_on_render_thread(global, record);
-      } catch (...) {
-        utils.host_unlock_handle(handle);
-        throw;
-      }
-    }
+    if (utils.host_get_handle_size(handle) >= sizeof(EffectSequenceData))
+      std::memcpy(&tag, memory, sizeof tag);
+    if (tag == EffectSequenceData::kTag && tolvek::holds_original_sequence_record(handle))
+      destroy_on_render_thread(global, static_cast<EffectSequenceData*>(memory));
+  } catch (...) {
+    utils.host_unlock_handle(handle);
+    throw;
   }
-  if (memory) utils.host_unlock_handle(handle);
+  utils.host_unlock_handle(handle);
+  tolvek::forget_sequence_handle(handle);
   utils.host_dispose_handle(handle);
 }
 
@@ -70,11 +72,13 @@ PF_Err set_up_sequence(PF_InData* in_data, PF_OutData* out_data,
   const PF_Handle present = out_data->sequence_data;
   out_data->sequence_data = handle;
 
+  bool present_retired = false;
   EffectSequenceData* record = nullptr;
   void* memory = nullptr;
   try {
     const ScopedGlobalDataLock global(in_data);
     if (present) retire_present_handle(utils, global.get(), present);
+    present_retired = true;
     memory = utils.host_lock_handle(handle);
     if (!memory) throw tolvek::PFErrException(PF_Err_INTERNAL_STRUCT_DAMAGED);
     record = new (memory) EffectSequenceData();
@@ -83,13 +87,15 @@ PF_Err set_up_sequence(PF_InData* in_data, PF_OutData* out_data,
     } catch (const std::bad_alloc&) {
     }
     if (!record->triangle_mesh) throw std::runtime_error(kOutOfMemory);
+    tolvek::remember_sequence_handle(handle);
   } catch (...) {
     // No half-built record is left in a handle. Nothing in it has touched
-    // the GPU yet, so it may die on this thread.
+    // the GPU yet, so it may die on this thread. A handle found in the
+    // out-data and not yet given up stays there, the instance's still.
     if (record) record->~EffectSequenceData();
     if (memory) utils.host_unlock_handle(handle);
     utils.host_dispose_handle(handle);
-    out_data->sequence_data = nullptr;
+    out_data->sequence_data = present_retired ? nullptr : present;
     throw;
   }
   utils.host_unlock_handle(handle);
@@ -111,6 +117,7 @@ PF_Err handle_sequence_setdown(PF_InData* in_data, PF_OutData* out_data) {
     const ScopedSequenceDataLock sequence(in_data);
     destroy_on_render_thread(global.get(), &sequence.get());
   }
+  tolvek::forget_sequence_handle(in_data->sequence_data);
   in_data->utils->host_dispose_handle(in_data->sequence_data);
   out_data->sequence_data = nullptr;
   return PF_Err_NONE;

@@ -66,6 +66,11 @@ struct EffectSequenceData {
   std::int32_t max_iterations = 8;
   float tolerance = 0.01f;
   double pre_blur = 0.0;
+  // The layer pixel at which the frame the effect renders (the composition's
+  // rectangle, seen from the layer) begins: the editor projects grid points
+  // into that frame, the host's window mappings take layer pixels.
+  std::int32_t frame_origin_x = 0;
+  std::int32_t frame_origin_y = 0;
   // The editor's selection rectangle: left, top, right, bottom.
   std::array<std::int32_t, 4> marquee_rect{};
   std::shared_ptr<tolvek::RenderTarget> height_map_target;
@@ -78,7 +83,4 @@ struct EffectSequenceData {
   std::shared_ptr<tolvek::ComputeNURBSMeshGPU> nurbs_evaluator;
   std::shared_ptr<tolvek::ComputeTriangleMeshGPU> triangle_evaluator;
   std::shared_ptr<tolvek::CombinePolyClippingAlpha> poly_clipping_alpha;
-  // Where the record was built; a record found anywhere else is a byte copy
-  // of one (see sequence set-up).
-  const EffectSequenceData* built_at = this;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark of a build for the shortest time it allows, so that
-# the benchmarks keep building and running; fails when one exits non-zero
-# or when the build has none.
+# Runs every benchmark of a build as a smoke run (--smoke: its smallest
+# cases, each for the shortest time it allows), so that the benchmarks keep
+# building and running; fails when one exits non-zero or when the build has
+# none.
 #   scripts/bench_smoke.sh build/release
 set -uo pipefail
 build=${1:?usage: $0 <build dir>}
@@ -19,7 +20,7 @@ fi
 failed=()
 for bench in "${benches[@]}"; do
   echo "== $(basename "$bench")"
-  "$bench" --benchmark_min_time=0.001 || failed+=("$(basename "$bench")")
+  "$bench" --smoke || failed+=("$(basename "$bench")")
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "bench_smoke: failed: ${failed[*]}" >&2

@@ -93,6 +93,12 @@ void print_scene(SceneSession& session) {
   std::printf("disabled controls:%s\n%s", disabled.empty() ? " none" : "", disabled.c_str());
 }
 
+// Where inside a --set value a bad number sits, written after the key:
+// "[1]" for a list's second element.
+std::string path_within_value(const std::string& path) {
+  return path.empty() || path[0] == '[' ? path : "." + path;
+}
+
 }  // namespace
 
 int scene_check(const std::string& plugin, const std::string& scene) {
@@ -112,8 +118,11 @@ int scene_edit(const std::string& plugin, const std::string& scene, A_long frame
     const std::string where = "--set " + key;
     Json value;
     try {
-      value = Json::parse(change.substr(equals + 1));
-    } catch (const Json::exception&) {
+      value = parse_scene_text(change.substr(equals + 1));
+    } catch (const SceneNumberOutOfRange& e) {
+      // Named as the scene reader names it in a file.
+      throw HostError(where + path_within_value(e.path()) + ": " + e.problem());
+    } catch (const SceneError&) {
       throw HostError(where + ": the value is not JSON (a number, true, false, [ ... ])");
     }
     try {

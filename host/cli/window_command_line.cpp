@@ -4,6 +4,7 @@
 #include "host/cli/files.h"
 #include "host/cli/frame_list.h"
 #include "host/cli/window_commands.h"
+#include "host/window/window_events.h"
 
 namespace fxhost::cli {
 
@@ -66,19 +67,37 @@ WindowCommandLine::WindowCommandLine(CLI::App& app) {
                                               : "expected x,y in whole window pixels, not " + text;
       },
       "");
-  drag_->add_option("--from", from_, "where the mouse is pressed, in window pixels")
-      ->type_name("x,y")
-      ->check(point)
-      ->required();
-  drag_->add_option("--to", to_, "where it is let go")->type_name("x,y")->check(point)->required();
+  // A straight line, or a path of any shape (a lasso): one of the two.
+  CLI::Option_group* way = drag_->add_option_group(
+      "gesture", "the way the mouse goes: --from to --to in --steps, or --path");
+  CLI::Option* from =
+      way->add_option("--from", from_, "where the mouse is pressed, in window pixels")
+          ->type_name("x,y")
+          ->check(point);
+  CLI::Option* path =
+      way->add_option("--path", path_,
+                      "the mouse's way point by point instead: pressed at the first, one drag "
+                      "event at each of the others, let go at the last")
+          ->type_name("x,y")
+          ->expected(2, CLI::detail::expected_max_vector_size)
+          ->check(point);
+  way->require_option(1);
+  CLI::Option* to = drag_->add_option("--to", to_, "where it is let go")
+                        ->type_name("x,y")
+                        ->check(point)
+                        ->needs(from)
+                        ->excludes(path);
+  from->needs(to)->excludes(path);
   drag_->add_flag("--shift", shift_, "hold Shift throughout");
   drag_->add_flag("--ctrl", ctrl_, "hold Ctrl throughout");
   drag_->add_flag("--alt", alt_, "hold Alt throughout");
   drag_
       ->add_option("--steps", steps_,
-                   "drag events on the way, the last one the mouse-up (default 5)")
+                   "drag events on the way from --from to --to, the last one the mouse-up "
+                   "(default 5)")
       ->type_name("K")
-      ->check(CLI::Range(1, 10000));
+      ->check(CLI::Range(1, 10000))
+      ->excludes(path);
   drag_->add_option("-o,--output", out_, "the scene to write")->type_name("OUT_SCENE")->required();
   drag_->add_flag("--force", force_, kForceHelp);
 }
@@ -87,8 +106,12 @@ int WindowCommandLine::run() const {
   if (overlay_->parsed()) return overlay(plugin_, scene_, frame_, zoom_, out_, force_);
   const PF_Modifiers keys = (shift_ ? PF_Mod_SHIFT_KEY : 0) | (ctrl_ ? PF_Mod_CMD_CTRL_KEY : 0) |
                             (alt_ ? PF_Mod_OPT_ALT_KEY : 0);
-  return drag(plugin_, scene_, frame_, zoom_, point_of(from_), point_of(to_), keys, steps_, out_,
-              force_);
+  std::vector<PF_Point> way;
+  if (path_.empty())
+    way = straight_path(point_of(from_), point_of(to_), steps_);
+  else
+    for (const std::string& p : path_) way.push_back(point_of(p));
+  return drag(plugin_, scene_, frame_, zoom_, way, keys, out_, force_);
 }
 
 }  // namespace fxhost::cli

@@ -3,6 +3,7 @@
 // composition window, as a user sees it and edits through it.
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "sdk/pf_event.h"
 
@@ -12,10 +13,11 @@ namespace fxhost::cli {
 // the PNG file `out`.
 int overlay(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
             const std::string& out, bool force);
-// Plays one gesture on the composition window at `zoom`, from `from` to `to`
-// in window pixels, and saves the scene then held to `out`.
+// Plays one gesture on the composition window at `zoom` along `path` in
+// window pixels (pressed at its first point, let go at its last), and saves
+// the scene then held to `out`.
 int drag(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
-         PF_Point from, PF_Point to, PF_Modifiers modifiers, int steps, const std::string& out,
+         const std::vector<PF_Point>& path, PF_Modifiers modifiers, const std::string& out,
          bool force);
 
 // Both commands on fxhost's command line.
@@ -29,6 +31,7 @@ class WindowCommandLine {
   CLI::App* overlay_;
   CLI::App* drag_;
   std::string plugin_, scene_, out_, from_, to_;
+  std::vector<std::string> path_;
   A_long frame_ = 0;
   double zoom_ = 1;
   int steps_ = 5;

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
+
+#include "host/composition/composition.h"
 
 namespace fxhost {
 
@@ -22,6 +25,20 @@ void convert(const float* from, std::size_t count, double white, std::uint8_t* b
   T* to = reinterpret_cast<T*>(bytes);  // from the allocator, aligned for any channel
   for (std::size_t i = 0; i < count; ++i) to[i] = channel<T>(from[i], white);
 }
+
+bool full_size(const PF_RationalScale& scale) {
+  return scale.num > 0 && A_u_long(scale.num) == scale.den;
+}
+
+// The full-size pixels [first, last) that pixel `i` of the scaled side
+// covers: at least one, inside the side.
+std::pair<A_long, A_long> covered(A_long i, A_long size, const PF_RationalScale& scale) {
+  const auto edge = [&](A_long at) {
+    return static_cast<A_long>(std::int64_t(at) * scale.den / scale.num);
+  };
+  const A_long first = std::min(edge(i), size - 1);
+  return {first, std::clamp(edge(i + 1), first + 1, size)};
+}
 }  // namespace
 
 LayerPixels::LayerPixels(A_long width, A_long height, std::vector<float> argb)
@@ -38,6 +55,45 @@ LayerPixels::LayerPixels(A_long width, A_long height, const PF_PixelFloat& fill)
 std::shared_ptr<LayerPixels> LayerPixels::filled(A_long width, A_long height,
                                                  const PF_PixelFloat& c) {
   return std::shared_ptr<LayerPixels>(new LayerPixels(width, height, c));
+}
+
+std::unique_ptr<LayerPixels> LayerPixels::scaled_down(const PF_RationalScale& x,
+                                                      const PF_RationalScale& y) const {
+  const A_long width = downsampled(width_, x);
+  const A_long height = downsampled(height_, y);
+  if (argb_.empty()) return std::unique_ptr<LayerPixels>(new LayerPixels(width, height, fill_));
+  // Premultiplied colour averages as it covers.
+  std::vector<float> argb(std::size_t(width) * std::size_t(height) * 4);
+  for (A_long row = 0; row < height; ++row) {
+    const auto [top, bottom] = covered(row, height_, y);
+    for (A_long column = 0; column < width; ++column) {
+      const auto [left, right] = covered(column, width_, x);
+      double sum[4] = {};
+      for (A_long v = top; v < bottom; ++v)
+        for (A_long u = left; u < right; ++u)
+          for (int c = 0; c < 4; ++c)
+            sum[c] += argb_[(std::size_t(v) * std::size_t(width_) + std::size_t(u)) * 4 + c];
+      const double count = double(bottom - top) * double(right - left);
+      float* out = &argb[(std::size_t(row) * std::size_t(width) + std::size_t(column)) * 4];
+      for (int c = 0; c < 4; ++c) out[c] = static_cast<float>(sum[c] / count);
+    }
+  }
+  return std::make_unique<LayerPixels>(width, height, std::move(argb));
+}
+
+PF_EffectWorld LayerPixels::world(int depth, const PF_RationalScale& x,
+                                  const PF_RationalScale& y) const {
+  if ((full_size(x) && full_size(y)) || width_ == 0 || height_ == 0) return world(depth);
+  if (x.num <= 0 || x.den == 0 || y.num <= 0 || y.den == 0)
+    throw std::invalid_argument("a downsample factor that is not positive");
+  const LayerPixels* scaled = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_ptr<LayerPixels>& entry = scaled_[{x.num, A_long(x.den), y.num, A_long(y.den)}];
+    if (!entry) entry = scaled_down(x, y);
+    scaled = entry.get();
+  }
+  return scaled->world(depth);
 }
 
 PF_EffectWorld LayerPixels::world(int depth) const {

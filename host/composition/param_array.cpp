@@ -18,7 +18,7 @@ PF_EffectWorld layer_param_world(const Composition& comp, std::size_t index,
   PF_EffectWorld world{};
   if (layer < comp.layers.size() && comp.layers[layer].pixels) {
     try {
-      world = comp.layers[layer].pixels->world(comp.depth);
+      world = comp.layers[layer].pixels->world(comp.depth, comp.downsample_x, comp.downsample_y);
     } catch (const std::bad_alloc&) {
       // No memory for the pixels: the command comes without them, as for a
       // layer that has none, and checking them out answers out of memory.

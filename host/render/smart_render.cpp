@@ -83,8 +83,10 @@ PF_Err SmartRender::checkout_layer(PF_ParamIndex index, A_long id, const PF_Rend
   if (index == 0)
     if (const std::optional<std::size_t> layer = composition_.effect_layer())
       checkout.pixels = composition_.layer(*layer).pixels;
+  // The layer at the render's resolution.
   const PF_Rect bounds = checkout.pixels
-                             ? PF_Rect{0, 0, checkout.pixels->width(), checkout.pixels->height()}
+                             ? PF_Rect{0, 0, downsampled(checkout.pixels->width(), downsample_x_),
+                                       downsampled(checkout.pixels->height(), downsample_y_)}
                              : PF_Rect{0, 0, 0, 0};
   checkout.rect = intersection(request->rect, bounds);
   if (empty(checkout.rect)) checkout.rect = {0, 0, 0, 0};
@@ -111,7 +113,7 @@ PF_Err SmartRender::checkout_layer_pixels(A_long id, PF_EffectWorld** pixels) {
     // rectangle's corner and says where that is.
     PF_EffectWorld whole{};
     try {
-      whole = checkout.pixels->world(depth_);
+      whole = checkout.pixels->world(depth_, downsample_x_, downsample_y_);
     } catch (const std::bad_alloc&) {
       return PF_Err_OUT_OF_MEMORY;
     }
@@ -177,7 +179,10 @@ FrameOutcome SmartRender::render(AppliedEffect& effect, A_long frame, const PF_R
   info_.clear();
   {
     std::lock_guard<std::mutex> lock(state_mutex_);
-    depth_ = composition_.composition().depth;
+    const Composition comp = composition_.composition();
+    depth_ = comp.depth;
+    downsample_x_ = comp.downsample_x;
+    downsample_y_ = comp.downsample_y;
     output_.reset();
     checkouts_.clear();
     phase_ = Phase::kPreRender;

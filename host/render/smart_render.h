@@ -84,7 +84,9 @@ class SmartRender {
   std::mutex frame_mutex_;
   std::mutex state_mutex_;
   Phase phase_ = Phase::kIdle;
+  // The frame's; the layers' pixels are handed at its resolution.
   int depth_ = 8;
+  PF_RationalScale downsample_x_{1, 1}, downsample_y_{1, 1};
   std::map<A_long, Checkout> checkouts_;  // by the effect's id
   PF_Rect output_rect_{};
   std::unique_ptr<OutputWorld> output_;

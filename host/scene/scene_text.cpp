@@ -44,7 +44,7 @@ class SceneBuilder : public nlohmann::json_sax<json> {
                    const json::exception& error) override {
     const std::string what = error.what();
     if (error.id == 406)  // a number beyond a double's range
-      throw SceneError(path(), "a number out of range: " + last_token);
+      throw SceneNumberOutOfRange(path(), "a number out of range: " + last_token);
     if (what.find("; expected end of input") != std::string::npos)
       throw SceneError("", "text after the document at byte " + std::to_string(position));
     // nlohmann's text, without its own prefix.

@@ -6,9 +6,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/scene/scene_error.h"
+
 namespace fxhost {
 
-// Throws SceneError.
+// A number beyond a double's range, by the path of its value.
+class SceneNumberOutOfRange : public SceneError {
+ public:
+  using SceneError::SceneError;
+};
+
+// Throws SceneError (SceneNumberOutOfRange for a number too large).
 nlohmann::json parse_scene_text(const std::string& text);
 
 }  // namespace fxhost

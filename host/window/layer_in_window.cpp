@@ -12,16 +12,17 @@ std::uint8_t unpremultiplied(std::uint8_t colour, std::uint8_t alpha) {
 }
 }  // namespace
 
-RgbaImage layer_in_window(const LayerPixels& layer, const WindowView& view) {
+RgbaImage layer_in_window(const LayerOutput& output, const WindowView& view) {
   RgbaImage picture{view.width(), view.height(), {}};
   picture.pixels.assign(std::size_t(picture.width) * picture.height * 4, 0);
-  const PF_EffectWorld world = layer.world(8);
+  const PF_EffectWorld world = output.pixels.world(8);
   const auto* bytes = static_cast<const std::uint8_t*>(world.data);
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const auto source = view.frame_to_source({x + 0.5, y + 0.5});
       if (!source) continue;
-      const double u = std::floor(source->x), v = std::floor(source->y);
+      const double u = std::floor(source->x * output.per_pixel_x) - output.origin.h;
+      const double v = std::floor(source->y * output.per_pixel_y) - output.origin.v;
       if (u < 0 || v < 0 || u >= world.width || v >= world.height) continue;
       const std::uint8_t* argb = bytes + std::size_t(v) * world.rowbytes + std::size_t(u) * 4;
       if (argb[0] == 0) continue;

@@ -77,19 +77,27 @@ CallResult Gesture::drag(PF_Point at, bool last) {
   return result;
 }
 
-GestureOutcome play_gesture(WindowEvents& events, PF_Point from, PF_Point to, int steps,
+GestureOutcome play_gesture(WindowEvents& events, const std::vector<PF_Point>& path,
                             PF_Modifiers modifiers) {
   GestureOutcome outcome;
-  outcome.result = events.adjust_cursor(from, modifiers);
+  if (path.empty()) return outcome;
+  outcome.result = events.adjust_cursor(path.front(), modifiers);
   if (failed(outcome.result)) return outcome;
   Gesture gesture(events, modifiers);
-  outcome.result = gesture.click(from);
+  outcome.result = gesture.click(path.front());
   outcome.taken = gesture.taken();
-  for (int i = 1; i <= steps && gesture.wants_drag() && !failed(outcome.result); ++i) {
-    outcome.result = gesture.drag(along(from, to, double(i) / steps), i == steps);
+  const std::size_t last = path.size() - 1;
+  for (std::size_t i = 1; i <= last && gesture.wants_drag() && !failed(outcome.result); ++i) {
+    outcome.result = gesture.drag(path[i], i == last);
     ++outcome.drags;
   }
   return outcome;
+}
+
+std::vector<PF_Point> straight_path(PF_Point from, PF_Point to, int steps) {
+  std::vector<PF_Point> path{from};
+  for (int i = 1; i <= steps; ++i) path.push_back(along(from, to, double(i) / steps));
+  return path;
 }
 
 }  // namespace fxhost

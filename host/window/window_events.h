@@ -9,6 +9,7 @@
 // "DRAWBOT Path Suite", each version 1, with "PF Effect Custom UI Suite"
 // version 1 for the drawing reference.
 #include <functional>
+#include <vector>
 
 #include "host/core/call_result.h"
 #include "host/drawing/window_context.h"
@@ -71,10 +72,14 @@ struct GestureOutcome {
   int drags = 0;       // drag events sent
 };
 
-// The mouse comes to `from` (a cursor event), is pressed there, moves in
-// `steps` equal steps to `to`, one drag event each, and is let go at `to`.
-// An event that fails, or an effect that wants no more drags, ends it early.
-GestureOutcome play_gesture(WindowEvents& events, PF_Point from, PF_Point to, int steps,
+// The mouse comes to the first point of `path` (a cursor event), is pressed
+// there, moves to each of the others in turn, one drag event each, and is
+// let go at the last. An event that fails, or an effect that wants no more
+// drags, ends it early. A path of one point is a click and nothing more.
+GestureOutcome play_gesture(WindowEvents& events, const std::vector<PF_Point>& path,
                             PF_Modifiers modifiers);
+// From `from` to `to` in `steps` equal steps, halves rounded away from zero
+// as a mouse lands on whole pixels: steps + 1 points.
+std::vector<PF_Point> straight_path(PF_Point from, PF_Point to, int steps);
 
 }  // namespace fxhost

@@ -1,5 +1,6 @@
 #include "host/window/window_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -47,6 +48,10 @@ std::optional<WindowPoint> to_source(const WindowView& view, WindowPoint p) {
 
 }  // namespace
 
+bool operator==(const LayerPlacement& a, const LayerPlacement& b) {
+  return a.xx == b.xx && a.xy == b.xy && a.yx == b.yx && a.yy == b.yy && a.x == b.x && a.y == b.y;
+}
+
 WindowView::WindowView(int width, int height, const LayerPlacement& placement, double zoom,
                        WindowPoint pan)
     : width_(width), height_(height), placement_(placement), zoom_(zoom), pan_(pan) {}
@@ -64,6 +69,28 @@ std::optional<WindowPoint> WindowView::frame_to_source(WindowPoint f) const {
   const double cx = (f.x - pan_.x) / zoom_ - p.x;
   const double cy = (f.y - pan_.y) / zoom_ - p.y;
   return WindowPoint{(cx * p.yy - cy * p.yx) / det, (cy * p.xx - cx * p.xy) / det};
+}
+
+std::optional<PF_Rect> WindowView::source_shown() const {
+  // The placement is affine: the window's corners bound what it shows.
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (const WindowPoint corner :
+       {WindowPoint{0, 0}, WindowPoint{double(width_), 0}, WindowPoint{0, double(height_)},
+        WindowPoint{double(width_), double(height_)}}) {
+    const auto source = frame_to_source(corner);
+    if (!source) return std::nullopt;
+    left = std::min(left, source->x);
+    top = std::min(top, source->y);
+    right = std::max(right, source->x);
+    bottom = std::max(bottom, source->y);
+  }
+  // Kept to what a rectangle of the record can hold.
+  const auto whole = [](double v) {
+    constexpr double kLimit = 1 << 30;
+    return static_cast<A_long>(std::clamp(v, -kLimit, kLimit));
+  };
+  return PF_Rect{whole(std::floor(left)), whole(std::floor(top)), whole(std::ceil(right)),
+                 whole(std::ceil(bottom))};
 }
 
 PF_EventCallbacks WindowView::callbacks() const {

@@ -24,6 +24,7 @@ struct WindowPoint {
 struct LayerPlacement {
   double xx = 1, xy = 0, yx = 0, yy = 1, x = 0, y = 0;
 };
+bool operator==(const LayerPlacement& a, const LayerPlacement& b);
 
 class WindowView {
  public:
@@ -33,10 +34,14 @@ class WindowView {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  const LayerPlacement& placement() const { return placement_; }
 
   WindowPoint source_to_frame(WindowPoint source) const;
   // Nothing for a layer its transform squeezes to a line or a point.
   std::optional<WindowPoint> frame_to_source(WindowPoint frame) const;
+  // The smallest rectangle of whole source pixels that holds every source
+  // point the window shows; nothing where frame_to_source has no answer.
+  std::optional<PF_Rect> source_shown() const;
 
   // The record's callbacks, with this view as their refcon: the view must
   // outlive every event that carries them.

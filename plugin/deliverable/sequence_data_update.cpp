@@ -97,12 +97,11 @@ PF_Err update_sequence_data_from_params(const PF_InData* in_data, PF_ParamDef* p
   record->downsample_x = tolvek::downsample_factor(in_data->downsample_x);
   record->downsample_y = tolvek::downsample_factor(in_data->downsample_y);
   if (input_world && input_world->data) {
-    record->layer_width = static_cast<std::int32_t>(input_world->width / record->downsample_x);
-    record->layer_height = static_cast<std::int32_t>(input_world->height / record->downsample_y);
-    record->layer_origin_x =
-        static_cast<std::int32_t>(input_world->origin_x / record->downsample_x);
-    record->layer_origin_y =
-        static_cast<std::int32_t>(input_world->origin_y / record->downsample_y);
+    using tolvek::full_resolution;
+    record->layer_width = full_resolution(input_world->width, in_data->downsample_x);
+    record->layer_height = full_resolution(input_world->height, in_data->downsample_y);
+    record->layer_origin_x = full_resolution(input_world->origin_x, in_data->downsample_x);
+    record->layer_origin_y = full_resolution(input_world->origin_y, in_data->downsample_y);
   }
   record->pre_blur = read_pre_blur(params);
 

@@ -83,6 +83,17 @@ TEST_F(IdentityRecord, ProjectsIntoTheViewportAndBack) {
   EXPECT_DOUBLE_EQ(normalized.y, 0.5);
 }
 
+// A sheet scaled 2: a step on the window is half as far over the sheet as
+// in the composition, where the view alone takes it back.
+TEST_F(IdentityRecord, WorldUnitsLeaveTheModelOut) {
+  record.model_transform.model.scale(2.0, 2.0, 2.0);
+  const Point3d layer = tolvek::unproject_to_layer_space_point(record, 51, 40, 100, 80);
+  const Point3d world = tolvek::unproject_to_world_point(record, 51, 40, 100, 80);
+  EXPECT_DOUBLE_EQ(layer.x, 0.5);
+  EXPECT_DOUBLE_EQ(world.x, 1.0);
+  EXPECT_DOUBLE_EQ(world.y, 0.0);
+}
+
 class Coordinates : public EditorFixture {
  protected:
   Coordinates() { EXPECT_EQ(draw(), PF_Err_NONE) << message_; }
@@ -94,9 +105,10 @@ class Coordinates : public EditorFixture {
     handle.z = static_cast<float>(gz);
     return tolvek::project_handle_to_frame(event(PF_Event_DRAW), *record_, handle);
   }
-  Point3d in_grid(const PF_Point& window, bool normalized = true) {
+  Point3d in_grid(const PF_Point& window,
+                  tolvek::BackMapping mapping = tolvek::BackMapping::kGridUnits) {
     double x = window.h, y = window.v, z = 0.0;
-    EXPECT_TRUE(tolvek::frame_point_to_3d(event(PF_Event_DRAG), record_, x, y, z, normalized));
+    EXPECT_TRUE(tolvek::frame_point_to_3d(event(PF_Event_DRAG), record_, x, y, z, mapping));
     return {x, y, z};
   }
 };
@@ -116,8 +128,8 @@ TEST_F(Coordinates, GridPointsLandWhereTheWindowShowsTheLayerAndComeBack) {
   EXPECT_NEAR(to.x - from.x, 1.0, 1e-6);
   EXPECT_NEAR(to.y - from.y, -1.0, 1e-6);
   EXPECT_NEAR(to.z - from.z, 0.0, 1e-6);
-  const Point3d layer_from = in_grid({190, 105}, false);
-  const Point3d layer_to = in_grid({190 + 150, 105}, false);
+  const Point3d layer_from = in_grid({190, 105}, tolvek::BackMapping::kLayerUnits);
+  const Point3d layer_to = in_grid({190 + 150, 105}, tolvek::BackMapping::kLayerUnits);
   EXPECT_NEAR(layer_to.x - layer_from.x, 100.0, 1e-4);
 }
 

@@ -4,11 +4,13 @@
 // the control-point parameters or the transform's parameters.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <utility>
 
 #include "editor/gesture.h"
 #include "editor_fixture.h"
+#include "host/drawing/rgba_image.h"
 
 namespace {
 
@@ -30,16 +32,13 @@ class Gestures : public EditorFixture {
     return stored_->get_cell_const(n).get_handle(slot);
   }
   // The transform handle stands at the layer's position, the composition's
-  // centre, where the grid's centre point would take the click first.
-  PF_Point clear_transform_handle() {
-    stored_->get_cell(4).edit_handle(kCpPosition).enabled = false;
-    EXPECT_EQ(draw(), PF_Err_NONE) << message_;
-    return pixel_of(0, 0);
-  }
+  // centre, over the grid's centre point. It takes the clicks on its 18-px
+  // box; 10 px beside it the point's 24-px box takes them.
+  PF_Point beside_the_handle() { return {pixel_of(0, 0).h + 10, pixel_of(0, 0).v}; }
 };
 
 TEST_F(Gestures, ClicksGrabWhatTheyFallOn) {
-  const PF_Point centre = pixel_of(0, 0);
+  const PF_Point centre = beside_the_handle();
   const PF_Point corner = pixel_of(1, 1);
   const PF_Point tangent = pixel_of(-1 + 1.0 / 3, -1);  // cell 0's +u
   const struct {
@@ -122,14 +121,32 @@ TEST_F(Gestures, ClicksGrabWhatTheyFallOn) {
   }
 }
 
+// Over the centre point, which is enabled and selected: the handle's inner
+// box grabs the position, its ring the anchor, and past the ring the point
+// takes the click; once the point is switched off nothing does. A point a
+// little off the handle's centre takes the clicks nearer to it.
 TEST_F(Gestures, TheTransformHandlesInnerBoxGrabsPositionItsRingTheAnchor) {
-  const PF_Point q = clear_transform_handle();
+  select({{4, kCpPosition}});
+  const PF_Point q = pixel_of(0, 0);
   ASSERT_EQ(click(q.h + 4, q.v - 4), PF_Err_NONE) << message_;
   EXPECT_EQ(gesture().continue_refcon[0], tolvek::kDragPosition);
-  ASSERT_EQ(click(q.h - 8, q.v + 8), PF_Err_NONE) << message_;
+  ASSERT_EQ(click(q.h - 9, q.v + 8), PF_Err_NONE) << message_;
   EXPECT_EQ(gesture().continue_refcon[0], tolvek::kDragAnchor);
-  ASSERT_EQ(click(q.h + 10, q.v), PF_Err_NONE) << message_;
+  ASSERT_EQ(click(q.h + 9, q.v), PF_Err_NONE) << message_;
+  EXPECT_EQ(gesture().continue_refcon[0], tolvek::kDragHandles);
+  EXPECT_EQ(gesture().continue_refcon[3], 4);
+  stored_->get_cell(4).edit_handle(kCpPosition).enabled = false;
+  ASSERT_EQ(click(q.h + 9, q.v), PF_Err_NONE) << message_;
   EXPECT_EQ(gesture().continue_refcon[0], tolvek::kNoDrag);
+
+  // 6 window px to the right: 4 layer px at zoom 1.5.
+  stored_->get_cell(4).edit_handle(kCpPosition).enabled = true;
+  stored_->get_cell(4).edit_handle(kCpPosition).x = 0.04f;
+  record_->grid = *stored_;
+  ASSERT_EQ(click(q.h + 5, q.v), PF_Err_NONE) << message_;
+  EXPECT_EQ(gesture().continue_refcon[0], tolvek::kDragHandles);
+  ASSERT_EQ(click(q.h + 2, q.v), PF_Err_NONE) << message_;
+  EXPECT_EQ(gesture().continue_refcon[0], tolvek::kDragPosition);
 }
 
 TEST_F(Gestures, DraggingAPointMovesItUnderTheAxisLockAndWritesItBack) {
@@ -148,7 +165,7 @@ TEST_F(Gestures, DraggingAPointMovesItUnderTheAxisLockAndWritesItBack) {
     *stored_ = make_lattice(2, 2);
     select({});
     params_[P::kManipulation].pd.value = c.manipulation;
-    const PF_Point centre = pixel_of(0, 0);
+    const PF_Point centre = beside_the_handle();
     ASSERT_EQ(click(centre.h, centre.v), PF_Err_NONE) << c.name;
     ASSERT_EQ(drag(centre.h + 18, centre.v + 9), PF_Err_NONE) << c.name;
     EXPECT_TRUE(gesture().send_drag) << c.name;
@@ -210,6 +227,25 @@ TEST_F(Gestures, MarqueeSelectsThePointsInsideShiftKeepsTheRest) {
   EXPECT_EQ(selected(), (Handles{{0, 0}, {8, 0}}));
 }
 
+// While the marquee is dragged a redraw shows it in green from the click to
+// the mouse.
+TEST_F(Gestures, TheMarqueeIsDrawnWhileItIsDragged) {
+  fxhost::RgbaImage picture;
+  const auto green = [&](int x, int y) {
+    const std::uint8_t* p = picture.at(x, y);
+    return p[0] == 0 && p[1] == 255 && p[2] == 0 && p[3] == 255;
+  };
+  const PF_Point edges[] = {{85, 20}, {85, 100}, {20, 60}, {150, 60}};
+  ASSERT_EQ(click(150, 100, PF_Mod_CMD_CTRL_KEY), PF_Err_NONE) << message_;
+  ASSERT_EQ(drag(20, 20), PF_Err_NONE) << message_;
+  ASSERT_EQ(draw(), PF_Err_NONE) << message_;
+  picture = window_.picture();
+  for (const PF_Point& p : edges) EXPECT_TRUE(green(p.h, p.v)) << p.h << "," << p.v;
+  EXPECT_FALSE(green(85, 60)) << "inside";
+  EXPECT_FALSE(green(85, 18)) << "outside";
+  ASSERT_EQ(drag(20, 20, true), PF_Err_NONE) << message_;
+}
+
 TEST_F(Gestures, LassoSelectsThePointsItEnclosesShiftKeepsTheRest) {
   const PF_Point c = pixel_of(0, 0);
   const auto lasso_round_centre = [&](PF_Modifiers extra) {
@@ -230,7 +266,7 @@ TEST_F(Gestures, LassoSelectsThePointsItEnclosesShiftKeepsTheRest) {
 }
 
 TEST_F(Gestures, ATransformDragStopsAtTheParametersRange) {
-  const PF_Point q = clear_transform_handle();
+  const PF_Point q = pixel_of(0, 0);
   const PF_FixedSliderDef& x = params_[P::kPositionX].fd;
   const PF_FixedSliderDef& anchor = params_[P::kAnchorY].fd;
   ASSERT_LT(x.valid_min, x.valid_max);

@@ -381,6 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "--set Nope: the effect has no parameter named \"Nope\""},
         RefusedChange{"value_not_json", "3=four",
                       "--set 3: the value is not JSON (a number, true, false, [ ... ])"},
+        // As the scene reader names it in a file.
+        RefusedChange{"number_out_of_range", "3=1e999", "--set 3: a number out of range: 1e999"},
+        RefusedChange{"number_out_of_range_in_a_list", "Grid Color=[1, -1e400, 3, 4]",
+                      "--set Grid Color[1]: a number out of range: -1e400"},
         RefusedChange{"no_value", "3", "--set 3: expected KEY=VALUE"},
         RefusedChange{"the_grid", "4=0", "--set 4: this parameter holds no value a user sets"}),
     CaseName());

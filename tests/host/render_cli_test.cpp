@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fxhost_process.h"
@@ -198,8 +199,13 @@ TEST(FxhostRender, ARegionIsTheCropOfTheWholeFrame) {
 
 // Downsampled, a layer keeps at least a pixel each way: the 64 x 36 photo at
 // a 64th is one pixel, and at a 10th 7 x 4 (its size divided, rounded up).
-TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixels) {
-  for (const auto& [factor, width, height] : {std::tuple{64, 1, 1}, std::tuple{10, 7, 4}}) {
+// The host hands the effect the layer at that size, each pixel the mean of
+// the photo's pixels it covers: the stand-in's output is that, red and blue
+// swapped, to within the 8-bit rounding of the world and the file.
+TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixelsAndHandedAtThatSize) {
+  const Image photo = read_image(kPhoto, false);
+  for (const auto& [factor, width, height] :
+       {std::tuple{64, 1, 1}, std::tuple{10, 7, 4}, std::tuple{2, 32, 18}}) {
     SCOPED_TRACE(factor);
     const std::string folder = new_folder("fxhost_render_");
     std::ifstream original(write_scene(folder));
@@ -210,8 +216,21 @@ TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixels) {
         run_fxhost({"render", kRenderer, folder + "/s.json", "-o", folder + "/small.png"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Image small = read_image(folder + "/small.png", true);
-    EXPECT_EQ(small.width, width);
-    EXPECT_EQ(small.height, height);
+    ASSERT_EQ(small.width, width);
+    ASSERT_EQ(small.height, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        double mean[4] = {};
+        int count = 0;
+        for (int v = y * factor; v < std::min((y + 1) * factor, photo.height); ++v)
+          for (int u = x * factor; u < std::min((x + 1) * factor, photo.width); ++u, ++count)
+            for (int i = 0; i < 4; ++i)
+              mean[i] += photo.rgba[(std::size_t(v) * photo.width + u) * 4 + i];
+        const double* out = &small.rgba[(std::size_t(y) * width + x) * 4];
+        for (const auto& [file, source] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{2, 0}})
+          EXPECT_NEAR(out[file], 255.0 * mean[source] / count, 1.0)
+              << "channel " << file << " at " << x << ", " << y;
+      }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "host/scene/scene_text.h"
 #include "support/named_case.h"
 #include "support/stand_in_effect.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ class SceneReading : public ::testing::Test {
   }
 
   fxhost::ParamRegistry params;
-  std::string folder = ::testing::TempDir();
+  // A folder of its own: test binaries running side by side write images too.
+  std::string folder = new_folder("scene_reading_");
 };
 
 TEST_F(SceneReading, AGoodSceneIsReadWhole) {

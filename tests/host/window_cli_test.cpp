@@ -2,14 +2,11 @@
 // stand-in effect and on both deliverables' grid editors: the picture of the
 // composition window, the scene a gesture leaves, and the command line's
 // answers.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "fxhost_process.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
+#include "window_files.h"
 
 namespace {
 
@@ -36,28 +34,6 @@ std::string write_scene(const std::string& folder) {
     "effect_layer": "Plate"
   })";
   return path;
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> argb;  // Cairo's premultiplied words
-  std::uint32_t at(int x, int y) const { return argb[std::size_t(y) * width + x]; }
-};
-
-Picture read_png(const std::string& path) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-  Picture p;
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    p.width = cairo_image_surface_get_width(s);
-    p.height = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        p.argb.push_back(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4));
-  }
-  cairo_surface_destroy(s);
-  return p;
 }
 
 TEST(FxhostOverlay, DrawsTheEffectsOverlayOverItsLayerAsTheWindowShowsThem) {
@@ -120,17 +96,32 @@ TEST(FxhostOverlay, AFailedWriteLeavesNoFile) {
   EXPECT_EQ(entries(folder), std::vector<std::string>{"plate.scene.json"});
 }
 
-// The real deliverable asks for composition-window events; what it draws
-// and edits there is its editor's to show.
-TEST(FxhostOverlay, RunsTheDeliverableOnTheExampleScene) {
+// The README's example: the photograph scaled 1000 % by the effect, tied to
+// its layer, which moves from x = 960 at frame 0 to 1160 at frame 49. At
+// frame 3 the sheet's 640 x 360 stand centred on (972.2, 540), in the window
+// zoomed a quarter from (163.1, 90) to (323.1, 180); its grid (in the
+// default yellow) runs along its edges.
+TEST(FxhostOverlay, TheExampleScenesGridLiesOnItsSheet) {
   const std::string png = new_folder("fxhost_window") + "/lit.png";
   const FxhostRun run =
       run_fxhost({"overlay", kEffect, std::string(EXAMPLES) + "/lit_photo.scene.json", "--zoom",
                   "0.25", "--frame", "3", "-o", png});
   ASSERT_EQ(run.status, 0) << run.err;
   const Picture picture = read_png(png);
-  EXPECT_EQ(picture.width, 480);
-  EXPECT_EQ(picture.height, 270);
+  ASSERT_EQ(picture.width, 480);
+  ASSERT_EQ(picture.height, 270);
+  const auto yellow_near = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (picture.at(x + dx, y + dy) == 0xFFFFFF00) return true;
+    return false;
+  };
+  EXPECT_TRUE(yellow_near(163, 110)) << "left edge";
+  EXPECT_TRUE(yellow_near(323, 110)) << "right edge";
+  EXPECT_TRUE(yellow_near(200, 90)) << "top edge";
+  EXPECT_TRUE(yellow_near(200, 180)) << "bottom edge";
+  EXPECT_EQ(picture.at(200, 100) >> 24, 0xFFu) << "the sheet inside";
+  EXPECT_EQ(picture.at(200, 80), 0u) << "nothing outside";
 }
 
 // The deliverables under the composition window. The effect's layer is a
@@ -183,38 +174,6 @@ std::string effect_name(const Deliverable& d) {
   return d.name == "Kalivrant" ? "Tolvek Kalivrant" : "Tolvek Ondrafel Pro";
 }
 
-nlohmann::json read_json(const std::string& path) {
-  std::ifstream file(path);
-  return nlohmann::json::parse(file);
-}
-
-// A grid point's position handle as the grid value holds it: grid units,
-// and whether it is selected.
-struct GridPoint {
-  double x = 0, y = 0;
-  bool selected = false;
-};
-
-// "fxhost grid --read" prints a cell a line, "cell ROW COLUMN" and then the
-// enabled and selected flags and x, y, z of its five handles, the position
-// first.
-std::map<std::pair<int, int>, GridPoint> parse_grid(const std::string& text) {
-  std::map<std::pair<int, int>, GridPoint> points;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string word;
-    int row = 0, column = 0, enabled = 0, selected = 0;
-    double z = 0;
-    GridPoint p;
-    if (!(words >> word) || word != "cell") continue;
-    words >> row >> column >> enabled >> selected >> p.x >> p.y >> z;
-    p.selected = selected != 0;
-    points[{row, column}] = p;
-  }
-  return points;
-}
-
 // Composition pixels of the window at zoom 1 (a layer pixel each).
 struct Pixel {
   int x, y;
@@ -254,7 +213,7 @@ class GridEditor : public ::testing::TestWithParam<Deliverable> {
     return saved;
   }
   // The grid value a saved scene holds, as the effect reads it.
-  std::map<std::pair<int, int>, GridPoint> grid_of(const std::string& saved) {
+  GridPoints grid_of(const std::string& saved) {
     const std::string bytes = folder_ + "/grid.bin";
     const std::string hex = read_json(saved).at("grid");
     std::ofstream file(bytes, std::ios::binary);
@@ -342,7 +301,8 @@ TEST_P(GridEditor, TheOverlayShowsTheGridAndTheSelectedPointsBoxesOverTheFrame) 
 // the position handles the grid value holds selected after each. Shift adds;
 // Alt takes the clicked point out of the selection without dragging it. A
 // marquee starts well away from every point: a click within 12 pixels of one
-// grabs it instead.
+// grabs it instead. The centre point is clicked beside the transform handle
+// over it, which takes the clicks on its own 18-px box.
 struct SelectionStep {
   std::string what;
   std::vector<std::string> gesture;
@@ -355,7 +315,7 @@ TEST_P(GridEditor, SelectionFollowsMarqueesAndClicksWithTheirKeys) {
       {"Shift and a click on the top-left corner",
        {"--from", "0,0", "--to", "0,0", "--shift"},
        {{0, 0}, {1, 1}}},
-      {"Alt and a click on the centre", {"--from", "80,60", "--to", "80,60", "--alt"}, {{0, 0}}},
+      {"Alt and a click on the centre", {"--from", "90,60", "--to", "90,60", "--alt"}, {{0, 0}}},
       {"Shift and a marquee round the bottom-right corner",
        {"--from", "130,95", "--to", "170,130", "--ctrl", "--shift"},
        {{0, 0}, {2, 2}}},
@@ -452,6 +412,52 @@ INSTANTIATE_TEST_SUITE_P(
         Arguments{"drag_no_steps", drag_with({"--steps", "0", "-o", "o.json"})},
         Arguments{"drag_unknown_key", drag_with({"--cmd", "-o", "o.json"})}),
     CaseName());
+
+// A gesture goes --from --to, or along --path; what is wrong with it is
+// said on the first line.
+struct PathMisuse {
+  std::string name;
+  std::vector<std::string> way;
+  std::string first_line;
+};
+
+class DragPathMisuse : public ::testing::TestWithParam<PathMisuse> {};
+
+TEST_P(DragPathMisuse, ExitsTwoNamingWhatIsWrongOnTheFirstLine) {
+  std::vector<std::string> args{"drag", "x.so", "s.json", "-o", "o.json"};
+  args.insert(args.end(), GetParam().way.begin(), GetParam().way.end());
+  const FxhostRun run = run_fxhost(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "fxhost: " + GetParam().first_line);
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DragPathMisuse,
+    ::testing::Values(PathMisuse{"no_way", {}, "Exactly 1 option from [--from,--path] is required"},
+                      PathMisuse{"path_of_one_point",
+                                 {"--path", "1,2"},
+                                 "--path: At least 2 required but received 1"},
+                      PathMisuse{"path_with_a_point_of_three_numbers",
+                                 {"--path", "1,2", "3,4,5"},
+                                 "--path: expected x,y in whole window pixels, not 3,4,5"},
+                      PathMisuse{"path_with_half_a_point",
+                                 {"--path", "1,2", "3", "4,5"},
+                                 "--path: expected x,y in whole window pixels, not 3"},
+                      PathMisuse{"path_and_a_line",
+                                 {"--path", "1,2", "3,4", "--from", "5,6", "--to", "7,8"},
+                                 "--to excludes --path"},
+                      PathMisuse{"path_in_steps",
+                                 {"--path", "1,2", "3,4", "--steps", "3"},
+                                 "--steps excludes --path"}),
+    CaseName());
+
+TEST(FxhostDragHelp, DescribesBothWaysOfTheMouse) {
+  const FxhostRun run = run_fxhost({"drag", "--help"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(mentions(run.out, "--from x,y")) << run.out;
+  EXPECT_TRUE(mentions(run.out, "--path x,y ...")) << run.out;
+}
 
 struct BadFile {
   std::string name;

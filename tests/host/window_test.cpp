@@ -99,7 +99,7 @@ TEST(LayerInWindow, ShowsEachSourcePixelUnderTheWindowPixelsCentres) {
   // Shifted one source pixel right, zoomed 2: a 2 x 2 source lands on
   // window pixels 2 to 5 across, 0 to 3 down.
   const WindowView view(7, 4, {1, 0, 0, 1, 1, 0}, 2);
-  const fxhost::RgbaImage picture = fxhost::layer_in_window(layer, view);
+  const fxhost::RgbaImage picture = fxhost::layer_in_window({layer}, view);
   ASSERT_EQ(picture.width, 7);
   ASSERT_EQ(picture.height, 4);
   auto at = [&](int x, int y) { return std::vector<int>(picture.at(x, y), picture.at(x, y) + 4); };
@@ -109,6 +109,24 @@ TEST(LayerInWindow, ShowsEachSourcePixelUnderTheWindowPixelsCentres) {
   EXPECT_EQ(at(5, 3), (std::vector<int>{0, 0, 255, 255}));
   for (const auto& [x, y] : {std::pair{2, 2}, {1, 0}, {6, 0}, {0, 3}})
     EXPECT_EQ(at(x, y)[3], 0) << x << "," << y;
+}
+
+TEST(LayerInWindow, PlacesAnOutputByTheLayerPixelItBeginsAtAndItsResolution) {
+  // Opaque red, then opaque blue; the window shows source pixel u at u + 1.
+  const fxhost::LayerPixels output(2, 1, {1, 1, 0, 0, 1, 0, 0, 1});
+  const WindowView view(4, 1, {1, 0, 0, 1, 1, 0}, 1);
+  auto alpha_and_red = [](const fxhost::RgbaImage& picture) {
+    std::vector<std::pair<int, int>> pixels;
+    for (int x = 0; x < picture.width; ++x)
+      pixels.push_back({picture.at(x, 0)[3], picture.at(x, 0)[0]});
+    return pixels;
+  };
+  // Rendered from a pixel left of the layer's corner.
+  EXPECT_EQ(alpha_and_red(fxhost::layer_in_window({output, {-1, 0}}, view)),
+            (std::vector<std::pair<int, int>>{{255, 255}, {255, 0}, {0, 0}, {0, 0}}));
+  // At half resolution each output pixel covers two of the layer's.
+  EXPECT_EQ(alpha_and_red(fxhost::layer_in_window({output, {0, 0}, 0.5, 1}, view)),
+            (std::vector<std::pair<int, int>>{{0, 0}, {255, 255}, {255, 255}, {255, 0}}));
 }
 
 // The stand-in applied to a 32 x 24 solid whose centre sits at (32, 24) of
@@ -191,7 +209,7 @@ TEST_F(WindowEventsTest, ADrawLandsOnThePictureWhereTheHostMapsTheLayerPoint) {
 
 TEST_F(WindowEventsTest, AGestureCarriesTheEffectsStateFromEventToEventAndMovesItsPoint) {
   const fxhost::GestureOutcome outcome =
-      fxhost::play_gesture(events, {72, 44}, {80, 50}, 4, PF_Mod_SHIFT_KEY);
+      fxhost::play_gesture(events, fxhost::straight_path({72, 44}, {80, 50}, 4), PF_Mod_SHIFT_KEY);
   ASSERT_EQ(outcome.result.err, PF_Err_NONE);
   EXPECT_TRUE(outcome.taken);
   EXPECT_EQ(outcome.drags, 4);
@@ -232,6 +250,24 @@ TEST_F(WindowEventsTest, AGestureCarriesTheEffectsStateFromEventToEventAndMovesI
   EXPECT_EQ(mark().y_value, to_fixed(13));
 }
 
+TEST_F(WindowEventsTest, APathBringsADragToEachOfItsPointsInTurn) {
+  const std::vector<PF_Point> path{{72, 44}, {90, 44}, {90, 60}, {60, 60}};
+  const fxhost::GestureOutcome outcome = fxhost::play_gesture(events, path, PF_Mod_NONE);
+  EXPECT_EQ(outcome.drags, 3);
+  const auto& seen = window_stand_in::seen();
+  ASSERT_EQ(seen.size(), 5u);
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const PF_DoClickEventInfo& drag = seen[1 + i].mouse.do_click;
+    EXPECT_EQ((std::vector<A_long>{drag.screen_point.h, drag.screen_point.v}),
+              (std::vector<A_long>{path[i].h, path[i].v}));
+    EXPECT_EQ(drag.last_time, i == 3);
+  }
+  // The mark went where the path ended: (-12, 16) window pixels, (-6, 8) in
+  // the layer.
+  EXPECT_EQ(mark().x_value, to_fixed(14));
+  EXPECT_EQ(mark().y_value, to_fixed(18));
+}
+
 TEST_F(WindowEventsTest, AClickTheEffectLeavesIsFollowedByNoDrag) {
   PF_CursorType cursor = PF_Cursor_NONE;
   ASSERT_EQ(events.adjust_cursor({10, 10}, PF_Mod_NONE, &cursor).err, PF_Err_NONE);
@@ -239,7 +275,7 @@ TEST_F(WindowEventsTest, AClickTheEffectLeavesIsFollowedByNoDrag) {
   window_stand_in::seen().clear();
 
   const fxhost::GestureOutcome outcome =
-      fxhost::play_gesture(events, {10, 10}, {80, 50}, 4, PF_Mod_NONE);
+      fxhost::play_gesture(events, fxhost::straight_path({10, 10}, {80, 50}, 4), PF_Mod_NONE);
   EXPECT_FALSE(outcome.taken);
   EXPECT_EQ(outcome.drags, 0);
   EXPECT_EQ(seen_types(), (std::vector<PF_EventType>{PF_Event_ADJUST_CURSOR, PF_Event_DO_CLICK}));
@@ -254,7 +290,7 @@ TEST_F(WindowEventsTest, DragsStopWhenTheEffectStopsAskingForThem) {
     return result;
   });
   const fxhost::GestureOutcome outcome =
-      fxhost::play_gesture(tiring, {72, 44}, {80, 50}, 4, PF_Mod_NONE);
+      fxhost::play_gesture(tiring, fxhost::straight_path({72, 44}, {80, 50}, 4), PF_Mod_NONE);
   EXPECT_TRUE(outcome.taken);
   EXPECT_EQ(outcome.drags, 2);
   EXPECT_EQ(window_stand_in::seen().back().mouse.do_click.last_time, 0);

@@ -238,6 +238,33 @@ TEST_F(FrameAssembly, WithoutAnInputWorldTheLayerKeepsItsSize) {
   EXPECT_EQ(record().layer_height, kLayerHeight);
 }
 
+// Downsampled, the host hands the layer at the render's resolution; the
+// record keeps its size in full-resolution pixels, whole however the factor
+// divides in floating point (a seventh of 56 is 8, and 8 is 56 again).
+TEST_F(FrameAssembly, ADownsampledLayerKeepsItsFullResolutionSize) {
+  const struct {
+    A_long factor, width, height, world_width, world_height;
+  } cases[] = {{2, 64, 32, 32, 16}, {7, 56, 28, 8, 4}, {7, 63, 35, 9, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    comp().edit([&](fxhost::Composition& comp) {
+      comp.downsample_x = comp.downsample_y = {1, A_u_long(c.factor)};
+      fxhost::Layer& layer = comp.layers[0];
+      layer.width = c.width;
+      layer.height = c.height;
+      layer.pixels = fxhost::LayerPixels::filled(c.width, c.height, {1, 0.5f, 0.5f, 0.5f});
+      fxhost::center_anchor(layer);
+    });
+    assemble([&](tolvek::TimeVariableParameters& frame) {
+      EXPECT_EQ(frame.source->get_width(), std::uint64_t(c.world_width));
+      EXPECT_EQ(frame.source->get_height(), std::uint64_t(c.world_height));
+    });
+    EXPECT_EQ(record().layer_width, c.width);
+    EXPECT_EQ(record().layer_height, c.height);
+    EXPECT_FLOAT_EQ(record().downsample_x, 1.0f / c.factor);
+  }
+}
+
 TEST_F(FrameAssembly, ATextLayersAnchorMovesSoItsCentreLandsWhereAnImageLayersWould) {
   const struct {
     const char* name;

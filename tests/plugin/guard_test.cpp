@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"host_error", [] { throw tolvek::PFErrException(512); }, 512, nullptr},
         GuardCase{"out_of_memory", [] { throw PluginOutOfMemoryError("Out of memory."); }, 4,
                   nullptr},
+        // The allocator's own failures are exhausted memory too, never a success.
+        GuardCase{"allocation_failed", [] { throw std::bad_alloc(); }, 4, nullptr},
+        GuardCase{"array_too_long", [] { throw std::bad_array_new_length(); }, 4, nullptr},
         GuardCase{"plugin_error", [] { throw PluginError("Plugin error (a.cpp:3): bad"); }, 0,
                   "Plugin error (a.cpp:3): bad"},
         GuardCase{"std_exception", [] { throw std::runtime_error("Invalid parameter file."); }, 0,

@@ -174,47 +174,60 @@ TEST_F(SequenceSetup, SetUpBuildsTheCreationValuesAndTearDownDestroysOnTheRender
   EXPECT_EQ(released_on_, std::vector<std::string>{"tolvek-render"});
 }
 
+// A host may move a handle's block whenever it is unlocked; the record is
+// the instance's own wherever its bytes now lie.
 TEST_F(SequenceSetup, ResetupGivesAFreshRecordWhateverTheOldOneHeld) {
-  mesh_maker_ = [this] { return traced_mesh(); };
-  const PF_Handle old = call(PF_Cmd_SEQUENCE_SETUP, nullptr).sequence_data;
-  ASSERT_NE(old, nullptr);
-  EffectSequenceData& used = record(old);
-  used.render_width = 960;
-  used.tie_pending = false;
-  used.grid_changed = false;
-  used.subdivisions = 12;
-  used.grid.init_lattice(4, 3);
-  used.marquee_rect = {1, 2, 3, 4};
+  for (const bool moves : {false, true}) {
+    SCOPED_TRACE(moves ? "the host moves unlocked blocks" : "blocks stay");
+    host_->handles().move_when_unlocked(moves);
+    released_on_.clear();
+    mesh_maker_ = [this] { return traced_mesh(); };
+    const PF_Handle old = call(PF_Cmd_SEQUENCE_SETUP, nullptr).sequence_data;
+    ASSERT_NE(old, nullptr);
+    EffectSequenceData& used = record(old);
+    used.render_width = 960;
+    used.tie_pending = false;
+    used.grid_changed = false;
+    used.subdivisions = 12;
+    used.grid.init_lattice(4, 3);
+    used.marquee_rect = {1, 2, 3, 4};
 
-  // The old handle is still in the out-data: it is this instance's own
-  // record, destroyed on the render thread before its handle goes.
-  const Result resetup = call(PF_Cmd_SEQUENCE_RESETUP, old, old);
-  ASSERT_EQ(resetup.err, PF_Err_NONE);
-  ASSERT_NE(resetup.sequence_data, nullptr);
-  EXPECT_FALSE(host_->handles().is_live(old));
-  EXPECT_EQ(released_on_, std::vector<std::string>{"tolvek-render"});
-  expect_creation_values(record(resetup.sequence_data));
+    // The old handle is still in the out-data: it is this instance's own
+    // record, destroyed on the render thread before its handle goes.
+    const Result resetup = call(PF_Cmd_SEQUENCE_RESETUP, old, old);
+    ASSERT_EQ(resetup.err, PF_Err_NONE);
+    ASSERT_NE(resetup.sequence_data, nullptr);
+    EXPECT_FALSE(host_->handles().is_live(old));
+    EXPECT_EQ(released_on_, std::vector<std::string>{"tolvek-render"});
+    expect_creation_values(record(resetup.sequence_data));
 
-  EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, resetup.sequence_data).err, PF_Err_NONE);
+    EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, resetup.sequence_data).err, PF_Err_NONE);
+  }
+  host_->handles().move_when_unlocked(false);
 }
 
 TEST_F(SequenceSetup, AByteCopyInTheOutDataIsDisposedWithoutBeingDestroyed) {
-  const PF_Handle original = call(PF_Cmd_SEQUENCE_SETUP, nullptr).sequence_data;
-  ASSERT_NE(original, nullptr);
-  const long mesh_holders = record(original).triangle_mesh.use_count();
-  // As a host duplicating an instance would copy it, byte for byte.
-  const PF_Handle copy = host_->handles().create(sizeof(EffectSequenceData));
-  std::memcpy(host_->handles().peek(copy), host_->handles().peek(original),
-              sizeof(EffectSequenceData));
+  for (const bool moves : {false, true}) {
+    SCOPED_TRACE(moves ? "the host moves unlocked blocks" : "blocks stay");
+    host_->handles().move_when_unlocked(moves);
+    const PF_Handle original = call(PF_Cmd_SEQUENCE_SETUP, nullptr).sequence_data;
+    ASSERT_NE(original, nullptr);
+    const long mesh_holders = record(original).triangle_mesh.use_count();
+    // As a host duplicating an instance would copy it, byte for byte.
+    const PF_Handle copy = host_->handles().create(sizeof(EffectSequenceData));
+    std::memcpy(host_->handles().peek(copy), host_->handles().peek(original),
+                sizeof(EffectSequenceData));
 
-  const Result setup = call(PF_Cmd_SEQUENCE_SETUP, nullptr, copy);
-  ASSERT_EQ(setup.err, PF_Err_NONE);
-  EXPECT_FALSE(host_->handles().is_live(copy));
-  // Destroying the copy would have released the original's mesh under it.
-  EXPECT_EQ(record(original).triangle_mesh.use_count(), mesh_holders);
+    const Result setup = call(PF_Cmd_SEQUENCE_SETUP, nullptr, copy);
+    ASSERT_EQ(setup.err, PF_Err_NONE);
+    EXPECT_FALSE(host_->handles().is_live(copy));
+    // Destroying the copy would have released the original's mesh under it.
+    EXPECT_EQ(record(original).triangle_mesh.use_count(), mesh_holders);
 
-  EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, setup.sequence_data).err, PF_Err_NONE);
-  EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, original).err, PF_Err_NONE);
+    EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, setup.sequence_data).err, PF_Err_NONE);
+    EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, original).err, PF_Err_NONE);
+  }
+  host_->handles().move_when_unlocked(false);
 }
 
 // The host gives no new handle: the one in the out-data stays the
@@ -233,6 +246,37 @@ TEST_F(SequenceSetup, WithoutANewHandleTheOneInTheOutDataStaysTheInstances) {
     ASSERT_TRUE(host_->handles().is_live(old));
     EXPECT_EQ(record(old).subdivisions, 12);
     EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, old).err, PF_Err_NONE);
+  }
+}
+
+// A set-up that fails before the handle in the out-data is given up leaves
+// it there, the instance's still, for its tear-down: neither lost with its
+// record nor disposed with the record left undestroyed.
+TEST_F(SequenceSetup, ASetUpThatFailsBeforeTheOldRecordGoesKeepsIt) {
+  const struct {
+    const char* name;
+    int nth_lock;  // of the global record, the old handle, the new handle in turn
+  } cases[] = {
+      {"global record not lockable", 1},
+      {"old handle not lockable", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    released_on_.clear();
+    mesh_maker_ = [this] { return traced_mesh(); };
+    const PF_Handle old = call(PF_Cmd_SEQUENCE_SETUP, nullptr).sequence_data;
+    ASSERT_NE(old, nullptr);
+    record(old).subdivisions = 12;
+    host_->faults().arm("host_lock_handle", 1, c.nth_lock);
+    const Result again = call(PF_Cmd_SEQUENCE_RESETUP, old, old);
+    host_->faults().disarm_all();
+    EXPECT_EQ(again.err, PF_Err_INTERNAL_STRUCT_DAMAGED);
+    EXPECT_EQ(again.sequence_data, old);
+    ASSERT_TRUE(host_->handles().is_live(old));
+    EXPECT_EQ(record(old).subdivisions, 12);
+    EXPECT_TRUE(released_on_.empty());
+    EXPECT_EQ(call(PF_Cmd_SEQUENCE_SETDOWN, old).err, PF_Err_NONE);
+    EXPECT_EQ(released_on_, std::vector<std::string>{"tolvek-render"});
   }
 }
 
