@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the test configuration and runs every test,
-# then the sanitizer, fuzzing, clang and benchmark checks.
+# then the same tests on the release build, then the sanitizer, fuzzing,
+# clang and benchmark checks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" test
@@ -13,6 +14,11 @@ export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp
 # loaded two-core machine).
 export LP_NUM_THREADS=0
 ctest --test-dir "$here/build/test" --output-on-failure -j "$(nproc)"
+# The same tests on the release build that ./run.sh makes and users run:
+# optimised code, linked as users link it, fails where the sanitized build
+# does not.
+TOLVEK_TESTS=ON "$here/scripts/setup.sh" release
+ctest --test-dir "$here/build/release" --output-on-failure -j "$(nproc)"
 # The render thread and the pools under ThreadSanitizer.
 "$here/scripts/tsan.sh"
 # The stored-grid reader is fed arbitrary bytes for a bounded time.

@@ -1,8 +1,9 @@
 #pragma once
-// The one owner of the engine's long-lived GL state: the context, the pools
-// that let frames of one size reuse their GPU objects, the fixed programs of
-// every bit depth, the shadow-map array and the sampler that reads a texture
-// without anisotropy. Made and destroyed on the render thread; every job gets
+// The one owner of the engine's long-lived state: the task scheduler of the
+// parallel row copies, the context, the pools that let frames of one size
+// reuse their GPU objects, the fixed programs of every bit depth, the
+// shadow-map array and the sampler that reads a texture without anisotropy.
+// Made and destroyed on the render thread; every job gets
 // it by reference.
 
 #include <GL/glew.h>
@@ -24,6 +25,7 @@
 #include "engine/render_buffer.h"
 #include "engine/render_target.h"
 #include "engine/shadow_map_array.h"
+#include "engine/task_scheduler.h"
 #include "engine/texture_allocation_proxy.h"
 #include "engine/topology_programs.h"
 #include "engine/win/gl_context_guard.h"
@@ -44,8 +46,9 @@ class GlEngine {
 
   // Leaves current the context that was current before.
   GlEngine();
-  // Makes its own context current for the releases and leaves none current.
-  // Everything taken from the pools must have been released before.
+  // Makes its own context current for the releases and leaves none current,
+  // then waits for the row-copy workers (see TaskScheduler). Everything
+  // taken from the pools must have been released before.
   virtual ~GlEngine();
   GlEngine(const GlEngine&) = delete;
   GlEngine& operator=(const GlEngine&) = delete;
@@ -117,7 +120,9 @@ class GlEngine {
                                                           bool clear);
 
   // Declaration order is construction order; the releases run in reverse,
-  // all before the context goes.
+  // all before the context goes, and the scheduler's workers are joined
+  // last.
+  TaskScheduler task_scheduler_;
   GlContextGuard context_;
   std::unique_ptr<TexturePool> texture_pool_;
   std::unique_ptr<RenderBufferPool> render_buffer_pool_;

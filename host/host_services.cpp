@@ -28,7 +28,10 @@ struct SlotCallbacks {
     return host().handles().create(size);
   }
   static void* lock_handle(PF_Handle handle) {
-    if (host().faults().take("host_lock_handle")) return nullptr;
+    if (host().faults().take("host_lock_handle")) {
+      host().handles().refuse_lock(handle);
+      return nullptr;
+    }
     return host().handles().lock(handle);
   }
   static void unlock_handle(PF_Handle handle) { host().handles().unlock(handle); }

@@ -14,9 +14,10 @@ struct EffectGlobalData {
   std::int32_t aegp_plugin_id;
   // Set once the too-many-shadow-sources warning has been shown.
   bool shadow_warning_given;
+  // The plug-in keeps the thread (render_thread_keeper.h); this pointer
+  // shares no ownership of it.
   std::shared_ptr<tolvek::RenderThread> render_thread;
 };
 
-// Lets the record's render thread go: it stops and is joined once no other
-// holder remains.
+// Lets the record's render thread go: it stops and is joined.
 void release_render_thread(EffectGlobalData& record);

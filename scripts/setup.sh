@@ -7,6 +7,8 @@
 #   scripts/setup.sh clang [DIR]    deliverables, fxhost and benchmarks with clang, warnings
 #                                   as errors (the test build compiles the tests) (DIR: build/clang)
 # JOBS sets the number of parallel compile jobs (default: the machine's cores).
+# TOLVEK_TESTS=ON adds the test suite to the release build (test.sh runs it
+# there too, so that what users run is what was tested).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
@@ -28,7 +30,7 @@ fi
 
 case "$config" in
   release)
-    options=(-DCMAKE_BUILD_TYPE=Release -DTOLVEK_TESTS=OFF -DTOLVEK_BENCH=ON) ;;
+    options=(-DCMAKE_BUILD_TYPE=Release "-DTOLVEK_TESTS=${TOLVEK_TESTS:-OFF}" -DTOLVEK_BENCH=ON) ;;
   test)
     options=(-DCMAKE_BUILD_TYPE=Debug -DTOLVEK_SANITIZE=ON) ;;
   clang)

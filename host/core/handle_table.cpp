@@ -50,7 +50,11 @@ void* HandleTable::lock(PF_Handle h) {
     log_.violation("lock of unknown handle " + describe(h));
     return nullptr;
   }
-  if (unlockable_.count(h)) return nullptr;
+  if (unlockable_.count(h)) {
+    remember_refused(h, *b);
+    return nullptr;
+  }
+  check_refused(h, *b);
   ++b->locks;
   ++locks_taken_;
   ++balance_[std::this_thread::get_id()][h];
@@ -96,6 +100,7 @@ void HandleTable::dispose(PF_Handle h) {
     log_.violation("dispose of locked handle " + describe(h));
     return;
   }
+  check_refused(h, *it->second);
   blocks_.erase(it);
   unlockable_.erase(h);
 }
@@ -158,6 +163,24 @@ std::vector<std::string> HandleTable::take_unbalanced_locks() {
 void HandleTable::make_unlockable(PF_Handle h) {
   std::lock_guard<std::mutex> lock(mutex_);
   unlockable_.insert(h);
+}
+
+void HandleTable::refuse_lock(PF_Handle h) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Block* b = find(h)) remember_refused(h, *b);
+}
+
+void HandleTable::remember_refused(PF_Handle h, const Block& b) {
+  const auto* bytes = static_cast<const unsigned char*>(b.data);
+  refused_.emplace(h, std::vector<unsigned char>(bytes, bytes + b.size));
+}
+
+void HandleTable::check_refused(PF_Handle h, const Block& b) {
+  auto it = refused_.find(h);
+  if (it == refused_.end()) return;
+  if (std::memcmp(it->second.data(), b.data, b.size) != 0)
+    log_.violation("handle " + describe(h) + " written while the host refused its lock");
+  refused_.erase(it);
 }
 
 void HandleTable::move_when_unlocked(bool on) {

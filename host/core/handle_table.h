@@ -45,6 +45,11 @@ class HandleTable {
   std::vector<std::string> take_unbalanced_locks();
   // Tests: every later lock of `h` fails as it would without host memory.
   void make_unlockable(PF_Handle h);
+  // The host refused a lock of `h` (a fault, or a handle made unlockable):
+  // its block is not the plug-in's to touch until a later lock succeeds.
+  // A write to it meanwhile breaks the host's rules, found at that lock or
+  // when the handle is disposed.
+  void refuse_lock(PF_Handle h);
   // Tests: while on, a block moves to new memory whenever its last lock is
   // released, as a host that compacts its memory may move it, and the
   // memory it left is spoiled and freed: an effect that goes on using a
@@ -61,12 +66,16 @@ class HandleTable {
     std::unique_ptr<unsigned char[]> storage;
   };
   Block* find(PF_Handle h) const;
+  void remember_refused(PF_Handle h, const Block& b);
+  void check_refused(PF_Handle h, const Block& b);
   static void move(Block& block);
 
   RuleLog& log_;
   mutable std::mutex mutex_;
   std::unordered_map<void**, std::unique_ptr<Block>> blocks_;
   std::unordered_set<PF_Handle> unlockable_;
+  // The bytes of each block whose lock was refused, as they were then.
+  std::unordered_map<PF_Handle, std::vector<unsigned char>> refused_;
   bool move_when_unlocked_ = false;
   int locks_taken_ = 0;
   // Per thread: locks taken minus locks released, by handle.

@@ -7,6 +7,7 @@
 #include "plugin/deliverable/params/effect_param_index.h"
 #include "plugin/global_data.h"
 #include "plugin/grid/host_handle_callbacks.h"
+#include "plugin/render_thread_keeper.h"
 #include "plugin/suite_handler.h"
 #include "sdk/aegp_persistent_data_suite.h"
 #include "sdk/aegp_utility_suite.h"
@@ -20,19 +21,18 @@ void destroy_record(EffectGlobalData& record) {
 }
 
 // Tears down whatever record a global handle holds and gives the handle back.
-// The render thread must stop whatever the host does, or unloading the
-// library waits for ever on the queue the thread still waits on. So when the
-// host cannot lock the handle, or gave no callbacks to lock it with, the
-// record is reached through the handle's master pointer, which says where
-// the host keeps the block whether it is locked or not (a lock only pins it
-// there); the failure is still reported. Returns 0, 512 when the handle could
-// not be locked, or 515 without the callbacks (the handle then stays the
-// host's to free).
+// The render thread stops whatever the host does, through the plug-in's own
+// hold on it, or unloading the library would wait for ever on the queue the
+// thread still waits on. A record whose lock the host refuses is left as it
+// is: that memory is not the plug-in's to touch, and the record owns nothing
+// that needs freeing; the failure is still reported. Returns 0, 512 when the
+// handle could not be locked, or 515 without the callbacks (the handle then
+// stays the host's to free).
 PF_Err destroy_global_handle(PF_InData* in_data, PF_Handle handle) {
   const bool callbacks = tolvek::has_host_handle_callbacks(in_data);
   void* locked = callbacks ? in_data->utils->host_lock_handle(handle) : nullptr;
-  if (auto* record = static_cast<EffectGlobalData*>(locked ? locked : *handle))
-    destroy_record(*record);
+  if (locked) destroy_record(*static_cast<EffectGlobalData*>(locked));
+  stop_kept_render_thread();
   if (!callbacks) return PF_Err_INVALID_CALLBACK;
   if (locked) in_data->utils->host_unlock_handle(handle);
   in_data->utils->host_dispose_handle(handle);
@@ -44,11 +44,12 @@ EffectGlobalData::EffectGlobalData(std::int32_t plugin_id, std::int32_t count)
     : param_count(count),
       aegp_plugin_id(plugin_id),
       shadow_warning_given(false),
-      render_thread(std::make_shared<tolvek::RenderThread>()) {}
+      render_thread(start_kept_render_thread()) {}
 
 void release_render_thread(EffectGlobalData& record) {
   std::shared_ptr<tolvek::RenderThread> holder;
   holder.swap(record.render_thread);
+  stop_kept_render_thread();
 }
 
 std::int32_t register_with_aegp(PF_InData* in_data, const char* name) {

@@ -14,6 +14,8 @@
 #include "engine/pixel_format.h"
 #include "engine/render_thread.h"
 #include "support/gl_engine_fixture.h"
+#include "support/thread_count.h"
+#include "surface/host_buffer_2d_array_accessor.h"
 
 namespace tolvek {
 namespace {
@@ -73,6 +75,30 @@ TEST(GlEngineLife, LeavesTheCallersContextCurrent) {
     EXPECT_EQ(eglGetCurrentContext(), before);
   }
   EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  test::gl_test_context().make_current();
+}
+
+// The workers that copy pixel rows in parallel are the engine's to end: a
+// host that unloads the deliverable right after would otherwise take their
+// code from under them. Checked at once, on the thread that is still alive
+// and used them, so no worker can slip away by itself meanwhile.
+TEST(GlEngineLife, DestroyingItEndsTheRowCopyWorkers) {
+  test::gl_test_context().make_current();
+  const int threads_before = count_running_threads();
+  int threads_while_alive = 0;
+  {
+    GlEngine engine;
+    engine.make_current();
+    std::vector<float> pixels(4 * 64 * 256, 0.5f);
+    const auto source = std::make_shared<HostBuffer2dArrayAccessor<float>>(
+        pixels.data(), 64, 256, 64 * 4 * sizeof(float), 2);
+    engine.upload_texture(source, GL_TEXTURE0, 0, 1, 0);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    threads_while_alive = count_running_threads();
+    engine.restore_current();
+  }
+  EXPECT_EQ(count_running_threads(), threads_before) << thread_names();
+  if (std::thread::hardware_concurrency() > 1) EXPECT_GT(threads_while_alive, threads_before);
   test::gl_test_context().make_current();
 }
 

@@ -2,8 +2,6 @@
 // stop can be checked without GL (and under ThreadSanitizer).
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -17,6 +15,7 @@
 #include "engine/basic_render_thread.h"
 #include "engine/od_global_gl_cleanup.h"
 #include "engine/pbo_cleanup.h"
+#include "support/thread_count.h"
 
 namespace tolvek {
 namespace {
@@ -47,16 +46,6 @@ class FakeEngine {
 
 using TestRenderThread = BasicRenderThread<FakeEngine>;
 
-int count_threads() {
-  int count = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  closedir(tasks);
-  return count;
-}
-
 class RenderThreadTest : public ::testing::Test {
  protected:
   void SetUp() override { engine_log = EngineLog(); }
@@ -82,16 +71,16 @@ TEST_F(RenderThreadTest, EngineLivesAndDiesOnTheRenderThread) {
 }
 
 TEST_F(RenderThreadTest, StopsWhileWaitingForAJob) {
-  const int before = count_threads();
+  const int before = count_running_threads();
   { TestRenderThread render_thread; }
-  EXPECT_EQ(count_threads(), before);
+  EXPECT_EQ(count_running_threads(), before);
   EXPECT_NE(engine_log.destroyed_on, std::thread::id());
   EXPECT_NE(engine_log.destroyed_on, std::this_thread::get_id());
 }
 
 TEST_F(RenderThreadTest, FailedEngineLeavesNoThreadAndReportsItsText) {
   engine_log.fail_construction = true;
-  const int before = count_threads();
+  const int before = count_running_threads();
   testing::internal::CaptureStderr();
   try {
     TestRenderThread render_thread;
@@ -100,7 +89,7 @@ TEST_F(RenderThreadTest, FailedEngineLeavesNoThreadAndReportsItsText) {
     EXPECT_STREQ(error.what(), "Tolvek OpenGL Engine Initialization Failed.");
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display for the context\n");
-  EXPECT_EQ(count_threads(), before);
+  EXPECT_EQ(count_running_threads(), before);
 
   // The queue is ready for the next render thread.
   engine_log.fail_construction = false;
@@ -112,14 +101,14 @@ TEST_F(RenderThreadTest, FailedEngineLeavesNoThreadAndReportsItsText) {
 
 TEST_F(RenderThreadTest, EngineFailingWithoutAStandardExceptionIsAFailedStart) {
   engine_log.fail_with_host_error = true;
-  const int before = count_threads();
+  const int before = count_running_threads();
   try {
     TestRenderThread render_thread;
     ADD_FAILURE() << "the render thread started without an engine";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "Tolvek OpenGL Engine Initialization Failed.");
   }
-  EXPECT_EQ(count_threads(), before);
+  EXPECT_EQ(count_running_threads(), before);
 }
 
 // How execute() ends for a job.

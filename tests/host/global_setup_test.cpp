@@ -8,7 +8,9 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host/host.h"
 #include "support/named_case.h"
@@ -176,7 +178,7 @@ TEST_P(BrokenLifecycleTest, LeavesNoRenderThreadAndTheLibraryUnloads) {
     EXPECT_EQ(err, c.result);
     EXPECT_EQ(settled_thread_count(threads_before), threads_before);
     EXPECT_EQ(host.handles().live_count(), c.handles_left);
-    EXPECT_TRUE(host.log().violations().empty());
+    EXPECT_EQ(host.log().violations(), std::vector<std::string>{});
   });  // the host unloads the library on its way out
 }
 

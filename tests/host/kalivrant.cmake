@@ -31,6 +31,7 @@ tolvek_test(host_two_deliverables_render_gl_test
   LIBRARIES fxhost_core)
 if(TARGET host_two_deliverables_render_gl_test)  # not made without GL tests
   add_dependencies(host_two_deliverables_render_gl_test Tolvek_OndrafelPro Tolvek_Kalivrant)
+  tolvek_host_links_only_what_it_uses(host_two_deliverables_render_gl_test)
   target_compile_definitions(host_two_deliverables_render_gl_test PRIVATE
     ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
     KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")

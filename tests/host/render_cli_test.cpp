@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -102,6 +103,18 @@ TEST(FxhostRender, ARangeWithAFailingFrameWritesTheOthersAndCountsTheFailure) {
   EXPECT_TRUE(std::regex_match(run.out, progress)) << run.out;
 }
 
+// Why no pseudo-terminal can be opened here (a container without /dev/pts),
+// or nothing when one can.
+std::string no_pseudo_terminal() {
+  int controller = -1;
+  int terminal = -1;
+  if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0)
+    return std::string("no pseudo-terminal can be opened here: ") + std::strerror(errno);
+  close(terminal);
+  close(controller);
+  return "";
+}
+
 // Standard output on a terminal; what the terminal received.
 std::string run_on_terminal(const std::vector<std::string>& args) {
   int terminal = -1;
@@ -123,6 +136,7 @@ std::string run_on_terminal(const std::vector<std::string>& args) {
 }
 
 TEST(FxhostRender, OnATerminalTheProgressIsOneLineRewrittenInPlace) {
+  if (const std::string why = no_pseudo_terminal(); !why.empty()) GTEST_SKIP() << why;
   const std::string folder = new_folder("fxhost_render_");
   const std::string received = run_on_terminal(
       {"render", kRenderer, write_scene(folder), "-o", folder + "/f#.png", "--frames", "4-6"});

@@ -92,6 +92,33 @@ TEST(HostRules, HandleTableCountsLiveHandlesAndLocks) {
   EXPECT_EQ(handles.live_count(), 1u);
 }
 
+// A block whose lock the host refused is not the plug-in's to write: the
+// breach shows at the next lock the host grants, or when the handle goes;
+// a block left alone shows none.
+TEST(HostRules, WritingABlockWhoseLockWasRefusedBreaksTheRules) {
+  fxhost::Host host(TEST_PLUGIN);
+  fxhost::HandleTable& handles = host.handles();
+  for (const bool next_lock_granted : {true, false}) {
+    SCOPED_TRACE(next_lock_granted ? "found at the next lock" : "found at disposal");
+    PF_Handle written = handles.create(8);
+    PF_Handle untouched = handles.create(8);
+    handles.refuse_lock(written);
+    handles.refuse_lock(untouched);
+    static_cast<unsigned char*>(*written)[3] ^= 0xFF;
+    if (next_lock_granted) {
+      for (PF_Handle h : {written, untouched}) {
+        handles.lock(h);
+        handles.unlock(h);
+      }
+    }
+    handles.dispose(untouched);
+    handles.dispose(written);
+    EXPECT_EQ(host.log().violations().size(), 1u);
+    EXPECT_TRUE(mentions(host.log().violations(), "written while the host refused its lock"));
+    host.log().clear();
+  }
+}
+
 // A block stays put while any lock holds it; let go, it moves with its
 // bytes, and the master pointer the handle is follows it.
 TEST(HostRules, HandleTableCanMoveBlocksNoLockHolds) {

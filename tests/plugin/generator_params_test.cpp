@@ -57,7 +57,7 @@ struct SettingCase {
 class GeneratorSetting : public GeneratorParams,
                          public ::testing::WithParamInterface<SettingCase> {};
 
-TEST_P(GeneratorSetting, ReadsAsThePartSays) {
+TEST_P(GeneratorSetting, ReadsTheSettingFromItsParameters) {
   GetParam().set(params_);
   GetParam().check(read());
 }
