@@ -265,12 +265,22 @@ std::string error_text(duk_context* ctx) {
   return std::string(text, length);
 }
 
+// A boolean counts as a number, true 1 and false 0, as compositing hosts
+// take it (a checkbox's expression is most often a comparison).
+bool is_numeric(duk_context* ctx, duk_idx_t at) {
+  return duk_is_number(ctx, at) || duk_is_boolean(ctx, at);
+}
+
+double numeric(duk_context* ctx, duk_idx_t at) {
+  return duk_is_boolean(ctx, at) ? (duk_get_boolean(ctx, at) ? 1.0 : 0.0) : duk_get_number(ctx, at);
+}
+
 // The result as it is; the host checks it against the stream it is for.
 ExpressionResult read_result(duk_context* ctx) {
   ExpressionResult result;
-  if (duk_is_number(ctx, -1)) {
+  if (is_numeric(ctx, -1)) {
     result.ok = true;
-    result.value = {duk_get_number(ctx, -1)};
+    result.value = {numeric(ctx, -1)};
     return result;
   }
   if (!duk_is_array(ctx, -1)) {
@@ -284,8 +294,8 @@ ExpressionResult read_result(duk_context* ctx) {
   }
   for (duk_size_t i = 0; i < n; ++i) {
     duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
-    const bool number = duk_is_number(ctx, -1);
-    if (number) result.value.push_back(duk_get_number(ctx, -1));
+    const bool number = is_numeric(ctx, -1);
+    if (number) result.value.push_back(numeric(ctx, -1));
     duk_pop(ctx);
     if (!number) {
       result.value.clear();

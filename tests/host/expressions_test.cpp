@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/composition/applied_effect.h"
+#include "host/composition/param_values.h"
 #include "support/host_composition.h"
 #include "support/stand_in_effect.h"
 
@@ -245,5 +246,69 @@ TEST_F(TieToLayer, ExpressionsPastTheirDeadlineFailAndTheNextOnesRun) {
                 "expression of position on layer \"Looping\" switched off: " + deadline}));
   EXPECT_TRUE(host.services.log().violations().empty());
 }
+
+// A boolean result is a number to the host, as to a compositing host: true
+// is 1 and false is 0, for a checkbox as for any stream that takes numbers,
+// and so is each boolean in an array.
+struct BooleanCase {
+  std::string name;
+  bool on_layer;  // a stream of the light "Key", else a parameter of the effect
+  A_long which;   // the stream, or the parameter's index
+  std::string text;
+  fxhost::Values expected;
+};
+
+class BooleanResult : public ::testing::TestWithParam<BooleanCase> {
+ protected:
+  BooleanResult() {
+    fxhost::Composition comp;  // 1920 x 1080
+    comp.layers.push_back(fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Photo"));
+    comp.layers.push_back(fxhost::make_layer(comp, fxhost::LayerKind::kLight, "Key"));
+    host.composition.set_composition(comp);
+    effect.params = {float_slider(1001, 7.5), checkbox(1002, false), checkbox(1003, true)};
+    effect.declare(host.services);
+    instance = std::make_unique<fxhost::AppliedEffect>(host.services, effect.entry(), arbitrary);
+    instance->set_up();
+  }
+
+  // The stream's value at frame 0 after its expression.
+  fxhost::Values value_of(const BooleanCase& c) {
+    if (c.on_layer) {
+      host.composition.edit(
+          [&](fxhost::Composition& comp) { comp.layers[1].expressions[c.which] = {c.text}; });
+      return host.composition.stream_value(1, c.which, 0);
+    }
+    host.composition.set_effect_expression(c.which, {c.text});
+    instance->run(PF_Cmd_SMART_RENDER, 0);
+    return *fxhost::expression_value_of(effect.seen.back().params.at(std::size_t(c.which)));
+  }
+
+  InProcessComposition host;
+  StandInEffect effect;
+  NoArbitraryData arbitrary;
+  std::unique_ptr<fxhost::AppliedEffect> instance;
+};
+
+TEST_P(BooleanResult, CountsAsOneOrZero) {
+  EXPECT_EQ(value_of(GetParam()), GetParam().expected);
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+  EXPECT_TRUE(host.services.log().violations().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BooleanResult,
+    ::testing::Values(BooleanCase{"true_turns_a_checkbox_on", false, 2, "true", {1}},
+                      BooleanCase{"false_turns_a_checkbox_off", false, 3, "false", {0}},
+                      BooleanCase{"a_comparison_for_a_checkbox", false, 2, "time < 1", {1}},
+                      BooleanCase{"true_for_a_slider", false, 1, "true", {1}},
+                      BooleanCase{"false_for_a_slider", false, 1, "false", {0}},
+                      BooleanCase{
+                          "true_casts_shadows", true, AEGP_LayerStream_CASTS_SHADOWS, "true", {1}},
+                      BooleanCase{"booleans_in_a_position",
+                                  true,
+                                  AEGP_LayerStream_POSITION,
+                                  "[true, false]",
+                                  {1, 0, -1920 * 0.5 / 0.36 / 2}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -114,6 +114,15 @@ inline PF_ParamDef slider(A_long id, A_long value, A_long flags = 0) {
   return def;
 }
 
+inline PF_ParamDef checkbox(A_long id, bool value) {
+  PF_ParamDef def{};
+  def.param_type = PF_Param_CHECKBOX;
+  def.uu.id = id;
+  def.u.bd.value = def.u.bd.dephault = value ? 1 : 0;
+  def.u.bd.u.nameptr = "";
+  return def;
+}
+
 // The stand-in declares no arbitrary data.
 class NoArbitraryData : public fxhost::ArbitraryData {
  public:
