@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/composition/applied_effect.h"
-#include "host/composition/layer_defaults.h"
 #include "host/host.h"
 #include "host/render/smart_render.h"
+#include "support/footage_composition.h"
 
 constexpr A_long kFrameWidth = 64;
 constexpr A_long kFrameHeight = 48;
@@ -19,19 +19,10 @@ constexpr A_long kFrameHeight = 48;
 // The effect's layer fills the composition, every pixel its own and partly
 // transparent, so that a sheet drawn from another instance's data shows.
 inline fxhost::Composition rendering_composition(int depth) {
-  fxhost::Composition comp;
-  comp.width = kFrameWidth;
-  comp.height = kFrameHeight;
-  comp.depth = depth;
-  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-  std::vector<float> argb;
-  for (A_long y = 0; y < kFrameHeight; ++y)
-    for (A_long x = 0; x < kFrameWidth; ++x)
-      argb.insert(argb.end(), {float((x + 2 * y) % 9) / 8.0f, x / float(kFrameWidth - 1),
-                               y / float(kFrameHeight - 1), float((x * 7 + y * 3) % 11) / 10.0f});
-  layer.pixels = std::make_shared<fxhost::LayerPixels>(kFrameWidth, kFrameHeight, std::move(argb));
-  comp.layers.push_back(layer);
-  return comp;
+  return footage_composition(kFrameWidth, kFrameHeight, depth, [](A_long x, A_long y) {
+    return PF_PixelFloat{float((x + 2 * y) % 9) / 8.0f, x / float(kFrameWidth - 1),
+                         y / float(kFrameHeight - 1), float((x * 7 + y * 3) % 11) / 10.0f};
+  });
 }
 
 // A frame's output, channel by channel, as the host reads it.

@@ -23,6 +23,7 @@
 #include "host/worlds/host_worlds.h"
 #include "plugin/command_table.h"
 #include "plugin/deliverable/params/effect_param_index.h"
+#include "support/footage_composition.h"
 #include "support/named_case.h"
 
 namespace {
@@ -86,19 +87,11 @@ Texel striped(int x, int y) {
 // shows the layer as it is).
 fxhost::Composition composition(A_long width, A_long height, int depth, Pattern pattern,
                                 bool orthographic) {
-  fxhost::Composition comp;
-  comp.width = width;
-  comp.height = height;
-  comp.depth = depth;
-  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-  std::vector<float> argb;
-  for (A_long y = 0; y < height; ++y)
-    for (A_long x = 0; x < width; ++x) {
-      const Texel t = pattern(x, y);
-      argb.insert(argb.end(), {t[3], t[0] * t[3], t[1] * t[3], t[2] * t[3]});
-    }
-  layer.pixels = std::make_shared<fxhost::LayerPixels>(width, height, std::move(argb));
-  comp.layers.push_back(layer);
+  fxhost::Composition comp =
+      footage_composition(width, height, depth, [pattern](A_long x, A_long y) {
+        const Texel t = pattern(x, y);
+        return PF_PixelFloat{t[3], t[0] * t[3], t[1] * t[3], t[2] * t[3]};
+      });
   if (orthographic) {
     fxhost::Layer camera = fxhost::make_layer(comp, fxhost::LayerKind::kCamera, "Camera");
     camera.camera = fxhost::CameraKind::kOrthographic;

@@ -26,6 +26,7 @@
 #include "host/worlds/host_worlds.h"
 #include "plugin/command_table.h"
 #include "plugin/deliverable/params/effect_param_index.h"
+#include "support/footage_composition.h"
 #include "support/grid_test_support.h"
 
 namespace {
@@ -66,19 +67,10 @@ struct EffectHost {
 // The effect's layer fills the composition at its origin, every pixel its
 // own so that a misplaced crop shows, at 8 bits; no camera, no light.
 fxhost::Composition composition() {
-  fxhost::Composition comp;
-  comp.width = kCompWidth;
-  comp.height = kCompHeight;
-  comp.depth = 8;
-  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-  std::vector<float> argb;
-  for (A_long y = 0; y < kCompHeight; ++y)
-    for (A_long x = 0; x < kCompWidth; ++x)
-      argb.insert(argb.end(), {1.0f, x / float(kCompWidth - 1), y / float(kCompHeight - 1),
-                               float((x * 7 + y * 3) % 11) / 10.0f});
-  layer.pixels = std::make_shared<fxhost::LayerPixels>(kCompWidth, kCompHeight, std::move(argb));
-  comp.layers.push_back(layer);
-  return comp;
+  return footage_composition(kCompWidth, kCompHeight, 8, [](A_long x, A_long y) {
+    return PF_PixelFloat{1.0f, x / float(kCompWidth - 1), y / float(kCompHeight - 1),
+                         float((x * 7 + y * 3) % 11) / 10.0f};
+  });
 }
 
 bool transparent(const fxhost::FrameOutcome& outcome) {
