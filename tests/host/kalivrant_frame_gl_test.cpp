@@ -13,6 +13,7 @@
 #include "host/composition/layer_defaults.h"
 #include "host/host.h"
 #include "host/render/smart_render.h"
+#include "named_param.h"
 #include "support/footage_composition.h"
 
 namespace {
@@ -87,14 +88,7 @@ class KalivrantFrame : public ::testing::Test {
     host.composition().set_composition(composition(lit));
     fxhost::AppliedEffect effect(host.services(), host.library().entry_point(), host.arbitrary());
     const auto set = [&](const std::string& name, const Edit& edit) {
-      for (std::size_t index = 1; index < host.params().size(); ++index)
-        if (host.params().at(index).name() == name) {
-          PF_ParamDefUnion value = effect.instance().value(index);
-          edit(value);
-          effect.instance().set_value(index, value);
-          return;
-        }
-      ADD_FAILURE() << "no parameter " << name;
+      set_named_param(host.params(), effect, name, edit);
     };
     set("Tie to layer", checked(false));
     set("Adaptive", checked(false));

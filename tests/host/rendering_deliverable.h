@@ -11,6 +11,7 @@
 #include "host/composition/applied_effect.h"
 #include "host/host.h"
 #include "host/render/smart_render.h"
+#include "named_param.h"
 #include "support/footage_composition.h"
 
 constexpr A_long kFrameWidth = 64;
@@ -39,6 +40,9 @@ class RenderingDeliverable {
     EXPECT_EQ(host_.setup_params().err, PF_Err_NONE);
     effect_ = std::make_unique<fxhost::AppliedEffect>(
         host_.services(), host_.library().entry_point(), host_.arbitrary());
+    const auto set = [this](const char* name, auto edit) {
+      set_named_param(host_.params(), *effect_, name, edit);
+    };
     // The coarsest fixed tessellation and no antialiasing: the defaults take
     // minutes a frame on a sanitized llvmpipe.
     set("Adaptive", [](PF_ParamDefUnion& u) { u.bd.value = 0; });
@@ -75,18 +79,6 @@ class RenderingDeliverable {
   }
 
  private:
-  template <typename Edit>
-  void set(const std::string& name, Edit edit) {
-    for (std::size_t index = 1; index < host_.params().size(); ++index)
-      if (host_.params().at(index).name() == name) {
-        PF_ParamDefUnion value = effect_->instance().value(index);
-        edit(value);
-        effect_->instance().set_value(index, value);
-        return;
-      }
-    ADD_FAILURE() << "no parameter " << name;
-  }
-
   fxhost::Host host_;
   std::unique_ptr<fxhost::AppliedEffect> effect_;
 };
