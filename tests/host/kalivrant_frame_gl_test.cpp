@@ -14,7 +14,7 @@
 #include "host/host.h"
 #include "host/render/smart_render.h"
 #include "named_param.h"
-#include "support/footage_composition.h"
+#include "support/plate_composition.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ Rgb quadrant(bool right, bool bottom) {
 }
 
 fxhost::Composition composition(bool lit) {
-  fxhost::Composition comp = footage_composition(kWidth, kHeight, 32, [](A_long x, A_long y) {
+  fxhost::Composition comp = plate_composition(kWidth, kHeight, 32, [](A_long x, A_long y) {
     const Rgb c = quadrant(x >= kWidth / 2, y >= kHeight / 2);
     return PF_PixelFloat{1.0f, c[0], c[1], c[2]};
   });

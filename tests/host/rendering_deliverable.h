@@ -12,7 +12,7 @@
 #include "host/host.h"
 #include "host/render/smart_render.h"
 #include "named_param.h"
-#include "support/footage_composition.h"
+#include "support/plate_composition.h"
 
 constexpr A_long kFrameWidth = 64;
 constexpr A_long kFrameHeight = 48;
@@ -20,7 +20,7 @@ constexpr A_long kFrameHeight = 48;
 // The effect's layer fills the composition, every pixel its own and partly
 // transparent, so that a sheet drawn from another instance's data shows.
 inline fxhost::Composition rendering_composition(int depth) {
-  return footage_composition(kFrameWidth, kFrameHeight, depth, [](A_long x, A_long y) {
+  return plate_composition(kFrameWidth, kFrameHeight, depth, [](A_long x, A_long y) {
     return PF_PixelFloat{float((x + 2 * y) % 9) / 8.0f, x / float(kFrameWidth - 1),
                          y / float(kFrameHeight - 1), float((x * 7 + y * 3) % 11) / 10.0f};
   });

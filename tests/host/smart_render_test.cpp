@@ -19,9 +19,9 @@
 #include "host/render/info_panel.h"
 #include "host/render/smart_render.h"
 #include "plugins/render_commands.h"
-#include "support/footage_composition.h"
 #include "support/host_composition.h"
 #include "support/named_case.h"
+#include "support/plate_composition.h"
 #include "support/stand_in_effect.h"
 
 namespace {
@@ -48,7 +48,7 @@ PF_Err swapping_effect(PF_Cmd cmd, PF_InData* in, PF_OutData* out, void* extra) 
 // A host with an 8 x 6 footage layer holding the effect, at `depth`.
 struct RenderHost {
   explicit RenderHost(int depth, Effect effect = swapping_effect) : effect_(std::move(effect)) {
-    host.composition.set_composition(footage_composition(kWidth, kHeight, depth, layer_pixel));
+    host.composition.set_composition(plate_composition(kWidth, kHeight, depth, layer_pixel));
     host.services.params().begin_setup();
     applied = std::make_unique<fxhost::AppliedEffect>(
         host.services,

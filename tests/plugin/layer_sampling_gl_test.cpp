@@ -14,8 +14,8 @@
 #include "host/composition/layer_defaults.h"
 #include "plugin/deliverable/params/effect_param_index.h"
 #include "rendering_effect_host.h"
-#include "support/footage_composition.h"
 #include "support/named_case.h"
+#include "support/plate_composition.h"
 
 namespace {
 
@@ -52,11 +52,10 @@ Texel striped(int x, int y) {
 // shows the layer as it is).
 fxhost::Composition composition(A_long width, A_long height, int depth, Pattern pattern,
                                 bool orthographic) {
-  fxhost::Composition comp =
-      footage_composition(width, height, depth, [pattern](A_long x, A_long y) {
-        const Texel t = pattern(x, y);
-        return PF_PixelFloat{t[3], t[0] * t[3], t[1] * t[3], t[2] * t[3]};
-      });
+  fxhost::Composition comp = plate_composition(width, height, depth, [pattern](A_long x, A_long y) {
+    const Texel t = pattern(x, y);
+    return PF_PixelFloat{t[3], t[0] * t[3], t[1] * t[3], t[2] * t[3]};
+  });
   if (orthographic) {
     fxhost::Layer camera = fxhost::make_layer(comp, fxhost::LayerKind::kCamera, "Camera");
     camera.camera = fxhost::CameraKind::kOrthographic;

@@ -17,8 +17,8 @@
 #include "host/composition/layer_defaults.h"
 #include "plugin/deliverable/params/effect_param_index.h"
 #include "rendering_effect_host.h"
-#include "support/footage_composition.h"
 #include "support/grid_test_support.h"
+#include "support/plate_composition.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr A_long kCompHeight = 48;
 // The effect's layer fills the composition at its origin, every pixel its
 // own so that a misplaced crop shows, at 8 bits; no camera, no light.
 fxhost::Composition composition() {
-  return footage_composition(kCompWidth, kCompHeight, 8, [](A_long x, A_long y) {
+  return plate_composition(kCompWidth, kCompHeight, 8, [](A_long x, A_long y) {
     return PF_PixelFloat{1.0f, x / float(kCompWidth - 1), y / float(kCompHeight - 1),
                          float((x * 7 + y * 3) % 11) / 10.0f};
   });

@@ -12,8 +12,8 @@
 // (colour premultiplied by alpha).
 using PixelAt = std::function<PF_PixelFloat(A_long x, A_long y)>;
 
-inline fxhost::Composition footage_composition(A_long width, A_long height, int depth,
-                                               const PixelAt& pixel_at) {
+inline fxhost::Composition plate_composition(A_long width, A_long height, int depth,
+                                             const PixelAt& pixel_at) {
   fxhost::Composition comp;
   comp.width = width;
   comp.height = height;
