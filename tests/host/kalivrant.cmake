@@ -2,11 +2,8 @@
 tolvek_test(host_kalivrant_test
   SOURCES kalivrant_identity_test.cpp two_deliverables_test.cpp ${TOLVEK_GOLDEN_PARAMS}
     ${PROJECT_SOURCE_DIR}/tests/support/golden_kalivrant_param_table.cpp
-  LIBRARIES fxhost_core)
-add_dependencies(host_kalivrant_test Tolvek_OndrafelPro Tolvek_Kalivrant)
-target_compile_definitions(host_kalivrant_test PRIVATE
-  ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
-  KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
+  LIBRARIES fxhost_core
+  RUNS ONDRAFEL_PLUGIN Tolvek_OndrafelPro KALIVRANT_PLUGIN Tolvek_Kalivrant)
 
 # The commands a user runs, end to end.
 add_test(NAME fxhost_info_kalivrant COMMAND fxhost info $<TARGET_FILE:Tolvek_Kalivrant>)
@@ -28,14 +25,9 @@ set_tests_properties(fxhost_scene_check_kalivrant PROPERTIES PASS_REGULAR_EXPRES
 # host's frame request.
 tolvek_test(host_two_deliverables_render_gl_test
   SOURCES two_deliverables_render_gl_test.cpp
-  LIBRARIES fxhost_core)
-if(TARGET host_two_deliverables_render_gl_test)  # not made without GL tests
-  add_dependencies(host_two_deliverables_render_gl_test Tolvek_OndrafelPro Tolvek_Kalivrant)
-  tolvek_host_links_only_what_it_uses(host_two_deliverables_render_gl_test)
-  target_compile_definitions(host_two_deliverables_render_gl_test PRIVATE
-    ONDRAFEL_PLUGIN="$<TARGET_FILE:Tolvek_OndrafelPro>"
-    KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
-endif()
+  LIBRARIES fxhost_core
+  RUNS ONDRAFEL_PLUGIN Tolvek_OndrafelPro KALIVRANT_PLUGIN Tolvek_Kalivrant)
+tolvek_host_links_only_what_it_uses(host_two_deliverables_render_gl_test)
 
 # A quarter twist turns part of the sheet edge-on to the camera; the frame
 # used to spin there forever, so it must end well within the time limit.
@@ -49,9 +41,5 @@ set_tests_properties(fxhost_render_kalivrant_quarter_twist PROPERTIES TIMEOUT 12
 # Its frames through the host's frame request: what only its wiring adds.
 tolvek_test(host_kalivrant_frame_gl_test
   SOURCES kalivrant_frame_gl_test.cpp
-  LIBRARIES fxhost_core)
-if(TARGET host_kalivrant_frame_gl_test)  # not made without GL tests
-  add_dependencies(host_kalivrant_frame_gl_test Tolvek_Kalivrant)
-  target_compile_definitions(host_kalivrant_frame_gl_test PRIVATE
-    KALIVRANT_PLUGIN="$<TARGET_FILE:Tolvek_Kalivrant>")
-endif()
+  LIBRARIES fxhost_core
+  RUNS KALIVRANT_PLUGIN Tolvek_Kalivrant)

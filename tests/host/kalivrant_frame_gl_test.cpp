@@ -6,7 +6,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "host/composition/layer_defaults.h"
 #include "host/host.h"
 #include "host/render/smart_render.h"
+#include "named_param.h"
+#include "support/plate_composition.h"
 
 namespace {
 
@@ -28,19 +29,10 @@ Rgb quadrant(bool right, bool bottom) {
 }
 
 fxhost::Composition composition(bool lit) {
-  fxhost::Composition comp;
-  comp.width = kWidth;
-  comp.height = kHeight;
-  comp.depth = 32;
-  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-  std::vector<float> argb;
-  for (A_long y = 0; y < kHeight; ++y)
-    for (A_long x = 0; x < kWidth; ++x) {
-      const Rgb c = quadrant(x >= kWidth / 2, y >= kHeight / 2);
-      argb.insert(argb.end(), {1.0f, c[0], c[1], c[2]});
-    }
-  layer.pixels = std::make_shared<fxhost::LayerPixels>(kWidth, kHeight, std::move(argb));
-  comp.layers.push_back(layer);
+  fxhost::Composition comp = plate_composition(kWidth, kHeight, 32, [](A_long x, A_long y) {
+    const Rgb c = quadrant(x >= kWidth / 2, y >= kHeight / 2);
+    return PF_PixelFloat{1.0f, c[0], c[1], c[2]};
+  });
   if (lit) {
     // From the camera's side, straight along the view.
     fxhost::Layer light = fxhost::make_layer(comp, fxhost::LayerKind::kLight, "Key");
@@ -96,14 +88,7 @@ class KalivrantFrame : public ::testing::Test {
     host.composition().set_composition(composition(lit));
     fxhost::AppliedEffect effect(host.services(), host.library().entry_point(), host.arbitrary());
     const auto set = [&](const std::string& name, const Edit& edit) {
-      for (std::size_t index = 1; index < host.params().size(); ++index)
-        if (host.params().at(index).name() == name) {
-          PF_ParamDefUnion value = effect.instance().value(index);
-          edit(value);
-          effect.instance().set_value(index, value);
-          return;
-        }
-      ADD_FAILURE() << "no parameter " << name;
+      set_named_param(host.params(), effect, name, edit);
     };
     set("Tie to layer", checked(false));
     set("Adaptive", checked(false));

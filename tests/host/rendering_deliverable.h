@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "host/composition/applied_effect.h"
-#include "host/composition/layer_defaults.h"
 #include "host/host.h"
 #include "host/render/smart_render.h"
+#include "named_param.h"
+#include "support/plate_composition.h"
 
 constexpr A_long kFrameWidth = 64;
 constexpr A_long kFrameHeight = 48;
@@ -19,19 +20,10 @@ constexpr A_long kFrameHeight = 48;
 // The effect's layer fills the composition, every pixel its own and partly
 // transparent, so that a sheet drawn from another instance's data shows.
 inline fxhost::Composition rendering_composition(int depth) {
-  fxhost::Composition comp;
-  comp.width = kFrameWidth;
-  comp.height = kFrameHeight;
-  comp.depth = depth;
-  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-  std::vector<float> argb;
-  for (A_long y = 0; y < kFrameHeight; ++y)
-    for (A_long x = 0; x < kFrameWidth; ++x)
-      argb.insert(argb.end(), {float((x + 2 * y) % 9) / 8.0f, x / float(kFrameWidth - 1),
-                               y / float(kFrameHeight - 1), float((x * 7 + y * 3) % 11) / 10.0f});
-  layer.pixels = std::make_shared<fxhost::LayerPixels>(kFrameWidth, kFrameHeight, std::move(argb));
-  comp.layers.push_back(layer);
-  return comp;
+  return plate_composition(kFrameWidth, kFrameHeight, depth, [](A_long x, A_long y) {
+    return PF_PixelFloat{float((x + 2 * y) % 9) / 8.0f, x / float(kFrameWidth - 1),
+                         y / float(kFrameHeight - 1), float((x * 7 + y * 3) % 11) / 10.0f};
+  });
 }
 
 // A frame's output, channel by channel, as the host reads it.
@@ -48,6 +40,9 @@ class RenderingDeliverable {
     EXPECT_EQ(host_.setup_params().err, PF_Err_NONE);
     effect_ = std::make_unique<fxhost::AppliedEffect>(
         host_.services(), host_.library().entry_point(), host_.arbitrary());
+    const auto set = [this](const char* name, auto edit) {
+      set_named_param(host_.params(), *effect_, name, edit);
+    };
     // The coarsest fixed tessellation and no antialiasing: the defaults take
     // minutes a frame on a sanitized llvmpipe.
     set("Adaptive", [](PF_ParamDefUnion& u) { u.bd.value = 0; });
@@ -84,18 +79,6 @@ class RenderingDeliverable {
   }
 
  private:
-  template <typename Edit>
-  void set(const std::string& name, Edit edit) {
-    for (std::size_t index = 1; index < host_.params().size(); ++index)
-      if (host_.params().at(index).name() == name) {
-        PF_ParamDefUnion value = effect_->instance().value(index);
-        edit(value);
-        effect_->instance().set_value(index, value);
-        return;
-      }
-    ADD_FAILURE() << "no parameter " << name;
-  }
-
   fxhost::Host host_;
   std::unique_ptr<fxhost::AppliedEffect> effect_;
 };

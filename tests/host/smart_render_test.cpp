@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "host/composition/applied_effect.h"
-#include "host/composition/layer_defaults.h"
 #include "host/render/encoded_image.h"
 #include "host/render/fill_matte.h"
 #include "host/render/info_panel.h"
@@ -22,6 +21,7 @@
 #include "plugins/render_commands.h"
 #include "support/host_composition.h"
 #include "support/named_case.h"
+#include "support/plate_composition.h"
 #include "support/stand_in_effect.h"
 
 namespace {
@@ -48,20 +48,7 @@ PF_Err swapping_effect(PF_Cmd cmd, PF_InData* in, PF_OutData* out, void* extra) 
 // A host with an 8 x 6 footage layer holding the effect, at `depth`.
 struct RenderHost {
   explicit RenderHost(int depth, Effect effect = swapping_effect) : effect_(std::move(effect)) {
-    fxhost::Composition comp;
-    comp.width = kWidth;
-    comp.height = kHeight;
-    comp.depth = depth;
-    fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-    std::vector<float> argb;
-    for (A_long y = 0; y < kHeight; ++y)
-      for (A_long x = 0; x < kWidth; ++x) {
-        const PF_PixelFloat p = layer_pixel(x, y);
-        argb.insert(argb.end(), {p.alpha, p.red, p.green, p.blue});
-      }
-    layer.pixels = std::make_shared<fxhost::LayerPixels>(kWidth, kHeight, std::move(argb));
-    comp.layers.push_back(layer);
-    host.composition.set_composition(comp);
+    host.composition.set_composition(plate_composition(kWidth, kHeight, depth, layer_pixel));
     host.services.params().begin_setup();
     applied = std::make_unique<fxhost::AppliedEffect>(
         host.services,

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/plugin_error.h"
 #include "host/host_services.h"
 #include "plugin/params/custom_ui_registration.h"
 #include "plugin/params/fixed_slider_param.h"
 #include "plugin/params/param_appender.h"
 #include "support/table_entry.h"
+#include "support/thrown_error_code.h"
 
 namespace {
 
@@ -121,12 +121,10 @@ TEST(FixedSliderParam, ThrowsTheHostsRefusal) {
   HostServices host;
   host.params().fail_add_param_at(1, PF_Err_OUT_OF_MEMORY);
   PF_InData in_data = host.in_data();
-  try {
-    add_fixed_slider_param(&in_data, "Rows", 0, 0, 0, 0, 0, 1 << 16, 0, 1 << 16, 0, 0, 3);
-    FAIL() << "no exception";
-  } catch (const tolvek::PFErrException& e) {
-    EXPECT_EQ(e.code(), PF_Err_OUT_OF_MEMORY);
-  }
+  EXPECT_EQ(thrown_error_code([&] {
+              add_fixed_slider_param(&in_data, "Rows", 0, 0, 0, 0, 0, 1 << 16, 0, 1 << 16, 0, 0, 3);
+            }),
+            PF_Err_OUT_OF_MEMORY);
 }
 
 TEST(CustomUi, AsksForCompositionLayerAndEffectWindowEvents) {
@@ -149,12 +147,8 @@ TEST(CustomUi, WithoutTheHostsCallbackIsAnInvalidCallback) {
   PF_InData in_data = host.in_data();
   in_data.inter.register_ui = nullptr;
   PF_OutData out_data{};
-  try {
-    install_custom_ui(&in_data, &out_data);
-    FAIL() << "no exception";
-  } catch (const tolvek::PFErrException& e) {
-    EXPECT_EQ(e.code(), PF_Err_INVALID_CALLBACK);
-  }
+  EXPECT_EQ(thrown_error_code([&] { install_custom_ui(&in_data, &out_data); }),
+            PF_Err_INVALID_CALLBACK);
   EXPECT_TRUE(host.params().ui_registrations().empty());
 }
 
@@ -163,12 +157,8 @@ TEST(CustomUi, ThrowsTheHostsRefusal) {
   host.faults().arm("register_ui", PF_Err_INVALID_CALLBACK);
   PF_InData in_data = host.in_data();
   PF_OutData out_data{};
-  try {
-    install_custom_ui(&in_data, &out_data);
-    FAIL() << "no exception";
-  } catch (const tolvek::PFErrException& e) {
-    EXPECT_EQ(e.code(), PF_Err_INVALID_CALLBACK);
-  }
+  EXPECT_EQ(thrown_error_code([&] { install_custom_ui(&in_data, &out_data); }),
+            PF_Err_INVALID_CALLBACK);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(FrameAssembly, TessellationInputsAreRebuiltOnlyWhenTheGridOrSubdivisionsC
   EXPECT_EQ(resized.clipping, first.clipping);
   EXPECT_EQ(record().mesh_knots->get_ns(), 13);
 
-  set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = fixed(64); });
+  set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = to_fixed(64); });
   assemble();
   EXPECT_NE(cached().triangles, resized.triangles);
   EXPECT_EQ(record().nurbs_evaluator->get_subdivisions(), 64);
@@ -211,7 +211,7 @@ TEST_F(FrameAssembly, TheRecordTakesTheRenderSettingsFromTheParameters) {
       {"10 adaptive", 10, true, 32},
   };
   for (const auto& c : cases) {
-    set(P::kSubdivisions, [&](PF_ParamDefUnion& u) { u.fd.value = fixed(c.subdivisions); });
+    set(P::kSubdivisions, [&](PF_ParamDefUnion& u) { u.fd.value = to_fixed(c.subdivisions); });
     set(P::kAdaptive, [&](PF_ParamDefUnion& u) { u.bd.value = c.adaptive; });
     set(P::kBacksideShade, [](PF_ParamDefUnion& u) { u.pd.value = 2; });  // "Shaded"
     set(P::kAlphaLevel, [](PF_ParamDefUnion& u) { u.fs_d.value = 30.0; });

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "effect_host_suite.h"
 #include "host/aegp/aegp_registry.h"
 #include "host/aegp/preferences.h"
 #include "host/composition/applied_effect.h"
@@ -31,9 +32,6 @@ constexpr A_long kCompWidth = 200;
 constexpr A_long kCompHeight = 100;
 constexpr A_long kLayerWidth = 64;
 constexpr A_long kLayerHeight = 32;
-
-// 16.16 fixed point.
-constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
 
 using Inspect = std::function<void(tolvek::TimeVariableParameters&)>;
 
@@ -100,18 +98,8 @@ inline fxhost::Composition composition(fxhost::LayerKind kind = fxhost::LayerKin
 }
 constexpr A_long kMatte = 2;  // the matte's layer number
 
-class FrameAssembly : public ::testing::Test {
+class FrameAssembly : public EffectHostSuite<EffectHost> {
  protected:
-  static void SetUpTestSuite() {
-    host_ = new EffectHost;
-    ASSERT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
-    ASSERT_EQ(host_->services.setup_params(host_->entry()).err, PF_Err_NONE);
-  }
-  static void TearDownTestSuite() {
-    EXPECT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
-    delete host_;
-  }
-
   FrameAssembly() {
     comp().set_composition(composition());
     live_at_start_ = services().handles().live_count();
@@ -127,7 +115,6 @@ class FrameAssembly : public ::testing::Test {
     services().log().clear();
   }
 
-  static fxhost::HostServices& services() { return host_->services; }
   static fxhost::CompositionHost& comp() { return services().area<fxhost::CompositionHost>(); }
 
   // One frame at `frame`, inspected inside its command.
@@ -137,14 +124,6 @@ class FrameAssembly : public ::testing::Test {
     host_->inspect = nullptr;
     EXPECT_EQ(result.err, PF_Err_NONE) << result.message;
     EXPECT_EQ(effect_->checkouts().outstanding(), 0u);
-  }
-  // Changes a parameter's value as a user does (without the commands that
-  // follow a change: the frame reads the value).
-  template <typename Edit>
-  void set(int index, Edit edit) {
-    PF_ParamDefUnion value = effect_->instance().value(std::size_t(index));
-    edit(value);
-    effect_->instance().set_value(std::size_t(index), value);
   }
   void use_grid(const ControlPointGrid& grid) {
     const PF_Handle handle = services().handles().create(sizeof(ControlPointGrid));
@@ -160,7 +139,5 @@ class FrameAssembly : public ::testing::Test {
   }
   int blurs() { return services().area<fxhost::HostWorlds>().blurs(); }
 
-  static inline EffectHost* host_ = nullptr;
   std::size_t live_at_start_ = 0;
-  std::unique_ptr<fxhost::AppliedEffect> effect_;
 };

@@ -10,53 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "host/aegp/aegp_registry.h"
-#include "host/aegp/preferences.h"
-#include "host/composition/applied_effect.h"
-#include "host/composition/composition_host.h"
+#include "effect_host_suite.h"
 #include "host/composition/layer_defaults.h"
-#include "host/effect/param_ui.h"
-#include "host/effect/plugin_arbitrary_data.h"
-#include "host/render/fill_matte.h"
-#include "host/render/info_panel.h"
-#include "host/render/smart_render.h"
-#include "host/worlds/host_worlds.h"
-#include "plugin/command_table.h"
 #include "plugin/deliverable/params/effect_param_index.h"
+#include "rendering_effect_host.h"
 #include "support/named_case.h"
+#include "support/plate_composition.h"
 
 namespace {
 
 using P = EffectParamIndex;
 
-// 16.16 fixed point.
-constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
-
 // One step of an 8-bit channel, with room for the float arithmetic around it.
 constexpr double kOneStep = 1.0 / 255 + 1e-4;
-
-struct EffectHost {
-  EffectHost() : table(make_command_table()) {
-    services.install<fxhost::AegpRegistry>();
-    services.install<fxhost::Preferences>();
-    services.install<fxhost::CompositionHost>();
-    services.install<fxhost::ParamUI>();
-    services.install<fxhost::HostWorlds>();
-    services.install<fxhost::InfoPanel>();
-    services.install<fxhost::FillMatte>();
-    services.install<fxhost::SmartRender>();
-  }
-  fxhost::EntryFunction entry() {
-    return [this](PF_Cmd command, PF_InData* in, PF_OutData* out, PF_ParamDef* params[],
-                  PF_LayerDef* output, void* extra) {
-      return dispatch_command_guarded(table, command, in, out, params, output, extra);
-    };
-  }
-
-  fxhost::HostServices services;
-  const CommandTable table;
-  fxhost::PluginArbitraryData arbitrary{services, entry()};
-};
 
 // Each channel one of six 8-bit levels, so that neighbours differ in every
 // direction and every texel is an edge.
@@ -86,19 +52,10 @@ Texel striped(int x, int y) {
 // shows the layer as it is).
 fxhost::Composition composition(A_long width, A_long height, int depth, Pattern pattern,
                                 bool orthographic) {
-  fxhost::Composition comp;
-  comp.width = width;
-  comp.height = height;
-  comp.depth = depth;
-  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-  std::vector<float> argb;
-  for (A_long y = 0; y < height; ++y)
-    for (A_long x = 0; x < width; ++x) {
-      const Texel t = pattern(x, y);
-      argb.insert(argb.end(), {t[3], t[0] * t[3], t[1] * t[3], t[2] * t[3]});
-    }
-  layer.pixels = std::make_shared<fxhost::LayerPixels>(width, height, std::move(argb));
-  comp.layers.push_back(layer);
+  fxhost::Composition comp = plate_composition(width, height, depth, [pattern](A_long x, A_long y) {
+    const Texel t = pattern(x, y);
+    return PF_PixelFloat{t[3], t[0] * t[3], t[1] * t[3], t[2] * t[3]};
+  });
   if (orthographic) {
     fxhost::Layer camera = fxhost::make_layer(comp, fxhost::LayerKind::kCamera, "Camera");
     camera.camera = fxhost::CameraKind::kOrthographic;
@@ -107,18 +64,8 @@ fxhost::Composition composition(A_long width, A_long height, int depth, Pattern 
   return comp;
 }
 
-class LayerSampling : public ::testing::Test {
+class LayerSampling : public EffectHostSuite<RenderingEffectHost> {
  protected:
-  static void SetUpTestSuite() {
-    host_ = new EffectHost;
-    ASSERT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
-    ASSERT_EQ(host_->services.setup_params(host_->entry()).err, PF_Err_NONE);
-  }
-  static void TearDownTestSuite() {
-    EXPECT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
-    delete host_;
-  }
-
   ~LayerSampling() override {
     effect_.reset();
     EXPECT_EQ(services().log().violations(), std::vector<std::string>{});
@@ -137,25 +84,13 @@ class LayerSampling : public ::testing::Test {
     set(P::kDisplaceHeight, [](PF_ParamDefUnion& u) { u.fd.value = 0; });
     set(P::kAntialiasing, [](PF_ParamDefUnion& u) { u.pd.value = 1; });
     set(P::kAdaptive, [](PF_ParamDefUnion& u) { u.bd.value = 0; });
-    set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = fixed(32); });
-  }
-
-  template <typename Edit>
-  void set(int index, Edit edit) {
-    PF_ParamDefUnion value = effect_->instance().value(std::size_t(index));
-    edit(value);
-    effect_->instance().set_value(std::size_t(index), value);
+    set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = to_fixed(32); });
   }
 
   fxhost::FrameOutcome render() {
     fxhost::SmartRender& smart = services().area<fxhost::SmartRender>();
     return smart.render(*effect_, 0, smart.whole_output());
   }
-
-  static fxhost::HostServices& services() { return host_->services; }
-
-  static inline EffectHost* host_ = nullptr;
-  std::unique_ptr<fxhost::AppliedEffect> effect_;
 };
 
 struct FlatCase {
@@ -276,7 +211,7 @@ class TiltedLayer : public LayerSampling, public ::testing::WithParamInterface<T
 
 TEST_P(TiltedLayer, StaysCloseToTheBoxFilteredLayer) {
   start(composition(kSize, kSize, 8, striped, false));
-  set(P::kRotationX, [](PF_ParamDefUnion& u) { u.ad.value = fixed(GetParam().degrees); });
+  set(P::kRotationX, [](PF_ParamDefUnion& u) { u.ad.value = to_fixed(GetParam().degrees); });
   const fxhost::FrameOutcome frame = render();
   ASSERT_TRUE(frame.rendered()) << frame.result.message;
   const std::vector<Texel> reference = box_filtered(GetParam().degrees);

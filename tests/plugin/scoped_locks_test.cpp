@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <stdexcept>
 
-#include "core/plugin_error.h"
 #include "host/host_services.h"
 #include "plugin/scoped_arb_lock.h"
 #include "plugin/scoped_global_data_lock.h"
 #include "plugin/scoped_sequence_data_lock.h"
+#include "support/thrown_error_code.h"
 
 namespace {
-
-// The code a lock's construction fails with; 0 when it succeeds.
-PF_Err lock_result(const std::function<void()>& lock) {
-  try {
-    lock();
-  } catch (const tolvek::PFErrException& error) {
-    return error.code();
-  }
-  return PF_Err_NONE;
-}
 
 class ScopedLocks : public ::testing::Test {
  protected:
@@ -55,7 +44,7 @@ TEST_F(ScopedLocks, SequenceLockRefusesAnythingButARecordWith512) {
     PF_InData in = host_.in_data();
     in.sequence_data = tagged_handle(c.size, c.tag);
     if (c.unlockable) host_.handles().make_unlockable(in.sequence_data);
-    EXPECT_EQ(lock_result([&] {
+    EXPECT_EQ(thrown_error_code([&] {
                 const ScopedSequenceDataLock lock(&in);
                 EXPECT_EQ(host_.handles().lock_count(in.sequence_data), 1) << c.name;
                 EXPECT_EQ(lock->tag, EffectSequenceData::kTag) << c.name;
@@ -70,13 +59,16 @@ TEST_F(ScopedLocks, SequenceLockRefusesAnythingButARecordWith512) {
 
 TEST_F(ScopedLocks, LocksWithoutAHandleAre512) {
   PF_InData in = host_.in_data();
-  EXPECT_EQ(lock_result([&] { ScopedSequenceDataLock lock(&in); }), PF_Err_INTERNAL_STRUCT_DAMAGED);
-  EXPECT_EQ(lock_result([&] { ScopedGlobalDataLock lock(&in); }), PF_Err_INTERNAL_STRUCT_DAMAGED);
-  EXPECT_EQ(lock_result([] { ScopedGlobalDataLock lock(nullptr); }),
+  EXPECT_EQ(thrown_error_code([&] { ScopedSequenceDataLock lock(&in); }),
+            PF_Err_INTERNAL_STRUCT_DAMAGED);
+  EXPECT_EQ(thrown_error_code([&] { ScopedGlobalDataLock lock(&in); }),
+            PF_Err_INTERNAL_STRUCT_DAMAGED);
+  EXPECT_EQ(thrown_error_code([] { ScopedGlobalDataLock lock(nullptr); }),
             PF_Err_INTERNAL_STRUCT_DAMAGED);
   in.global_data = host_.handles().create(sizeof(EffectGlobalData));
   host_.handles().make_unlockable(in.global_data);
-  EXPECT_EQ(lock_result([&] { ScopedGlobalDataLock lock(&in); }), PF_Err_INTERNAL_STRUCT_DAMAGED);
+  EXPECT_EQ(thrown_error_code([&] { ScopedGlobalDataLock lock(&in); }),
+            PF_Err_INTERNAL_STRUCT_DAMAGED);
   host_.handles().dispose(in.global_data);
 }
 
@@ -98,7 +90,7 @@ TEST_F(ScopedLocks, ArbLockHoldsTheGridForItsScope) {
   EXPECT_EQ(host_.handles().lock_count(value), 0);
 
   host_.handles().make_unlockable(value);
-  EXPECT_EQ(lock_result([&] { ScopedArbLock lock(&in, params, kGridIndex); }),
+  EXPECT_EQ(thrown_error_code([&] { ScopedArbLock lock(&in, params, kGridIndex); }),
             PF_Err_INTERNAL_STRUCT_DAMAGED);
   host_.handles().dispose(value);
 }

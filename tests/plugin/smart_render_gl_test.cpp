@@ -13,20 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/aegp/aegp_registry.h"
-#include "host/aegp/preferences.h"
-#include "host/composition/applied_effect.h"
-#include "host/composition/composition_host.h"
+#include "effect_host_suite.h"
 #include "host/composition/layer_defaults.h"
-#include "host/effect/param_ui.h"
-#include "host/effect/plugin_arbitrary_data.h"
-#include "host/render/fill_matte.h"
-#include "host/render/info_panel.h"
-#include "host/render/smart_render.h"
-#include "host/worlds/host_worlds.h"
-#include "plugin/command_table.h"
 #include "plugin/deliverable/params/effect_param_index.h"
+#include "rendering_effect_host.h"
 #include "support/grid_test_support.h"
+#include "support/plate_composition.h"
 
 namespace {
 
@@ -35,50 +27,13 @@ using P = EffectParamIndex;
 constexpr A_long kCompWidth = 64;
 constexpr A_long kCompHeight = 48;
 
-// 16.16 fixed point.
-constexpr PF_Fixed fixed(double value) { return static_cast<PF_Fixed>(value * 65536.0); }
-
-// The simulated host's areas in this process, running the deliverable's
-// command table linked into the test.
-struct EffectHost {
-  EffectHost() : table(make_command_table()) {
-    services.install<fxhost::AegpRegistry>();
-    services.install<fxhost::Preferences>();
-    services.install<fxhost::CompositionHost>();
-    services.install<fxhost::ParamUI>();
-    services.install<fxhost::HostWorlds>();
-    services.install<fxhost::InfoPanel>();
-    services.install<fxhost::FillMatte>();
-    services.install<fxhost::SmartRender>();
-  }
-  fxhost::EntryFunction entry() {
-    return [this](PF_Cmd command, PF_InData* in, PF_OutData* out, PF_ParamDef* params[],
-                  PF_LayerDef* output, void* extra) {
-      return dispatch_command_guarded(table, command, in, out, params, output, extra);
-    };
-  }
-
-  fxhost::HostServices services;
-  const CommandTable table;
-  fxhost::PluginArbitraryData arbitrary{services, entry()};
-};
-
 // The effect's layer fills the composition at its origin, every pixel its
 // own so that a misplaced crop shows, at 8 bits; no camera, no light.
 fxhost::Composition composition() {
-  fxhost::Composition comp;
-  comp.width = kCompWidth;
-  comp.height = kCompHeight;
-  comp.depth = 8;
-  fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kFootage, "Plate");
-  std::vector<float> argb;
-  for (A_long y = 0; y < kCompHeight; ++y)
-    for (A_long x = 0; x < kCompWidth; ++x)
-      argb.insert(argb.end(), {1.0f, x / float(kCompWidth - 1), y / float(kCompHeight - 1),
-                               float((x * 7 + y * 3) % 11) / 10.0f});
-  layer.pixels = std::make_shared<fxhost::LayerPixels>(kCompWidth, kCompHeight, std::move(argb));
-  comp.layers.push_back(layer);
-  return comp;
+  return plate_composition(kCompWidth, kCompHeight, 8, [](A_long x, A_long y) {
+    return PF_PixelFloat{1.0f, x / float(kCompWidth - 1), y / float(kCompHeight - 1),
+                         float((x * 7 + y * 3) % 11) / 10.0f};
+  });
 }
 
 bool transparent(const fxhost::FrameOutcome& outcome) {
@@ -109,18 +64,8 @@ PF_Err record_layer_request(PF_ProgPtr, PF_ParamIndex index, A_long,
 
 using Texts = std::map<A_long, std::string>;
 
-class SmartRender : public ::testing::Test {
+class SmartRender : public EffectHostSuite<RenderingEffectHost> {
  protected:
-  static void SetUpTestSuite() {
-    host_ = new EffectHost;
-    ASSERT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETUP).err, PF_Err_NONE);
-    ASSERT_EQ(host_->services.setup_params(host_->entry()).err, PF_Err_NONE);
-  }
-  static void TearDownTestSuite() {
-    EXPECT_EQ(host_->services.call(host_->entry(), PF_Cmd_GLOBAL_SETDOWN).err, PF_Err_NONE);
-    delete host_;
-  }
-
   SmartRender() { start(composition()); }
   ~SmartRender() override {
     services().handles().move_when_unlocked(false);
@@ -144,13 +89,12 @@ class SmartRender : public ::testing::Test {
     new (services().handles().peek(grid)) ControlPointGrid(make_lattice(2, 2));
     set(P::kMeshDistortion, [&](PF_ParamDefUnion& u) { u.arb_d.value = grid; });
     // Few triangles keep the frames quick.
-    set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = fixed(10); });
+    set(P::kSubdivisions, [](PF_ParamDefUnion& u) { u.fd.value = to_fixed(10); });
     set(P::kAdaptive, [](PF_ParamDefUnion& u) { u.bd.value = 0; });
     // Its expressions move the layer; only its own test wants them.
     set(P::kTieToLayer, [](PF_ParamDefUnion& u) { u.bd.value = 0; });
   }
 
-  static fxhost::HostServices& services() { return host_->services; }
   // The expressions the host holds, by stream; layer streams are told from
   // effect streams by their sign.
   static Texts written_expressions() {
@@ -166,13 +110,6 @@ class SmartRender : public ::testing::Test {
     return services().area<fxhost::InfoPanel>().shown();
   }
 
-  template <typename Edit>
-  void set(int index, Edit edit) {
-    PF_ParamDefUnion value = effect_->instance().value(std::size_t(index));
-    edit(value);
-    effect_->instance().set_value(std::size_t(index), value);
-  }
-
   // Both commands of a frame asking for `rect` of the layer's output.
   fxhost::FrameOutcome render(const PF_Rect& rect = {0, 0, kCompWidth, kCompHeight}) {
     return services().area<fxhost::SmartRender>().render(*effect_, 0, rect);
@@ -181,9 +118,7 @@ class SmartRender : public ::testing::Test {
   // No copy into the output may come: the next would fail.
   void refuse_copies() { services().faults().arm("copy_hq", PF_Err_INTERNAL_STRUCT_DAMAGED); }
 
-  static inline EffectHost* host_ = nullptr;
   std::size_t live_at_start_ = 0;
-  std::unique_ptr<fxhost::AppliedEffect> effect_;
 };
 
 TEST_F(SmartRender, PreRenderAsksForTheWholeLayerAndAnswersTheCompositionsRectangle) {

@@ -27,11 +27,6 @@ using test::RoadFrame;
 constexpr int kWidth = 48;
 constexpr int kHeight = 36;
 
-Rgba gradient(int x, int y) {
-  return {static_cast<float>(0.2 + 0.01 * x), static_cast<float>(0.7 - 0.012 * y),
-          static_cast<float>(0.3 + 0.005 * (x + y)), 1.0f};
-}
-
 // Lets the frame run until its shadow maps are drawn, then fails at the
 // next poll: the first one inside the renderer chain.
 class FailInsideTheChain : public IAbort, public IFrameStageObserver {
@@ -81,7 +76,7 @@ class FailedPassTest : public test::FrameRoadTest {
  protected:
   static RoadFrame frame() {
     RoadFrame f;
-    f.layer = std::make_shared<HostLayer>(0, kWidth, kHeight, gradient);
+    f.layer = std::make_shared<HostLayer>(0, kWidth, kHeight, test::gentle_gradient);
     f.camera = test::make_camera(kWidth, kHeight);
     f.lights = test::lights_of({test::ambient_light(1.0f)});
     return f;
@@ -91,7 +86,7 @@ class FailedPassTest : public test::FrameRoadTest {
   // gives the edge column half the alpha.
   static RoadFrame jittered_edge() {
     RoadFrame f = frame();
-    f.layer = std::make_shared<HostLayer>(0, kWidth / 2, kHeight, gradient);
+    f.layer = std::make_shared<HostLayer>(0, kWidth / 2, kHeight, test::gentle_gradient);
     f.position = {0.4, 0, 0};
     f.jitter_views = 4;
     return f;

@@ -19,22 +19,15 @@
 namespace tolvek {
 namespace {
 
+using test::expect_near;
 using test::HostLayer;
 using test::Image;
+using test::Pixel;
 using test::Rgba;
 using test::RoadFrame;
 
 constexpr int kWidth = 48;
 constexpr int kHeight = 36;
-
-using Pixel = std::pair<int, int>;
-
-// Gradients gentle enough that the source's anisotropic filter, which
-// averages neighbours symmetrically, leaves interior texels as they are.
-Rgba gradient(int x, int y) {
-  return {static_cast<float>(0.2 + 0.01 * x), static_cast<float>(0.7 - 0.012 * y),
-          static_cast<float>(0.3 + 0.005 * (x + y)), 1.0f};
-}
 
 const std::vector<Pixel> kInterior = {{5, 6}, {40, 3}, {11, 30}, {27, 14}, {44, 31}};
 
@@ -43,20 +36,10 @@ class FrameRoadTest : public test::FrameRoadTest {
   RoadFrame frame(int bit_depth) {
     RoadFrame f;
     f.bit_depth = bit_depth;
-    f.layer = std::make_shared<HostLayer>(bit_depth, kWidth, kHeight, gradient);
+    f.layer = std::make_shared<HostLayer>(bit_depth, kWidth, kHeight, test::gentle_gradient);
     f.camera = test::make_camera(kWidth, kHeight);
     f.lights = test::lights_of({test::ambient_light(1.0f)});
     return f;
-  }
-
-  // Host depths round once more on the way out than the texel did on the
-  // way in; the peeling blenders of 8-bit frames round once per layer.
-  static void expect_near(int bit_depth, const Rgba& actual, const Rgba& expected,
-                          const Pixel& pixel, double lsb = 1.0) {
-    const double tolerance = test::tolerance_of(bit_depth) * (bit_depth == 2 ? 1.0 : lsb);
-    for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(actual[c], expected[c], tolerance)
-          << "channel " << c << " at " << pixel.first << ", " << pixel.second;
   }
 };
 
@@ -169,6 +152,7 @@ TEST_P(PeelingTest, TwoHalfTransparentSheetsComposeFrontToBack) {
       {{20, 10}, left},  {{50, 20}, over(right, left)}, {{40, 5}, over(right, left)},
       {{70, 30}, right}, {{5, 5}, {0, 0, 0, 0}},
   };
+  // The peeling blenders of 8-bit frames round once per layer.
   for (const auto& m : markers)
     expect_near(f.bit_depth, image.at(m.pixel.first, m.pixel.second), m.expected, m.pixel, 2.0);
 
@@ -216,7 +200,7 @@ TEST_P(BitDepthTest, JitteredViewsSoftenAnEdgeThatOneViewKeepsHard) {
   } cases[] = {{"one view", 0, 0.0f}, {"four jittered views", 4, 0.5f}};
   for (const auto& c : cases) {
     RoadFrame f = frame(GetParam());
-    f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth / 2, kHeight, gradient);
+    f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth / 2, kHeight, test::gentle_gradient);
     f.position = {0.4, 0, 0};
     f.jitter_views = c.jitter_views;
     const Image image = render_road(f).image;
@@ -244,7 +228,7 @@ TEST_P(BitDepthTest, AWindowRendersTheCropOfTheWholeFrame) {
   ASSERT_EQ(part.height(), 14);
   for (int y = 0; y < part.height(); ++y)
     for (int x = 0; x < part.width(); ++x)
-      expect_near(f.bit_depth, part.at(x, y), whole.at(x + 8, y + 6), {x, y});
+      expect_near(f.bit_depth, part.at(x, y), whole.at(x + 8, y + 6), Pixel{x, y});
 }
 
 // A displacement layer the host hands over with pixels but no width or

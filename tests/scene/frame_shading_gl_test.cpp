@@ -15,7 +15,10 @@
 namespace tolvek {
 namespace {
 
+using test::at;
+using test::expect_near;
 using test::HostLayer;
+using test::Pixel;
 using test::Rgba;
 using test::RoadFrame;
 
@@ -24,8 +27,6 @@ constexpr int kHeight = 36;
 // The default camera: one node at the composition's centre, a zoom away.
 constexpr double kZoom = kWidth * 0.5 / 0.36;
 const Point3d kEye = {kWidth / 2.0, kHeight / 2.0, -kZoom};
-
-using Pixel = std::pair<int, int>;
 
 Point3d minus(const Point3d& a, const Point3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 double dot(const Point3d& a, const Point3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -52,16 +53,7 @@ class FrameShadingTest : public test::FrameRoadTest {
     f.lights = test::lights_of({test::ambient_light(1.0f)});
     return f;
   }
-
-  static void expect_near(int bit_depth, const Rgba& actual, const Rgba& expected,
-                          const std::string& where) {
-    for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(actual[c], expected[c], test::tolerance_of(bit_depth))
-          << "channel " << c << " at " << where;
-  }
 };
-
-std::string at(const Pixel& p) { return std::to_string(p.first) + ", " + std::to_string(p.second); }
 
 // Ambient light, then a point light's diffuse share and highlight, on the
 // flat layer facing the camera (normal -z), in premultiplied output.

@@ -54,6 +54,16 @@ constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30;
 const GlSizeLimits kLimits{16384, 16384, 4, 64 * kGigabyte};
 const BytesProbe kProbe(2 * kGigabyte);
 
+// The line the check refuses the frame with; empty when it takes it.
+std::string refusal_of(const FrameSizeRequest& request, const GlSizeLimits& limits) {
+  try {
+    check_frame_size(request, limits, kProbe);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
 FrameSizeRequest hd_frame() {
   FrameSizeRequest request;
   request.width = 1920;
@@ -128,19 +138,8 @@ std::vector<RefusalCase> refusal_cases() {
 }
 
 TEST(FrameSizeCheckTest, RefusesWhatTheDriverCannotHoldWithOneLine) {
-  for (const RefusalCase& c : refusal_cases()) {
-    SCOPED_TRACE(c.name);
-    if (c.refusal.empty()) {
-      EXPECT_NO_THROW(check_frame_size(c.request, c.limits, kProbe));
-      continue;
-    }
-    try {
-      check_frame_size(c.request, c.limits, kProbe);
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(error.what(), c.refusal);
-    }
-  }
+  for (const RefusalCase& c : refusal_cases())
+    EXPECT_EQ(refusal_of(c.request, c.limits), c.refusal) << c.name;
 }
 
 TEST(FrameSizeCheckTest, RefusesAFrameOverTheBudgetAndTakesOneAtIt) {
@@ -151,16 +150,11 @@ TEST(FrameSizeCheckTest, RefusesAFrameOverTheBudgetAndTakesOneAtIt) {
   request.views = true;
   GlSizeLimits limits = kLimits;
   limits.memory_budget = estimate_frame_bytes(request);
-  EXPECT_NO_THROW(check_frame_size(request, limits, kProbe));
+  EXPECT_EQ(refusal_of(request, limits), "");
   limits.memory_budget = 3 * kGigabyte;
-  try {
-    check_frame_size(request, limits, kProbe);
-    ADD_FAILURE() << "accepted";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Frame too large: it needs about 6.8 GB of memory, more than the 3.0 GB budget "
-              "(half the memory the process may use).");
-  }
+  EXPECT_EQ(refusal_of(request, limits),
+            "Frame too large: it needs about 6.8 GB of memory, more than the 3.0 GB budget "
+            "(half the memory the process may use).");
 }
 
 // Worked out by hand: a 100 x 50 8-bit output with 4 samples from a 64 x 32

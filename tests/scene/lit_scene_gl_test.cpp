@@ -17,23 +17,17 @@
 namespace tolvek {
 namespace {
 
+using test::expect_near;
 using test::HostLayer;
 using test::Image;
 using test::LitFrame;
+using test::Pixel;
 using test::Rgba;
 using test::TestLights;
 
 constexpr int kWidth = 48;
 constexpr int kHeight = 36;
 constexpr double kRadians = M_PI / 180.0;
-
-using Pixel = std::pair<int, int>;
-
-// Every pixel its own colour: channels vary with x and y at different rates.
-Rgba pattern(int x, int y) {
-  return {static_cast<float>(((x * 7 + y * 3) % 16) / 15.0), static_cast<float>(x / 47.0),
-          static_cast<float>(y / 35.0), 1.0f};
-}
 
 double smoothstep(double edge0, double edge1, double x) {
   const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
@@ -101,18 +95,10 @@ class LitSceneTest : public test::LitSceneTest {
   LitFrame frame(int bit_depth) {
     LitFrame f;
     f.bit_depth = bit_depth;
-    f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth, kHeight, pattern);
+    f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth, kHeight, test::own_colours);
     f.camera = test::make_camera(kWidth, kHeight);
     f.lights = test::lights_of({test::ambient_light(1.0f)});
     return f;
-  }
-
-  static void expect_near(int bit_depth, const Rgba& actual, const Rgba& expected,
-                          const Pixel& pixel) {
-    const double tolerance = test::tolerance_of(bit_depth);
-    for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(actual[c], expected[c], tolerance)
-          << "channel " << c << " at " << pixel.first << ", " << pixel.second;
   }
 };
 
@@ -132,7 +118,7 @@ TEST_P(BitDepthTest, FullAmbientLightOnWhiteReproducesTheLayer) {
 TEST_P(BitDepthTest, TranslucentTexelsComeOutPremultiplied) {
   LitFrame f = frame(GetParam());
   f.layer = std::make_shared<HostLayer>(GetParam(), kWidth, kHeight, [](int x, int y) {
-    Rgba c = pattern(x, y);
+    Rgba c = test::own_colours(x, y);
     c[3] = static_cast<float>((x + 2 * y) % 5) / 4.0f;
     return c;
   });
@@ -282,7 +268,7 @@ TEST_P(GeneratorCopiesTest, CopiesLandOneOffsetApartWithTheirOpacity) {
   LitFrame f;
   f.bit_depth = bit_depth;
   f.comp = {80, 16};
-  f.layer = std::make_shared<HostLayer>(bit_depth, 16, 16, pattern);
+  f.layer = std::make_shared<HostLayer>(bit_depth, 16, 16, test::own_colours);
   f.camera = test::make_camera(80, 16);
   f.lights = test::lights_of({test::ambient_light(1.0f)});
   f.instancing->count = 4;

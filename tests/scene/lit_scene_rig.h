@@ -19,6 +19,7 @@
 #include "core/abort.h"
 #include "engine/deformation_collection.h"
 #include "engine/readback.h"
+#include "frame_pixels.h"
 #include "lit_scene_inputs.h"
 #include "plugin/ae_camera_adaptor.h"
 #include "scene/build_scene_graph.h"
@@ -34,22 +35,6 @@
 #include "tessellation_rig.h"
 
 namespace tolvek::test {
-
-using Rgba = std::array<float, 4>;
-
-// The host's white per bit depth: 8-bit 255, 16-bit 32768, float 1.
-inline double host_white(int bit_depth) {
-  return bit_depth == 0 ? 255.0 : bit_depth == 1 ? 32768.0 : 1.0;
-}
-
-// One least significant bit of the output, or 1e-3 for float.
-inline double tolerance_of(int bit_depth) {
-  return bit_depth == 2 ? 1e-3 : 1.0 / host_white(bit_depth) + 1e-6;
-}
-
-inline const char* bit_depth_name(int bit_depth) {
-  return bit_depth == 0 ? "8bit" : bit_depth == 1 ? "16bit" : "float";
-}
 
 // Straight colour of texel (x, y), row 0 first as the host stores it.
 using LayerPattern = std::function<Rgba(int x, int y)>;

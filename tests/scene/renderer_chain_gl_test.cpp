@@ -16,31 +16,17 @@
 namespace tolvek {
 namespace {
 
+using test::expect_near;
 using test::HostLayer;
 using test::Image;
 using test::LitFrame;
+using test::Pixel;
 using test::Rgba;
 
 constexpr int kWidth = 48;
 constexpr int kHeight = 36;
 
-using Pixel = std::pair<int, int>;
-
-// Every pixel its own colour, so that a mirrored picture shows.
-Rgba pattern(int x, int y) {
-  return {static_cast<float>(((x * 7 + y * 3) % 16) / 15.0), static_cast<float>(x / 47.0),
-          static_cast<float>(y / 35.0), 1.0f};
-}
-
-class RendererChainTest : public test::FrameRoadTest {
- protected:
-  static void expect_near(int bit_depth, const Rgba& actual, const Rgba& expected,
-                          const std::string& where) {
-    for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(actual[c], expected[c], test::tolerance_of(bit_depth))
-          << "channel " << c << " at " << where;
-  }
-};
+class RendererChainTest : public test::FrameRoadTest {};
 
 struct CullingCase {
   std::string name;
@@ -64,7 +50,7 @@ TEST_P(BackFaceTest, OnlyTheCullingShaderTypeDropsTheLayerTurnedAway) {
   description.depth_mode = c.depth_mode;
   for (const bool turned : {false, true}) {
     LitFrame f;
-    f.layer = std::make_shared<HostLayer>(0, kWidth, kHeight, pattern);
+    f.layer = std::make_shared<HostLayer>(0, kWidth, kHeight, test::own_colours);
     f.camera = test::make_camera(kWidth, kHeight);
     f.lights = test::lights_of({test::ambient_light(1.0f)});
     f.rotation = {0, turned ? 180.0 : 0.0, 0};
@@ -77,8 +63,7 @@ TEST_P(BackFaceTest, OnlyTheCullingShaderTypeDropsTheLayerTurnedAway) {
                     scene.deformation, {0, 0}, displacement, target);
     });
     for (const Pixel& p : {Pixel{3, 5}, {40, 2}, {11, 32}, {27, 12}}) {
-      const std::string where = std::string(turned ? "turned away" : "facing") + ", " +
-                                std::to_string(p.first) + ", " + std::to_string(p.second);
+      const std::string where = std::string(turned ? "turned away" : "facing") + ", " + test::at(p);
       Rgba expected = {0, 0, 0, 0};
       if (!(turned && c.culls)) {
         // The layer in the composition's plane: its eye depth is the zoom,
