@@ -137,10 +137,10 @@ std::optional<CompositionHost::StreamRef> CompositionHost::value_stream_of(AEGP_
 
 void CompositionHost::set_stream_expression_state(const StreamRef& ref, bool enabled) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (ref.effect)
-    effect_expressions_[ref.param].enabled = enabled;
-  else
-    composition_.layers.at(ref.layer).expressions[ref.stream].enabled = enabled;
+  Expression& expression = ref.effect ? effect_expressions_[ref.param]
+                                      : composition_.layers.at(ref.layer).expressions[ref.stream];
+  expression.enabled = enabled;
+  expression.failed = false;  // switched on again, it is tried again
 }
 
 void CompositionHost::set_stream_expression(const StreamRef& ref, const std::string& text) {
@@ -149,10 +149,12 @@ void CompositionHost::set_stream_expression(const StreamRef& ref, const std::str
   // host's own streams do until the expression is switched on.
   auto apply = [&text](std::map<A_long, Expression>& map, A_long key) {
     auto found = map.find(key);
-    if (found == map.end())
+    if (found == map.end()) {
       map[key] = Expression{text, false};
-    else
+    } else {
       found->second.text = text;
+      found->second.failed = false;
+    }
   };
   if (ref.effect)
     apply(effect_expressions_, ref.param);
@@ -174,13 +176,13 @@ bool CompositionHost::is_time_varying(const StreamRef& ref) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (ref.effect) {
     auto found = effect_expressions_.find(ref.param);
-    if (found != effect_expressions_.end() && found->second.enabled) return true;
+    if (found != effect_expressions_.end() && found->second.runs()) return true;
     return instance_ && std::size_t(ref.param) < instance_->size() &&
            !instance_->keyframes(std::size_t(ref.param)).empty();
   }
   const Layer& layer = composition_.layers.at(ref.layer);
   auto expression = layer.expressions.find(ref.stream);
-  if (expression != layer.expressions.end() && expression->second.enabled) return true;
+  if (expression != layer.expressions.end() && expression->second.runs()) return true;
   return layer.properties.at(find_stream(ref.stream)->property).is_keyed();
 }
 

@@ -15,6 +15,11 @@ namespace fxhost {
 namespace {
 Vec3 vec3(const Values& v) { return {v.at(0), v.at(1), v.at(2)}; }
 
+std::string deep_reads_text() {
+  return "expressions read one another more than " + std::to_string(kDeepestExpressionReads) +
+         " deep";
+}
+
 // A stream that is one component of its property takes a number in that
 // property's range.
 ValueRule stream_rule(const StreamInfo& info) {
@@ -158,10 +163,11 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
     throw std::out_of_range("layer \"" + layer.name + "\" has no stream " + std::to_string(stream));
   const Values own = stream_part(*info, layer.properties.at(info->property).at(frame));
   auto expression = layer.expressions.find(stream);
-  if (pre_expression || expression == layer.expressions.end() || !expression->second.enabled)
+  if (pre_expression || expression == layer.expressions.end() || !expression->second.runs())
     return own;
 
-  // The key goes when the evaluation does, also when a deadline ends it.
+  if (expressions_.depth() >= kDeepestExpressionReads) throw ExpressionError(deep_reads_text());
+  // The key goes when the evaluation does, also when a failure ends it.
   const std::pair<std::size_t, A_long> key{layer_index, stream};
   if (!evaluating_.insert(key).second)
     throw ExpressionError("the expression of " + std::string(info->name) + " on layer \"" +
@@ -176,7 +182,7 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
   check_result(result, stream_rule(*info), own);
   if (!result.ok) {
     Layer& now = composition_.layers.at(layer_index);  // the same layer, still held
-    now.expressions[stream].enabled = false;
+    now.expressions[stream].failed = true;
     host_.log().message("expression of " + std::string(info->name) + " on layer \"" + now.name +
                         "\" switched off: " + result.error);
     return own;
@@ -245,14 +251,14 @@ std::optional<Values> CompositionHost::effect_expression_value(PF_ParamIndex ind
                                                                const Values& own_value) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto found = effect_expressions_.find(index);
-  if (found == effect_expressions_.end() || !found->second.enabled) return std::nullopt;
+  if (found == effect_expressions_.end() || !found->second.runs()) return std::nullopt;
   const std::string text = found->second.text;
   ExpressionResult result =
       expressions_.evaluate(text, *this, composition_.effect_layer, frame, own_value);
   const std::size_t count = own_value.size();
   check_result(result, ValueRule{count, count, -HUGE_VAL, HUGE_VAL}, own_value);
   if (!result.ok) {
-    effect_expressions_[index].enabled = false;
+    effect_expressions_[index].failed = true;
     // Named as the scene names it.
     host_.log().message("expression of effect parameter " +
                         std::to_string(host_.params().at(std::size_t(index)).def().uu.id) +

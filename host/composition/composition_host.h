@@ -28,6 +28,11 @@
 
 namespace fxhost {
 
+// The most expressions that may be under way at once, each reading the
+// next; one more is refused. A chain much deeper would exhaust the
+// expression helper's stack.
+constexpr int kDeepestExpressionReads = 64;
+
 class EffectInstance;
 class HostServices;
 
@@ -68,9 +73,12 @@ class CompositionHost : public ExpressionWorld {
   A_Time time_of_frame(A_long frame) const;
   // A layer stream at a frame, before or after its expression. An
   // expression that fails (an error, a value the stream does not take, its
-  // deadline) is switched off, with a message in the host's log naming the
-  // layer, the stream and the reason, and the stream's own value answers. Throws std::out_of_range
-  // for a stream the layer does not have.
+  // budget) is switched off for the rest of the run (a saved scene keeps it
+  // as it was), with a message in the host's log naming the layer, the
+  // stream and the reason, and the stream's own value answers. Throws
+  // std::out_of_range for a stream the layer does not have, ExpressionError
+  // for one whose expression is being evaluated (a cycle) or that is read
+  // more than kDeepestExpressionReads deep.
   Values stream_value(std::size_t layer, A_long stream, double frame, bool pre_expression = false);
   Matrix4 layer_to_world(std::size_t layer, double frame);
   // The layer the effect is applied to; nothing when the composition has

@@ -7,7 +7,7 @@
 // orientation, each after its own expression), `time` in seconds and
 // `value`, the stream's own value. Its result is its last statement's value:
 // a number, or an array of numbers. Runs in the expression helper, which the
-// host stops when an evaluation runs past its deadline.
+// host stops when an evaluation runs past its budget.
 #include <cstddef>
 #include <string>
 

@@ -1,6 +1,6 @@
 // fxhost-expressions: the expression helper. It evaluates the expressions
 // the host sends on its standard input, a socket, one at a time (and those
-// they read on the way); the host kills it when one runs past its deadline,
+// they read on the way); the host kills it when one runs past its budget,
 // which nothing inside the engine could stop.
 #include <poll.h>
 #include <unistd.h>

@@ -133,7 +133,7 @@ class Session {
       fail("a handle was not given back after " + after);
     for (const std::string& broken : services_.log().violations())
       fail("host rule broken after " + after + ": " + broken);
-    // The host kills the helper at a deadline; ending by itself, or saying
+    // The host kills the helper past its budget; ending by itself, or saying
     // what the host cannot read, is a fault of the helper.
     for (const std::string& message : services_.log().messages())
       if (message.find("the expression helper") != std::string::npos) fail(message);

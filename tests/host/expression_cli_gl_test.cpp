@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "busy_cores.h"
 #include "fxhost_process.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
@@ -20,7 +22,7 @@
 namespace {
 
 const std::string kEffect = ONDRAFEL_PLUGIN;
-const std::string kDeadline = "ran past its deadline of 1 s";
+const std::string kBudget = "ran past its budget of 1 s of CPU time";
 
 // A camera, a light and the photo as the effect's layer, with or without the
 // hostile expressions. The effect's tie to the layer is off, as it would
@@ -58,12 +60,12 @@ std::string write_scene(const std::string& folder, const std::string& name, bool
 // every command evaluates, and those of the layers, which only commands that
 // render read.
 const std::vector<std::string> kParamMessages{
-    "expression of effect parameter 1162 switched off: " + kDeadline,
+    "expression of effect parameter 1162 switched off: " + kBudget,
     "expression of effect parameter 1157 switched off: Error: alloc failed",
     "expression of effect parameter 1226 switched off: RangeError: callstack limit",
     "expression of effect parameter 1163 switched off: expected a number, not an array"};
 const std::vector<std::string> kLayerMessages{
-    "expression of position on layer \"Photo\" switched off: " + kDeadline,
+    "expression of position on layer \"Photo\" switched off: " + kBudget,
     "expression of anchor on layer \"Photo\" switched off: element 0: expected a finite number, "
     "not nan",
     "expression of scale on layer \"Photo\" switched off: expected an array of 2 to 3 numbers, "
@@ -90,12 +92,22 @@ std::string file_bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The expressions of a scene file, the effect's and each layer's, as written.
+nlohmann::json expressions_of(const std::string& path) {
+  const nlohmann::json scene = nlohmann::json::parse(file_bytes(path));
+  nlohmann::json found = {{"effect", scene.value("expressions", nlohmann::json::object())}};
+  for (const auto& layer : scene["layers"])
+    found[layer["name"].get<std::string>()] = layer.value("expressions", nlohmann::json::object());
+  return found;
+}
+
 struct Command {
   std::string name;
   // The command, then what follows the plug-in and the scene; OUT.<extension>
   // stands for the output in the test's folder.
   std::vector<std::string> args;
   bool renders;
+  bool saves = false;  // the scene, into OUT.json
 };
 
 class HostileExpressions : public ::testing::TestWithParam<Command> {};
@@ -111,16 +123,20 @@ TEST_P(HostileExpressions, EndTheCommandWithOneMessageEach) {
   std::vector<std::string> expected = kParamMessages;
   if (c.renders) expected.insert(expected.end(), kLayerMessages.begin(), kLayerMessages.end());
   EXPECT_EQ(sorted_lines(run.err), shown(expected));
+  // Switched off for the run, not in the user's scene.
+  if (c.saves) {
+    EXPECT_EQ(expressions_of(folder + "/OUT.json"), expressions_of(folder + "/s.json"));
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, HostileExpressions,
-                         ::testing::Values(Command{"scene_check", {"scene", "--check"}, false},
-                                           Command{"overlay", {"overlay", "-o", "OUT.png"}, true},
-                                           Command{"drag",
-                                                   {"drag", "--from", "48,27", "--to", "52,30",
-                                                    "-o", "OUT.json"},
-                                                   true}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HostileExpressions,
+    ::testing::Values(
+        Command{"scene_check", {"scene", "--check"}, false},
+        Command{"overlay", {"overlay", "-o", "OUT.png"}, true},
+        Command{"drag", {"drag", "--from", "48,27", "--to", "52,30", "-o", "OUT.json"}, true, true},
+        Command{"scene_save", {"scene", "--frame", "1", "--save", "OUT.json"}, false, true}),
+    [](const auto& info) { return info.param.name; });
 
 // A render of two frames shows each message once, and its pictures are
 // those of the scene without the expressions.
@@ -141,6 +157,79 @@ TEST(HostileExpressionsRender, RendersWithTheStreamsOwnValuesAndShowsEachMessage
     EXPECT_FALSE(hostile.empty());
     EXPECT_TRUE(hostile == file_bytes(folder + "/plain_" + frame + ".png")) << "frame " << frame;
   }
+}
+
+// A scene whose light's intensity comes from an expression that works for
+// a good part of its budget (about a fifth of it here) before it answers.
+std::string write_working_scene(const std::string& folder) {
+  const std::string plain = write_scene(folder, "plain.json", false);
+  nlohmann::json scene = nlohmann::json::parse(file_bytes(plain));
+  scene["layers"][1]["expressions"] = {
+      {"intensity", "var s = 0; for (var i = 0; i < 1000000; i++) { s += i % 7; } 40 + (s % 2)"}};
+  const std::string path = folder + "/working.json";
+  std::ofstream(path) << scene.dump(2);
+  return path;
+}
+
+// An expression's budget is the helper's CPU time, not time on the clock:
+// with every core oversubscribed the expression gets a fraction of one and
+// takes several times as long, yet the frame and the scene a drag saves
+// are those of a quiet machine.
+TEST(ExpressionsOnABusyMachine, RenderTheSameFrameAndSaveTheSameScene) {
+  const std::string folder = new_folder("fxhost_expressions_busy_");
+  const std::string scene = write_working_scene(folder);
+  const FxhostRun quiet = run_fxhost({"render", kEffect, scene, "-o", folder + "/quiet.png"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  FxhostRun busy, drag;
+  {
+    const BusyCores cores(4);
+    busy = run_fxhost({"render", kEffect, scene, "-o", folder + "/busy.png"});
+    drag = run_fxhost({"drag", kEffect, scene, "--from", "48,27", "--to", "52,30", "-o",
+                       folder + "/dragged.json"});
+  }
+  ASSERT_EQ(busy.status, 0) << busy.err;
+  EXPECT_EQ(busy.err, "");
+  EXPECT_TRUE(file_bytes(folder + "/busy.png") == file_bytes(folder + "/quiet.png"));
+  ASSERT_EQ(drag.status, 0) << drag.err;
+  EXPECT_EQ(drag.err, "");
+  EXPECT_EQ(expressions_of(folder + "/dragged.json"), expressions_of(scene));
+}
+
+// fxhost runs the helper beside it: a copy of the two works from any
+// folder, and a copy whose helper is broken says so once.
+TEST(ExpressionHelper, IsTheOneBesideFxhost) {
+  const std::string folder = new_folder("fxhost_expressions_copy_");
+  const std::string scene = write_working_scene(folder);
+  const FxhostRun built = run_fxhost({"render", kEffect, scene, "-o", folder + "/built.png"});
+  ASSERT_EQ(built.status, 0) << built.err;
+
+  namespace fs = std::filesystem;
+  const std::string pair = folder + "/pair";
+  const std::string broken = folder + "/broken";
+  fs::create_directory(pair);
+  fs::create_directory(broken);
+  fs::copy(FXHOST, pair);
+  fs::copy(EXPRESSION_HELPER, pair);
+  fs::copy(FXHOST, broken);
+  std::ofstream(broken + "/fxhost-expressions") << "#!/bin/sh\nexit 3\n";
+  fs::permissions(broken + "/fxhost-expressions", fs::perms::owner_all);
+  const FxhostRun copied =
+      run_fxhost_at(pair + "/fxhost", {"render", kEffect, scene, "-o", folder + "/copied.png"});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(copied.err, "");
+  EXPECT_TRUE(file_bytes(folder + "/copied.png") == file_bytes(folder + "/built.png"));
+
+  // Two frames, each reading the light's expression.
+  const FxhostRun failing =
+      run_fxhost_at(broken + "/fxhost",
+                    {"render", kEffect, scene, "-o", folder + "/failing_#.png", "--frames", "0-1"});
+  EXPECT_EQ(failing.status, 0) << failing.err;
+  const std::string message =
+      "fxhost: message: expression of intensity on layer \"Key\" "
+      "switched off: the expression helper " +
+      broken + "/fxhost-expressions did not start (exit status 3)";
+  EXPECT_EQ(sorted_lines(failing.err), std::vector<std::string>{message});
 }
 
 }  // namespace

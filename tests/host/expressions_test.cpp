@@ -1,14 +1,15 @@
 // Expressions evaluated by the host as the effect writes them: the texts it
 // ties its 2D transform to the layer with, on its own parameters and on the
 // layer's Scale and Rotation. One that fails (an error, a value its stream
-// does not take, its deadline) is switched off with a message naming it,
-// and the stream's own value serves.
+// does not take, its budget) is switched off for the run with a message
+// naming it, and the stream's own value serves.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/composition/applied_effect.h"
+#include "host/composition/composition_host.h"
 #include "host/composition/param_values.h"
 #include "support/host_composition.h"
 #include "support/stand_in_effect.h"
@@ -118,7 +119,7 @@ class FailingExpression : public TieToLayer, public ::testing::WithParamInterfac
 TEST_P(FailingExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
   write_expression(in, host.plugin_id, false, 36, GetParam().text.c_str());
   EXPECT_DOUBLE_EQ(param_at_frame_zero(36), 7.5);
-  EXPECT_FALSE(host.composition.effect_expressions().at(36).enabled);
+  EXPECT_TRUE(host.composition.effect_expressions().at(36).failed);
   const auto messages = host.services.log().messages();
   ASSERT_EQ(messages.size(), 1u);
   // Named by its disk id, as the scene names it.
@@ -177,7 +178,7 @@ TEST_P(BadLayerExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
   } else {
     EXPECT_EQ(layer_stream(c.stream), 30);
   }
-  EXPECT_FALSE(host.composition.layer(0).expressions.at(c.stream).enabled);
+  EXPECT_TRUE(host.composition.layer(0).expressions.at(c.stream).failed);
   const auto messages = host.services.log().messages();
   ASSERT_EQ(messages.size(), 1u);
   const std::string stream = c.stream == AEGP_LayerStream_POSITION ? "position" : "rotation";
@@ -214,37 +215,78 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // An expression that never ends, or calls a built-in that would run for
-// minutes, fails at its deadline like any failed expression, also when it
-// is one that another expression reads; the expressions after it run.
-TEST_F(TieToLayer, ExpressionsPastTheirDeadlineFailAndTheNextOnesRun) {
+// minutes, fails when it has spent its budget of CPU time, like any failed
+// expression; the expressions after it run. One that another expression
+// reads is named itself and switched off, and the reader runs again with
+// that stream's own value.
+TEST_F(TieToLayer, ExpressionsPastTheirBudgetFailAndTheNextOnesRun) {
   host.composition.edit([](fxhost::Composition& c) {
     fxhost::Layer looping = fxhost::make_layer(c, fxhost::LayerKind::kSolid, "Looping");
+    looping.properties[Property::kPosition] = Animated({123, 45, 0});
     looping.expressions[AEGP_LayerStream_POSITION] = {"for (;;) {}"};
     c.layers.push_back(looping);
   });
   const AEGP_PluginID id = host.plugin_id;
   write_expression(in, id, false, 36, "while (true) {}");
   write_expression(in, id, false, 37, "'a'.repeat(1 << 22).indexOf('a'.repeat(1 << 20) + 'b')");
-  write_expression(in, id, false, 38, "thisComp.layer('Looping').transform.position[0]");
+  write_expression(in, id, false, 38, "thisComp.layer('Looping').transform.position[0] + 1");
   write_expression(in, id, false, 39, "transform.anchorPoint[1]-thisLayer.height/2.0");
   instance->run(PF_Cmd_SMART_RENDER, 0);
   const auto& params = effect.seen.back().params;
   EXPECT_EQ(params.at(36).u.fs_d.value, 7.5);
   EXPECT_EQ(params.at(37).u.fs_d.value, 7.5);
-  EXPECT_EQ(params.at(38).u.fs_d.value, 7.5);
+  EXPECT_EQ(params.at(38).u.fs_d.value, 123 + 1);
   EXPECT_EQ(params.at(39).u.fs_d.value, 390 - 400);
-  // Read by itself, the looping layer's own expression fails in turn.
-  const fxhost::Layer own = host.composition.layer(1);
+  // Switched off for the run: read again, it is its own value, without a
+  // second message; the scene keeps it as the user wrote it.
   EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            own.properties.at(Property::kPosition).at(0));
-  const std::string deadline = "ran past its deadline of 1 s";
+            (fxhost::Values{123, 45, 0}));
+  const std::string budget = "ran past its budget of 1 s of CPU time";
   EXPECT_EQ(host.services.log().messages(),
             (std::vector<std::string>{
-                "expression of effect parameter 1036 switched off: " + deadline,
-                "expression of effect parameter 1037 switched off: " + deadline,
-                "expression of effect parameter 1038 switched off: " + deadline,
-                "expression of position on layer \"Looping\" switched off: " + deadline}));
+                "expression of effect parameter 1036 switched off: " + budget,
+                "expression of effect parameter 1037 switched off: " + budget,
+                "expression of position on layer \"Looping\" switched off: " + budget}));
+  EXPECT_TRUE(host.composition.layer(1).expressions.at(AEGP_LayerStream_POSITION).enabled);
+  EXPECT_TRUE(host.composition.effect_expressions().at(36).enabled);
   EXPECT_TRUE(host.services.log().violations().empty());
+}
+
+// Expressions that read one another further than the host goes are
+// refused where the chain gets too deep, with a plain message, instead of
+// exhausting the helper's stack; those above read that one's own value.
+TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep) {
+  constexpr int kChain = 400;
+  host.composition.edit([&](fxhost::Composition& c) {
+    for (int i = 1; i <= kChain; ++i) {
+      fxhost::Layer link =
+          fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+      link.properties[Property::kPosition] = Animated({double(i), 0, 0});
+      link.expressions[AEGP_LayerStream_POSITION] = {"thisComp.layer('L" + std::to_string(i + 1) +
+                                                     "').transform.position"};
+      c.layers.push_back(link);
+    }
+    c.layers.back().expressions.clear();
+  });
+  const int deepest = fxhost::kDeepestExpressionReads;
+  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+            (fxhost::Values{double(deepest), 0, 0}));
+  EXPECT_EQ(
+      host.services.log().messages(),
+      (std::vector<std::string>{"expression of position on layer \"L" + std::to_string(deepest) +
+                                "\" switched off: Error: expressions read one another more "
+                                "than " +
+                                std::to_string(deepest) + " deep"}));
+  // A chain as deep as the host goes is read to its end.
+  host.services.log().clear();
+  host.composition.edit([&](fxhost::Composition& c) {
+    c.layers.at(std::size_t(deepest)).expressions[AEGP_LayerStream_POSITION] = {
+        "thisComp.layer('L" + std::to_string(deepest + 1) + "').transform.position"};
+    c.layers.at(std::size_t(deepest + 1)).expressions.clear();
+  });
+  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+            (fxhost::Values{double(deepest + 1), 0, 0}));
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
 }
 
 // A boolean result is a number to the host, as to a compositing host: true

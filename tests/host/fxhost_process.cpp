@@ -43,6 +43,11 @@ void limit_memory(long bytes) {
 }  // namespace
 
 FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits) {
+  return run_fxhost_at(FXHOST, args, limits);
+}
+
+FxhostRun run_fxhost_at(const std::string& program, const std::vector<std::string>& args,
+                        FxhostLimits limits) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("no pipe");
   const pid_t child = fork();
@@ -61,10 +66,10 @@ FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits) 
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (limits.max_memory_bytes >= 0) limit_memory(limits.max_memory_bytes);
-    std::vector<char*> argv{const_cast<char*>(FXHOST)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(FXHOST, argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(out_pipe[1]);

@@ -20,6 +20,9 @@ struct FxhostLimits {
 
 // Runs fxhost with `args`, TOLVEK_VERBOSE removed from its environment.
 FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits = {});
+// The same with another copy of fxhost.
+FxhostRun run_fxhost_at(const std::string& program, const std::vector<std::string>& args,
+                        FxhostLimits limits = {});
 
 // Whether `text` (a run's output, say) holds `part`.
 bool mentions(const std::string& text, const std::string& part);
