@@ -1,7 +1,7 @@
 // Whole frames down the main render job's road at every bit depth, read
 // back in the host's straight format and checked against formulas worked
 // out here: the layer reproduced under the ambient stand-in, a parallel
-// light, two half-transparent sheets peeled, jitter softening an edge, a
+// light, two to four transparent sheets peeled, jitter softening an edge, a
 // cropped window, a displacement view of no area, and the stages a measured
 // frame reports, and a repeated frame finding its targets in the pools.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_road_rig.h"
@@ -99,12 +100,13 @@ INSTANTIATE_TEST_SUITE_P(Frames, AmbientTest, ::testing::ValuesIn(ambient_params
                                   test::bit_depth_name(info.param.bit_depth);
                          });
 
-// Two copies of a half-transparent layer, the second half a layer to the
-// right and behind: where they overlap the front one's right half lies
-// over the back one's left half.
-Rgba halves(int x, int) {
-  return x < kWidth / 2 ? Rgba{0.9f, 0.2f, 0.1f, 0.5f} : Rgba{0.1f, 0.3f, 0.8f, 0.5f};
-}
+// A layer of upright stripes, each of its own colour and alpha.
+constexpr Rgba kStripes[] = {
+    {0.9f, 0.2f, 0.1f, 0.5f},
+    {0.1f, 0.3f, 0.8f, 0.6f},
+    {0.2f, 0.8f, 0.3f, 0.4f},
+    {0.7f, 0.6f, 0.9f, 0.7f},
+};
 
 // Straight result of premultiplied front-to-back "over".
 Rgba over(const Rgba& front, const Rgba& back) {
@@ -119,8 +121,9 @@ Rgba over(const Rgba& front, const Rgba& back) {
 
 struct PeelCase {
   std::string name;
+  int sheets;
   int layers;
-  // Peel passes the chain runs for two sheets.
+  // Peel passes the chain runs for these sheets.
   int passes;
 };
 
@@ -129,32 +132,49 @@ struct PeelParam {
   PeelCase peel;
 };
 
+void PrintTo(const PeelParam& p, std::ostream* out) {
+  *out << p.peel.name << " at " << test::bit_depth_name(p.bit_depth);
+}
+
 class PeelingTest : public FrameRoadTest, public ::testing::WithParamInterface<PeelParam> {};
 
-TEST_P(PeelingTest, TwoHalfTransparentSheetsComposeFrontToBack) {
+// n copies of a layer of n stripes, each copy a stripe to the right of the
+// one before and 40 pixels behind it: across the composition the copies
+// overlap one to n deep, each showing another stripe, so that every layer
+// behind the first must be weighted by what the layers in front let
+// through.
+TEST_P(PeelingTest, OverlappingTransparentSheetsComposeFrontToBack) {
+  const int n = GetParam().peel.sheets;
+  const int stripe = kWidth / n;
   RoadFrame f = frame(GetParam().bit_depth);
-  f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth, kHeight, halves);
+  f.layer = std::make_shared<HostLayer>(f.bit_depth, kWidth, kHeight,
+                                        [&](int x, int) { return kStripes[x / stripe]; });
   f.camera = test::make_camera(kWidth * 2, kHeight, true);
   f.comp = {kWidth * 2, kHeight};
   f.position = {-kWidth / 4.0, 0, 0};
-  f.instancing->count = 2;
-  f.instancing->offset.base = {kWidth / 2.0, 0, 40};
+  f.instancing->count = n;
+  f.instancing->offset.base = {static_cast<double>(stripe), 0, 40};
   f.peel_layers = GetParam().peel.layers;
   const Image image = render_road(f).image;
 
-  // The front sheet spans x 12..60, the back one 36..84.
-  const Rgba left = halves(0, 0);
-  const Rgba right = halves(kWidth - 1, 0);
-  const struct {
-    Pixel pixel;
-    Rgba expected;
-  } markers[] = {
-      {{20, 10}, left},  {{50, 20}, over(right, left)}, {{40, 5}, over(right, left)},
-      {{70, 30}, right}, {{5, 5}, {0, 0, 0, 0}},
-  };
-  // The peeling blenders of 8-bit frames round once per layer.
-  for (const auto& m : markers)
-    expect_near(f.bit_depth, image.at(m.pixel.first, m.pixel.second), m.expected, m.pixel, 2.0);
+  // The front copy starts at x 12; stripe boundaries of all copies fall
+  // on x 12 + k × stripe, and between two of them copy j shows its stripe
+  // k − j. Each marker keeps two pixels from a boundary.
+  constexpr int kLeft = kWidth / 4;
+  std::vector<std::pair<Pixel, Rgba>> markers = {{{5, 5}, Rgba{0, 0, 0, 0}},
+                                                 {{kLeft - 3, 30}, Rgba{0, 0, 0, 0}}};
+  for (int k = 0; k < 2 * n - 1; ++k) {
+    Rgba expected = {0, 0, 0, 0};
+    for (int j = std::min(k, n - 1); j >= std::max(0, k - n + 1); --j)
+      expected = over(kStripes[k - j], expected);
+    for (int x : {kLeft + k * stripe + 2, kLeft + (k + 1) * stripe - 3})
+      for (int y : {5, 18, 30}) markers.push_back({{x, y}, expected});
+  }
+  // The peeling blenders of 8-bit frames round once per layer, and the
+  // straight output divides what they round by alpha: two steps at most
+  // for these alphas (1.5 seen).
+  for (const auto& [pixel, expected] : markers)
+    expect_near(f.bit_depth, image.at(pixel.first, pixel.second), expected, pixel, 2.0);
 
   RendererSpec description;
   description.engine = &engine();
@@ -170,8 +190,16 @@ TEST_P(PeelingTest, TwoHalfTransparentSheetsComposeFrontToBack) {
 std::vector<PeelParam> peel_params() {
   std::vector<PeelParam> params;
   for (int depth : {0, 1, 2})
-    for (const PeelCase& peel :
-         {PeelCase{"two_layers", 2, 1}, PeelCase{"four_layers", 4, 3}, PeelCase{"adaptive", -1, 2}})
+    for (const PeelCase& peel : {
+             PeelCase{"two_sheets_two_layers", 2, 2, 1},
+             PeelCase{"two_sheets_four_layers", 2, 4, 3},
+             PeelCase{"two_sheets_adaptive", 2, -1, 2},
+             // The middle sheet is peeled in the second pass, into the front.
+             PeelCase{"three_sheets_four_layers", 3, 4, 3},
+             PeelCase{"three_sheets_adaptive", 3, -1, 2},
+             PeelCase{"four_sheets_four_layers", 4, 4, 3},
+             PeelCase{"four_sheets_adaptive", 4, -1, 3},
+         })
       params.push_back({depth, peel});
   return params;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "scene/jitter_tables.h"
 #include "scene/modeling_transformation_node.h"
 #include "scene/quad_node.h"
+#include "scene/shadow_geometry.h"
 
 namespace tolvek {
 namespace {
@@ -53,8 +55,9 @@ LightShare share_of(const ILight& light, const test::TestMaterial& material, con
   Point3d l = {position[0] - p.x, position[1] - p.y, position[2] - p.z};
   const double length = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
   l = {l.x / length, l.y / length, l.z / length};
-  // Towards the light, as the light's inverse view gives it: −z here.
-  const Point3d towards = {0.0, 0.0, -1.0};
+  // Towards the light: the z axis of its inverse view.
+  const Matrix4d inverse_view = light.get_inverse_view_matrix();
+  const Point3d towards = {inverse_view.m[8], inverse_view.m[9], inverse_view.m[10]};
   if (light.get_type() == kSpotLight) {
     share.spot = smoothstep(std::cos(light.get_outer_cone_angle() * kRadians),
                             std::cos(light.get_inner_cone_angle() * kRadians),
@@ -223,32 +226,128 @@ INSTANTIATE_TEST_SUITE_P(Lights, LightingTest, ::testing::ValuesIn(lighting_para
                                   test::bit_depth_name(info.param.bit_depth);
                          });
 
-// A square of side 8 half way between a spot light and the layer casts a
-// shadow of side 16, offset twice as far from the light's axis.
-TEST_P(BitDepthTest, ASecondSurfaceShadowsTheLayerOnlyInsideItsProjection) {
-  LitFrame f = frame(GetParam());
-  auto light = spot(24, 18, -60, 45, 40);
-  light->shadow_density = 0.6f;
+// A light that shadows the layer behind a square occluder, the square's
+// centre and half side in world pixels, with markers on both sides of the
+// shadow's edge.
+struct ShadowCase {
+  std::string name;
+  std::function<std::shared_ptr<test::TestLight>()> light;
+  Point3d occluder_centre;
+  double occluder_half_side;
+  std::vector<Pixel> shadowed;
+  std::vector<Pixel> lit;
+};
+
+void PrintTo(const ShadowCase& c, std::ostream* out) { *out << c.name; }
+
+// A parallel light standing at `position` and aiming at `target`, as the
+// host aims one at its point of interest.
+std::shared_ptr<test::TestLight> parallel_aimed(const Point3d& position, const Point3d& target) {
+  auto light = test::lamp(kDirectionalLight, position.x, position.y, position.z, 0.6f);
+  light->view = make_look_at(position, target, {0, 1, 0});
+  light->view.get_inverse(light->inverse_view);
+  return light;
+}
+
+// Where the ray from world point p (on the layer, z = 0) towards the light
+// crosses the occluder's plane, as distances from the occluder's centre:
+// the point is in shadow when both lie within the half side. A spot light
+// is a point the ray heads for, a parallel light a direction.
+Point3d occluder_crossing(const ILight& light, const ShadowCase& c, const Point3d& p) {
+  Point3d ray;
+  if (light.get_type() == kDirectionalLight) {
+    const Matrix4d inverse_view = light.get_inverse_view_matrix();
+    ray = {inverse_view.m[8], inverse_view.m[9], inverse_view.m[10]};
+  } else {
+    const LightVector& position = light.get_position();
+    ray = {position[0] - p.x, position[1] - p.y, position[2] - p.z};
+  }
+  const double s = (c.occluder_centre.z - p.z) / ray.z;
+  return {p.x + s * ray.x - c.occluder_centre.x, p.y + s * ray.y - c.occluder_centre.y, 0.0};
+}
+
+// How far inside (positive) or outside (negative) the shadow's edge the
+// crossing lies, in pixels on the occluder's plane.
+double depth_into_shadow(const ILight& light, const ShadowCase& c, const Point3d& p) {
+  const Point3d q = occluder_crossing(light, c, p);
+  return c.occluder_half_side - std::max(std::abs(q.x), std::abs(q.y));
+}
+
+const std::vector<ShadowCase>& shadow_cases() {
+  static const std::vector<ShadowCase> cases = {
+      // A square of side 8 half way between a spot light and the layer
+      // casts a shadow of side 16 over x 28..44 and y 10..26, offset twice
+      // as far from the light's axis.
+      {"spot_half_way",
+       [] {
+         auto light = spot(24, 18, -60, 45, 40);
+         light->shadow_density = 0.6f;
+         return light;
+       },
+       {30, 18, -30},
+       4.0,
+       {{40, 14}, {33, 23}, {30, 12}},
+       {{20, 18}, {36, 30}, {8, 5}, {46, 7}}},
+      // Light from the camera's side, 2 pixels to the left and 1 down (y
+      // runs down) for every 4 towards the camera: the square 30 pixels in
+      // front of the layer over x 16..24, y 14..22 casts its shadow 15 to
+      // the right and 7.5 up, over x 31..39, y 6.5..14.5, and the layer
+      // right behind the square stays lit.
+      {"parallel_from_the_side",
+       [] {
+         auto light = parallel_aimed({-176, 118, -400}, {24, 18, 0});
+         light->shadow_density = 0.6f;
+         return light;
+       },
+       {20, 18, -30},
+       4.0,
+       {{35, 10}, {32, 8}, {37, 12}, {33, 12}},
+       {{20, 18}, {22, 15}, {35, 17}, {29, 10}, {41, 10}, {35, 4}, {8, 30}}},
+  };
+  return cases;
+}
+
+class ShadowTest : public LitSceneTest,
+                   public ::testing::WithParamInterface<std::tuple<int, ShadowCase>> {};
+
+// The occluder is drawn into the shadow maps only: what shows is its shadow
+// on the layer, where the rays from the layer towards the light meet it.
+TEST_P(ShadowTest, ASecondSurfaceShadowsTheLayerOnlyInsideItsProjection) {
+  const auto& [bit_depth, c] = GetParam();
+  LitFrame f = frame(bit_depth);
+  const std::shared_ptr<test::TestLight> light = c.light();
   f.lights = test::lights_of({test::ambient_light(0.2f), light});
   f.material.diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
   Matrix4d placement;
   placement.set_identity();
-  placement.translate(30, 18, -30);
-  placement.scale(4, 4, 4);
+  placement.translate(c.occluder_centre.x, c.occluder_centre.y, c.occluder_centre.z);
+  placement.scale(c.occluder_half_side, c.occluder_half_side, c.occluder_half_side);
   auto occluder = std::make_shared<ModelingTransformationNode>(placement);
   occluder->add_child(std::make_shared<QuadNode>());
   f.occluder = occluder;
   const Image image = render(f);
-  // The shadow covers x 28..44 and y 10..26.
-  for (const Pixel& p : {Pixel{40, 14}, {33, 23}, {30, 12}}) {
-    expect_near(GetParam(), image.at(p.first, p.second),
-                lit(f, f.layer->texel(p.first, p.second), world_of(p), {1.0, 0.4}), p);
+  // Each marker at least a pixel from the shadow's edge, clear of the
+  // filtered rim.
+  const double visibility = 1.0 - light->shadow_density;
+  for (const Pixel& p : c.shadowed) {
+    EXPECT_GT(depth_into_shadow(*light, c, world_of(p)), 1.0) << test::at(p);
+    expect_near(bit_depth, image.at(p.first, p.second),
+                lit(f, f.layer->texel(p.first, p.second), world_of(p), {1.0, visibility}), p);
   }
-  for (const Pixel& p : {Pixel{20, 18}, {36, 30}, {8, 5}, {46, 7}}) {
-    expect_near(GetParam(), image.at(p.first, p.second),
+  for (const Pixel& p : c.lit) {
+    EXPECT_LT(depth_into_shadow(*light, c, world_of(p)), -1.0) << test::at(p);
+    expect_near(bit_depth, image.at(p.first, p.second),
                 lit(f, f.layer->texel(p.first, p.second), world_of(p)), p);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Occluders, ShadowTest,
+                         ::testing::Combine(::testing::Values(0, 1, 2),
+                                            ::testing::ValuesIn(shadow_cases())),
+                         [](const auto& info) {
+                           return std::get<1>(info.param).name + "_" +
+                                  test::bit_depth_name(std::get<0>(info.param));
+                         });
 
 // Four instances spread from the centre in steps of one layer width: copies
 // −2 and −1 left of the master, copy 1 right of it, each fainter by the
