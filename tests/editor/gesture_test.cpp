@@ -186,19 +186,42 @@ TEST_F(Gestures, DraggingAPointMovesItUnderTheAxisLockAndWritesItBack) {
   }
 }
 
+// Both tangents of a direction selected, the grabbed one moves by the drag
+// and its partner is placed once, opposite it about the point: moving the
+// partner too would mirror the grabbed one back. A drag of d window pixels
+// is d / zoom layer pixels, and half the layer's size is one grid unit.
 TEST_F(Gestures, AMirroredTangentIsPlacedOnceByItsPartner) {
+  const struct {
+    const char* name;
+    int grabbed, partner;
+    double gx, gy;  // where the 2 x 2 lattice has the grabbed tangent
+    int dx, dy;     // window pixels
+  } cases[] = {
+      {"u", kCpMinusU, kCpPlusU, -1.0 / 3, 0.0, 0, 15},
+      {"v", kCpMinusV, kCpPlusV, 0.0, -1.0 / 3, 30, 15},
+  };
   params_[P::kTangentAlignment].pd.value = 2;  // "On"
-  select({{4, kCpMinusU}, {4, kCpPlusU}});
-  const PF_Point minus_u = pixel_of(-1.0 / 3, 0);
-  ASSERT_EQ(click(minus_u.h, minus_u.v, PF_Mod_SHIFT_KEY), PF_Err_NONE) << message_;
-  EXPECT_EQ(gesture().continue_refcon[3], tolvek::grabbed_handle_code(4, kCpMinusU));
-  ASSERT_EQ(drag(minus_u.h, minus_u.v + 15, true), PF_Err_NONE) << message_;
-  const CpHandle& moved = stored_handle(4, kCpMinusU);
-  const CpHandle& mirrored = stored_handle(4, kCpPlusU);
-  EXPECT_NEAR(moved.y, 0.2f, 1e-5);
-  EXPECT_NEAR(mirrored.x, -moved.x, 1e-5);
-  EXPECT_NEAR(mirrored.y, -moved.y, 1e-5);
-  EXPECT_NEAR(stored_handle(4, kCpPosition).y, 0.0f, 1e-6);
+  for (const auto& c : cases) {
+    *stored_ = make_lattice(2, 2);
+    select({{4, c.grabbed}, {4, c.partner}});
+    const PF_Point at = pixel_of(c.gx, c.gy);
+    ASSERT_EQ(click(at.h, at.v, PF_Mod_SHIFT_KEY), PF_Err_NONE) << c.name << ": " << message_;
+    EXPECT_EQ(gesture().continue_refcon[3], tolvek::grabbed_handle_code(4, c.grabbed)) << c.name;
+    ASSERT_EQ(drag(at.h + c.dx, at.v + c.dy, true), PF_Err_NONE) << c.name << ": " << message_;
+
+    const double moved_x = c.gx + c.dx / view_.zoom / (kCompWidth / 2.0);
+    const double moved_y = c.gy + c.dy / view_.zoom / (kCompHeight / 2.0);
+    const CpHandle& moved = stored_handle(4, c.grabbed);
+    const CpHandle& mirrored = stored_handle(4, c.partner);
+    const CpHandle& point = stored_handle(4, kCpPosition);
+    EXPECT_NEAR(moved.x, moved_x, 1e-5) << c.name;
+    EXPECT_NEAR(moved.y, moved_y, 1e-5) << c.name;
+    // Opposite about the centre point, which stays at (0, 0).
+    EXPECT_NEAR(mirrored.x, -moved_x, 1e-5) << c.name;
+    EXPECT_NEAR(mirrored.y, -moved_y, 1e-5) << c.name;
+    EXPECT_NEAR(point.x, 0.0f, 1e-6) << c.name;
+    EXPECT_NEAR(point.y, 0.0f, 1e-6) << c.name;
+  }
 }
 
 TEST_F(Gestures, MarqueeSelectsThePointsInsideShiftKeepsTheRest) {

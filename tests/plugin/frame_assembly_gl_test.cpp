@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "frame_assembly_rig.h"
 #include "plugin/ae_pixel_data_2d_accessor.h"
@@ -240,15 +241,21 @@ TEST_F(FrameAssembly, WithoutAnInputWorldTheLayerKeepsItsSize) {
 
 // Downsampled, the host hands the layer at the render's resolution; the
 // record keeps its size in full-resolution pixels, whole however the factor
-// divides in floating point (a seventh of 56 is 8, and 8 is 56 again).
+// divides in floating point (a seventh of 56 is 8, and 8 is 56 again). Each
+// side goes by its own factor.
 TEST_F(FrameAssembly, ADownsampledLayerKeepsItsFullResolutionSize) {
   const struct {
-    A_long factor, width, height, world_width, world_height;
-  } cases[] = {{2, 64, 32, 32, 16}, {7, 56, 28, 8, 4}, {7, 63, 35, 9, 5}};
+    A_long factor_x, factor_y, width, height, world_width, world_height;
+  } cases[] = {{2, 2, 64, 32, 32, 16},
+               {7, 7, 56, 28, 8, 4},
+               {7, 7, 63, 35, 9, 5},
+               {2, 1, 64, 32, 32, 32},
+               {1, 3, 63, 36, 63, 12}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.factor);
+    SCOPED_TRACE(std::to_string(c.factor_x) + "x" + std::to_string(c.factor_y));
     comp().edit([&](fxhost::Composition& comp) {
-      comp.downsample_x = comp.downsample_y = {1, A_u_long(c.factor)};
+      comp.downsample_x = {1, A_u_long(c.factor_x)};
+      comp.downsample_y = {1, A_u_long(c.factor_y)};
       fxhost::Layer& layer = comp.layers[0];
       layer.width = c.width;
       layer.height = c.height;
@@ -261,7 +268,8 @@ TEST_F(FrameAssembly, ADownsampledLayerKeepsItsFullResolutionSize) {
     });
     EXPECT_EQ(record().layer_width, c.width);
     EXPECT_EQ(record().layer_height, c.height);
-    EXPECT_FLOAT_EQ(record().downsample_x, 1.0f / c.factor);
+    EXPECT_FLOAT_EQ(record().downsample_x, 1.0f / c.factor_x);
+    EXPECT_FLOAT_EQ(record().downsample_y, 1.0f / c.factor_y);
   }
 }
 
