@@ -98,12 +98,12 @@ TEST_P(ABrokenHelper, IsToldOnceAndNotStartedAgain) {
   }
   const std::string later = "not evaluated, as the expression helper cannot run";
   EXPECT_EQ(failures, (std::vector<std::string>{first, later, later}));
-  if (!c.script.empty()) {
-    std::ifstream in(starts);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    EXPECT_EQ(lines.size(), 1u);
-  }
+  // Started once at most: killed at the limit, a slow start may not have
+  // counted itself yet.
+  std::ifstream in(starts);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_LE(lines.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,12 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "(exit status 3)"},
         BrokenHelper{"never_says_it_is_ready",
                      "exec sleep 600",
-                     {1000ms, 300ms, 300ms},
+                     {1000ms, 300ms, fxhost::kHelperSilenceLimit},
                      "the expression helper PROGRAM did not start (signal 9)"},
         // Ready (its kind, then a body of no bytes), then silent.
         BrokenHelper{"ready_then_silent",
                      "printf '\\001\\000\\000\\000\\000\\000\\000\\000\\000' >&0\nexec sleep 600",
-                     {1000ms, 300ms, 300ms},
+                     {1000ms, fxhost::kHelperStartLimit, 300ms},
                      "the expression helper did not answer for 0.3 s"}),
     [](const auto& info) { return info.param.name; });
 

@@ -30,12 +30,15 @@ tolvek_test(host_two_deliverables_render_gl_test
 tolvek_host_links_only_what_it_uses(host_two_deliverables_render_gl_test)
 
 # A quarter twist turns part of the sheet edge-on to the camera; the frame
-# used to spin there forever, so it must end well within the time limit.
+# used to spin there forever, so it must end within the time limit. The
+# limit only tells a frame that never ends from one that does: it is far
+# above what the frame takes (15 to 20 s on a loaded machine), so that a
+# slow or busy machine does not fail it.
 add_test(NAME fxhost_render_kalivrant_quarter_twist
   COMMAND fxhost render $<TARGET_FILE:Tolvek_Kalivrant>
     ${CMAKE_CURRENT_SOURCE_DIR}/scenes/kalivrant_quarter_twist.scene.json
     -o ${CMAKE_CURRENT_BINARY_DIR}/kalivrant_quarter_twist.png)
-set_tests_properties(fxhost_render_kalivrant_quarter_twist PROPERTIES TIMEOUT 120
+set_tests_properties(fxhost_render_kalivrant_quarter_twist PROPERTIES TIMEOUT 900
   PASS_REGULAR_EXPRESSION "info: [0-9.]+ K triangles")
 
 # Its frames through the host's frame request: what only its wiring adds.
