@@ -166,18 +166,21 @@ void ExpressionEngine::receive(Message& message, Spent& spent) {
         case Received::kClosed:
           throw Failed("the expression helper stopped (" + stop() + ")");
         case Received::kLate:
-          break;
+          // Fell silent in the middle of a message.
+          give_up_on_silence();
       }
     } else if (ready < 0 && poll_error != EINTR) {
       throw Failed("the expression helper cannot be heard: " + system_error_text(poll_error));
     }
-    if (spent.wall >= limits_.silence) {
-      unusable_ = "the expression helper did not answer for " + seconds_text(limits_.silence);
-      unusable_told_ = true;
-      throw Failed(*unusable_);
-    }
+    if (spent.wall >= limits_.silence) give_up_on_silence();
     if (spent.cpu >= limits_.budget) throw Failed(budget_text(limits_.budget));
   }
+}
+
+void ExpressionEngine::give_up_on_silence() {
+  unusable_ = "the expression helper did not answer for " + seconds_text(limits_.silence);
+  unusable_told_ = true;
+  throw Failed(*unusable_);
 }
 
 ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionWorld& world,

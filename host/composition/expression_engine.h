@@ -77,6 +77,8 @@ class ExpressionEngine {
   std::string stop();
   // The next message of the helper, its time counted in `spent`.
   void receive(Message& message, Spent& spent);
+  // A helper silent for so long is stopped or starved: not tried again.
+  [[noreturn]] void give_up_on_silence();
   // The helper's CPU time so far; nothing when it cannot be read.
   std::optional<std::chrono::nanoseconds> helper_cpu() const;
   // The transform a query of the helper asks for.
