@@ -11,4 +11,6 @@ function(tolvek_include_root target scope module)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${module} ${root}/${name} SYMBOLIC)
   endif()
   target_include_directories(${target} ${scope} ${root})
+  # A header's __FILE__ reads as the module's own path ("engine/x.h").
+  target_compile_options(${target} ${scope} -fmacro-prefix-map=${root}/=)
 endfunction()

@@ -17,6 +17,7 @@
 #include "core/abort.h"
 #include "core/debug_output.h"
 #include "core/plugin_error.h"
+#include "engine/gl_engine_error.h"
 #include "engine/pbo_out_of_memory_exception.h"
 #include "engine/render_command_queue.h"
 
@@ -35,7 +36,7 @@ class RenderCommandRunner {
  private:
   using Queue = RenderCommandQueue<Engine>;
 
-  static std::shared_ptr<Engine> create_gl_engine();
+  static std::shared_ptr<Engine> create_gl_engine(bool& out_of_memory);
   static bool wait_for_command(Queue& queue);
   static void run_pending_command(Queue& queue, Engine& engine);
   static std::exception_ptr failure_for_poster() noexcept;
@@ -50,7 +51,8 @@ class BasicRenderThread {
   using Job = typename RenderCommandQueue<Engine>::Job;
 
   // Returns once the thread runs with an engine; throws std::runtime_error
-  // kEngineInitializationFailed when the engine cannot be made.
+  // kEngineInitializationFailed when the engine cannot be made, and
+  // PluginOutOfMemoryError with that text when memory ran out making it.
   BasicRenderThread() { start_render_thread(); }
   // Ends the job loop; the engine dies on the render thread before the join
   // returns. No execute() may be in flight.
@@ -83,19 +85,23 @@ void BasicRenderThread<Engine>::start_render_thread() {
     std::lock_guard<std::mutex> lock(queue.ready_mutex);
     queue.ready = false;
     queue.quit = false;
+    queue.engine_out_of_memory = false;
   }
   thread_ = std::thread(RenderCommandRunner<Engine>());
   wait_until_ready(queue);
 
-  bool failed;
+  bool failed, out_of_memory;
   {
     std::lock_guard<std::mutex> lock(queue.ready_mutex);
     failed = queue.quit;
+    out_of_memory = queue.engine_out_of_memory;
   }
   if (failed) {
     // The thread ends by itself without an engine; a joinable thread object
     // must not be destroyed, so wait for it.
     thread_.join();
+    // Out of memory is the host's to hear as its result code.
+    if (out_of_memory) throw PluginOutOfMemoryError(kEngineInitializationFailed);
     throw std::runtime_error(kEngineInitializationFailed);
   }
 }
@@ -142,14 +148,18 @@ void BasicRenderThread<Engine>::execute(Job job) {
 template <class Engine>
 void RenderCommandRunner<Engine>::operator()() const {
   Queue& queue = Queue::instance();
-  std::shared_ptr<Engine> engine = create_gl_engine();
+  bool out_of_memory = false;
+  std::shared_ptr<Engine> engine = create_gl_engine(out_of_memory);
   // Named so that debuggers and process listings can tell it; named after the
   // engine exists, so the driver's own threads do not inherit the name.
   pthread_setname_np(pthread_self(), "tolvek-render");
   {
     std::lock_guard<std::mutex> lock(queue.ready_mutex);
     queue.ready = true;
-    if (!engine) queue.quit = true;
+    if (!engine) {
+      queue.quit = true;
+      queue.engine_out_of_memory = out_of_memory;
+    }
   }
   queue.ready_condition.notify_all();
   if (!engine) return;
@@ -161,11 +171,23 @@ void RenderCommandRunner<Engine>::operator()() const {
   engine.reset();
 }
 
+// Whether a failure is memory running out, which the host hears of as its
+// out-of-memory result rather than as a text.
+inline bool is_out_of_memory(const std::exception& error) {
+  return dynamic_cast<const std::bad_alloc*>(&error) ||
+         dynamic_cast<const PluginOutOfMemoryError*>(&error) ||
+         dynamic_cast<const PBOOutOfMemoryException*>(&error) ||
+         dynamic_cast<const GlOutOfMemoryError*>(&error);
+}
+
 template <class Engine>
-std::shared_ptr<Engine> RenderCommandRunner<Engine>::create_gl_engine() {
+std::shared_ptr<Engine> RenderCommandRunner<Engine>::create_gl_engine(bool& out_of_memory) {
   try {
     return std::make_shared<Engine>();
   } catch (const std::exception& error) {
+    // Only this thread knows why the engine is missing: the start's failure
+    // says no more than that (and, for lack of memory, its result code).
+    out_of_memory = is_out_of_memory(error);
     print_debug_line(error.what(), DebugText::kError);
     return nullptr;
   } catch (...) {
@@ -201,11 +223,13 @@ void RenderCommandRunner<Engine>::run_pending_command(Queue& queue, Engine& engi
 
 // Called while the job's exception is being handled. Standard exceptions
 // reach the poster as a runtime error with their text (out of memory, the
-// allocator's included, as PluginOutOfMemoryError) and aborts as a
+// allocator's and GL's included, as PluginOutOfMemoryError) and aborts as a
 // SimpleAbortException with their code; host error codes and anything else
 // go over as thrown, so the error guard answers them as if the poster had
-// thrown them itself. Never throws: whatever fails while the failure is
-// made goes over itself.
+// thrown them itself. A failure the poster gets is the poster's to report
+// (a host shows it as the command's result): this thread writes its text as
+// debug output only, so that it is not shown twice. Never throws: whatever
+// fails while the failure is made goes over itself.
 template <class Engine>
 std::exception_ptr RenderCommandRunner<Engine>::failure_for_poster() noexcept {
   try {
@@ -221,12 +245,8 @@ std::exception_ptr RenderCommandRunner<Engine>::classify_failure() {
     throw;
   } catch (const std::bad_alloc&) {
     return out_of_memory_failure();
-  } catch (const PluginOutOfMemoryError& error) {
-    return text_failure(error, true);
-  } catch (const PBOOutOfMemoryException& error) {
-    return text_failure(error, true);
   } catch (const std::exception& error) {
-    return text_failure(error, false);
+    return text_failure(error, is_out_of_memory(error));
   } catch (const IAbortException& abort) {
     const int code = abort.get_code();
     return code == 0 ? nullptr : std::make_exception_ptr(SimpleAbortException(code));
@@ -239,7 +259,7 @@ std::exception_ptr RenderCommandRunner<Engine>::classify_failure() {
 // text.
 template <class Engine>
 std::exception_ptr RenderCommandRunner<Engine>::out_of_memory_failure() noexcept {
-  debug_output("Out of memory.\n", DebugText::kError);
+  debug_output("Out of memory.\n");
   try {
     return std::make_exception_ptr(PluginOutOfMemoryError("Out of memory."));
   } catch (...) {
@@ -250,9 +270,11 @@ std::exception_ptr RenderCommandRunner<Engine>::out_of_memory_failure() noexcept
 template <class Engine>
 std::exception_ptr RenderCommandRunner<Engine>::text_failure(const std::exception& error,
                                                              bool out_of_memory) {
-  print_debug_line(error.what(), DebugText::kError);
+  // A failure without text reaches no one else.
+  const bool handed_over = out_of_memory || *error.what() != '\0';
+  print_debug_line(error.what(), handed_over ? DebugText::kVerbose : DebugText::kError);
   if (out_of_memory) return std::make_exception_ptr(PluginOutOfMemoryError(error.what()));
-  if (*error.what() == '\0') return nullptr;
+  if (!handed_over) return nullptr;
   return std::make_exception_ptr(std::runtime_error(error.what()));
 }
 

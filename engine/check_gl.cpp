@@ -44,6 +44,7 @@ void check_gl(const char* file, int line) {
   if (code == GL_NO_ERROR) return;
   char text[kErrorTextSize];
   error_text_into(text, sizeof text, file, line, code);
+  if (code == GL_OUT_OF_MEMORY) throw GlOutOfMemoryError(text);
   throw GlEngineError(text);
 }
 

@@ -12,6 +12,13 @@ class GlEngineError : public std::runtime_error {
   explicit GlEngineError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// GL_OUT_OF_MEMORY after a call: the text of any GL error, and a type of
+// its own so that the host hears of it as its out-of-memory result.
+class GlOutOfMemoryError : public GlEngineError {
+ public:
+  using GlEngineError::GlEngineError;
+};
+
 class GlUnknownShaderParameter : public GlEngineError {
  public:
   explicit GlUnknownShaderParameter(const std::string& name)

@@ -17,6 +17,7 @@ struct RenderCommandQueue {
 
   // Guarded by ready_mutex (quit too, during start-up).
   bool ready = false;
+  bool engine_out_of_memory = false;  // why it quit at start-up
   std::mutex ready_mutex;
   std::condition_variable ready_condition;
 

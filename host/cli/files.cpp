@@ -13,6 +13,7 @@
 #include "host/core/file_kind.h"
 #include "host/core/host_error.h"
 #include "host/core/system_error_text.h"
+#include "host/scene/image_file.h"
 
 namespace fxhost::cli {
 
@@ -84,6 +85,50 @@ mode_t new_file_mode() {
   ::umask(mask);
   return 0666 & ~mask;
 }
+
+// How an output is written: in place (a device, a pipe), or into a new
+// file renamed over `file`.
+struct OutputPlan {
+  bool in_place = false;
+  bool pipe = false;
+  std::string file;  // the regular file written, links followed
+  mode_t mode = 0;
+};
+
+OutputPlan plan_output(const std::string& path, bool replace_read_only) {
+  struct stat status;
+  OutputPlan plan;
+  plan.mode = new_file_mode();
+  if (::stat(path.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) fail(path, EISDIR);
+    // Its name opens no file to write into.
+    if (S_ISSOCK(status.st_mode)) throw HostError(path + ": is a socket, not a file to write");
+    if (!S_ISREG(status.st_mode)) {
+      plan.in_place = true;
+      plan.pipe = S_ISFIFO(status.st_mode);
+      return plan;
+    }
+    // Renamed over, a file its owner made read-only would be replaced all
+    // the same (the folder allows it): only when asked.
+    if (!replace_read_only && ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+      throw HostError(path + ": read-only; --force replaces it");
+    plan.mode = status.st_mode & 07777;
+    char real[PATH_MAX];
+    if (!::realpath(path.c_str(), real)) fail(path, errno);
+    plan.file = real;
+  } else if (errno == ENOENT) {
+    plan.file = dangling_link_target(path);
+  } else {
+    fail(path, errno);
+  }
+  if (part_file_name(plan.file).size() > PATH_MAX) fail(path, ENAMETOOLONG);
+  return plan;
+}
+
+std::string folder_of(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
 }  // namespace
 
 std::string limit_text(const ReadLimit& limit) {
@@ -91,7 +136,8 @@ std::string limit_text(const ReadLimit& limit) {
 }
 
 std::string scene_file_help() {
-  return "the scene file (JSON; a regular file of " + limit_text(kSceneFileLimit) + ")";
+  return "the scene file (JSON; a regular file of " + limit_text(kSceneFileLimit) +
+         ", its images of " + image_size_limit_text() + " each)";
 }
 
 std::vector<std::uint8_t> read_input_file(const std::string& path, const ReadLimit& limit) {
@@ -124,31 +170,28 @@ std::vector<std::uint8_t> read_input_file(const std::string& path, const ReadLim
   return bytes;
 }
 
+void check_output_file(const std::string& path, bool replace_read_only) {
+  const OutputPlan plan = plan_output(path, replace_read_only);
+  // A pipe's reader may still come while the frame renders: the write
+  // looks for it.
+  if (plan.pipe) return;
+  if (plan.in_place) {
+    if (::access(path.c_str(), W_OK) != 0) fail(path, errno);
+    return;
+  }
+  // The new file is made beside the one it replaces.
+  if (::faccessat(AT_FDCWD, folder_of(plan.file).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    fail(path, errno);
+}
+
 void write_output_file(const std::string& path, const std::string& contents,
                        bool replace_read_only) {
-  struct stat status;
-  mode_t mode = new_file_mode();
-  std::string file;  // the regular file written, links followed
-  if (::stat(path.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) fail(path, EISDIR);
-    if (!S_ISREG(status.st_mode)) {
-      write_in_place(path, contents, S_ISFIFO(status.st_mode));
-      return;
-    }
-    // Renamed over, a file its owner made read-only would be replaced all
-    // the same (the folder allows it): only when asked.
-    if (!replace_read_only && ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-      throw HostError(path + ": read-only; --force replaces it");
-    mode = status.st_mode & 07777;
-    char real[PATH_MAX];
-    if (!::realpath(path.c_str(), real)) fail(path, errno);
-    file = real;
-  } else if (errno == ENOENT) {
-    file = dangling_link_target(path);
-  } else {
-    fail(path, errno);
+  const OutputPlan plan = plan_output(path, replace_read_only);
+  if (plan.in_place) {
+    write_in_place(path, contents, plan.pipe);
+    return;
   }
-  if (part_file_name(file).size() > PATH_MAX) fail(path, ENAMETOOLONG);
+  const std::string& file = plan.file;
   // The name is marked before the file exists, so that an interruption at
   // any moment finds it to remove.
   std::optional<PartFileMark> mark;
@@ -162,7 +205,7 @@ void write_output_file(const std::string& path, const std::string& contents,
   }
   if (fd < 0) fail(path, EEXIST);
   int error = write_all(fd, contents);
-  if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
+  if (error == 0 && ::fchmod(fd, plan.mode) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(part.c_str(), file.c_str()) != 0) error = errno;

@@ -37,4 +37,10 @@ inline constexpr const char* kForceHelp =
 void write_output_file(const std::string& path, const std::string& contents,
                        bool replace_read_only);
 
+// What write_output_file would refuse of `path` before it has anything to
+// write (a folder, a socket, a loop of links, a read-only file, a folder
+// that is missing or takes no new file), so that a command finds it before
+// its work rather than after. The write checks again: things change.
+void check_output_file(const std::string& path, bool replace_read_only);
+
 }  // namespace fxhost::cli

@@ -1,5 +1,9 @@
 // fxhost: runs a deliverable the way the host application would.
+#include <poll.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +18,22 @@
 #include "host/cli/visible_text.h"
 #include "host/cli/window_commands.h"
 #include "host/core/failure_text.h"
+#include "host/core/system_error_text.h"
+
+namespace {
+// 0 when what was printed reached standard output, else why not: with
+// SIGPIPE ignored, a reader that went away shows only here.
+int standard_output_error() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  if (errno != 0) return errno;
+  // The failed write's own errno is gone; a pipe no one reads any more
+  // still says so.
+  pollfd out{STDOUT_FILENO, 0, 0};
+  if (::poll(&out, 1, 0) == 1 && (out.revents & POLLERR)) return EPIPE;
+  return EIO;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"fxhost: runs an effect plug-in the way the host application does"};
@@ -98,21 +118,32 @@ int main(int argc, char** argv) {
 
   // Before the plug-in is loaded: it reads the variable when it starts.
   if (verbose) setenv("TOLVEK_VERBOSE", "1", 1);
+  int status = 1;
   try {
     fxhost::cli::end_cleanly_on_interruption();
-    if (window_commands.parsed()) return window_commands.run();
-    if (render->parsed()) return fxhost::cli::render(render_options);
-    if (info->parsed()) return fxhost::cli::info(plugin);
-    if (params->parsed()) return fxhost::cli::params(plugin, as_json);
-    if (grid->parsed())
-      return grid_write->count() ? fxhost::cli::grid_write(plugin, write_file, force)
-                                 : fxhost::cli::grid_read(plugin, read_file);
-    return scene_check->count()
-               ? fxhost::cli::scene_check(plugin, scene_file)
-               : fxhost::cli::scene_edit(plugin, scene_file, frame, changes, save_file, force);
+    if (window_commands.parsed())
+      status = window_commands.run();
+    else if (render->parsed())
+      status = fxhost::cli::render(render_options);
+    else if (info->parsed())
+      status = fxhost::cli::info(plugin);
+    else if (params->parsed())
+      status = fxhost::cli::params(plugin, as_json);
+    else if (grid->parsed())
+      status = grid_write->count() ? fxhost::cli::grid_write(plugin, write_file, force)
+                                   : fxhost::cli::grid_read(plugin, read_file);
+    else
+      status = scene_check->count()
+                   ? fxhost::cli::scene_check(plugin, scene_file)
+                   : fxhost::cli::scene_edit(plugin, scene_file, frame, changes, save_file, force);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fxhost: %s\n",
                  fxhost::cli::visible_text(fxhost::failure_text(e)).c_str());
-    return 1;
+    status = 1;
   }
+  if (const int error = standard_output_error(); error != 0) {
+    std::fprintf(stderr, "fxhost: standard output: %s\n", fxhost::system_error_text(error).c_str());
+    status = 1;
+  }
+  return status;
 }

@@ -16,9 +16,7 @@ namespace {
 // The index of the effect's grid: its arbitrary-data parameter.
 int grid_param_index(Host& host) {
   const CallResult setup = host.setup_params();
-  if (setup.err != PF_Err_NONE)
-    throw HostError("parameter set-up failed (" + result_code_text(setup.err) +
-                    "): " + setup.message);
+  if (setup.err != PF_Err_NONE) throw HostError("parameter set-up failed" + failure_detail(setup));
   for (std::size_t i = 0; i < host.params().size(); ++i)
     if (host.params().at(i).def().param_type == PF_Param_ARBITRARY_DATA) return static_cast<int>(i);
   throw HostError("the effect has no arbitrary-data parameter");
@@ -26,6 +24,7 @@ int grid_param_index(Host& host) {
 }  // namespace
 
 int grid_write(const std::string& plugin, const std::string& file, bool force) {
+  check_output_file(file, force);
   Host host(plugin);
   const int index = grid_param_index(host);
   PluginArbitraryData& arb = host.arbitrary();
@@ -52,8 +51,9 @@ int grid_read(const std::string& plugin, const std::string& file) {
   // it made instead is its default.
   if (result != PF_Err_NONE || !answer.empty()) {
     if (made) arb.dispose(index, made);
-    std::string why =
-        "the effect refused the stored grid (result " + result_code_text(result) + ")";
+    // A refusal in words alone comes with result 0, which is no reason.
+    std::string why = "the effect refused the stored grid";
+    if (result != PF_Err_NONE) why += " (result " + result_code_text(result) + ")";
     if (!answer.empty()) why += ": " + answer;
     std::fprintf(stderr, "fxhost: %s: %s\n", file.c_str(), why.c_str());
     return 1;

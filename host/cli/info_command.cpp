@@ -40,8 +40,8 @@ int info(const std::string& plugin) {
   const CallResult setup = host.call(PF_Cmd_GLOBAL_SETUP);
   const PF_OutData out = host.out_data();
   if (setup.err != PF_Err_NONE || !out.global_data) {
-    std::fprintf(stderr, "fxhost: global set-up failed (%s): %s\n",
-                 result_code_text(setup.err).c_str(), visible_text(setup.message).c_str());
+    std::fprintf(stderr, "fxhost: global set-up failed%s\n",
+                 visible_text(failure_detail(setup, kNoGlobalData)).c_str());
     status = 1;
   } else {
     std::printf("global set-up: version 0x%08x, out flags 0x%08x, out flags 2 0x%08x\n",

@@ -22,9 +22,19 @@ void write_error(const char* text) {
   (void)ignored;
 }
 
+struct Ending {
+  int signal_number;
+  const char* line;
+};
+// Ctrl-C, a kill, a terminal or ssh session that closed.
+constexpr Ending kEndings[] = {{SIGINT, "fxhost: interrupted\n"},
+                               {SIGTERM, "fxhost: terminated\n"},
+                               {SIGHUP, "fxhost: hung up\n"}};
+
 extern "C" void end_on_signal(int signal_number) {
   if (part_file_marked.load()) ::unlink(part_file);
-  write_error(signal_number == SIGINT ? "fxhost: interrupted\n" : "fxhost: terminated\n");
+  for (const Ending& ending : kEndings)
+    if (ending.signal_number == signal_number) write_error(ending.line);
   ::_exit(128 + signal_number);
 }
 }  // namespace
@@ -33,12 +43,14 @@ void end_cleanly_on_interruption() {
   struct sigaction action {};
   action.sa_handler = end_on_signal;
   sigemptyset(&action.sa_mask);
-  // Both signals wait while one is handled.
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  for (const int signal_number : {SIGINT, SIGTERM})
-    if (::sigaction(signal_number, &action, nullptr) != 0)
+  // The signals wait while one is handled.
+  for (const Ending& ending : kEndings) sigaddset(&action.sa_mask, ending.signal_number);
+  for (const Ending& ending : kEndings)
+    if (::sigaction(ending.signal_number, &action, nullptr) != 0)
       throw std::runtime_error("cannot handle interruptions");
+  // A pipe whose reader has gone fails the write (EPIPE), which is then
+  // reported as any failed write is, instead of ending the process unseen.
+  if (::signal(SIGPIPE, SIG_IGN) == SIG_ERR) throw std::runtime_error("cannot ignore SIGPIPE");
 }
 
 PartFileMark::PartFileMark(const std::string& path) {

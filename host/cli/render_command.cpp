@@ -47,13 +47,9 @@ std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
                        std::string& message) {
   FrameOutcome outcome = smart.render(effect, frame, request);
   message = outcome.result.message;
-  if (outcome.result.err != PF_Err_NONE) {
-    // Out of memory may come as the code alone: its meaning then says why.
-    std::string reason = " (error " + result_code_text(outcome.result.err) + ")";
-    if (!outcome.result.message.empty()) reason += ": " + visible_text(outcome.result.message);
-    return reason;
-  }
-  if (!outcome.result.message.empty()) return ": " + visible_text(outcome.result.message);
+  // Out of memory may come as the code alone: its meaning then says why.
+  if (outcome.result.err != PF_Err_NONE || !outcome.result.message.empty())
+    return failure_detail(outcome.result);
   try {
     if (!outcome.output) outcome.output = clear_frame(request, depth);
     write_output_file(file, encode_image(*outcome.output, file), force);
@@ -85,10 +81,15 @@ int render(const RenderOptions& options) {
     throw HostError("--region: not inside the layer's output of " + std::to_string(whole.right) +
                     " x " + std::to_string(whole.bottom) + " pixels");
 
+  // Every frame's file, before the first frame's work: a run refused at its
+  // end, frame after frame, would waste it all.
+  const int digits = digits_of(comp.frames - 1);
+  for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame)
+    check_output_file(frame_file_name(options.out, frame, digits), options.force);
+
   const InfoPanel& panel = session.host().services().area<InfoPanel>();
   std::optional<InfoPanel::Lines> info;
   Progress progress(stdout, isatty(STDOUT_FILENO) == 1, options.frames.count());
-  const int digits = digits_of(comp.frames - 1);
   A_long failed = 0;
   for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame) {
     const auto start = std::chrono::steady_clock::now();

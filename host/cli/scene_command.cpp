@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/files.h"
 #include "host/cli/scene_session.h"
 #include "host/cli/visible_text.h"
 #include "host/composition/applied_effect.h"
@@ -109,6 +110,7 @@ int scene_check(const std::string& plugin, const std::string& scene) {
 
 int scene_edit(const std::string& plugin, const std::string& scene, A_long frame,
                const std::vector<std::string>& changes, const std::string& out, bool force) {
+  check_output_file(out, force);
   SceneSession session(plugin, scene, frame);
   AppliedEffect& effect = session.effect();
   for (const std::string& change : changes) {

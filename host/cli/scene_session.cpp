@@ -46,12 +46,10 @@ SceneSession::SceneSession(const std::string& plugin, const std::string& file, A
     const CallResult global = host_.call(PF_Cmd_GLOBAL_SETUP);
     global_set_up_ = true;
     if (global.err != PF_Err_NONE || !host_.out_data().global_data)
-      throw HostError("global set-up failed (" + result_code_text(global.err) +
-                      "): " + visible_text(global.message));
+      throw HostError("global set-up failed" + failure_detail(global, kNoGlobalData));
     const CallResult params = host_.setup_params();
     if (params.err != PF_Err_NONE)
-      throw HostError("parameter set-up failed (" + result_code_text(params.err) +
-                      "): " + params.message);
+      throw HostError("parameter set-up failed" + failure_detail(params));
     const PF_PluginResource& resource = host_.library().resource();
     const Scene scene = scene_error_of(file, [&] {
       return read_scene(document, host_.params(), {resource.name, resource.match_name},
@@ -86,8 +84,7 @@ void SceneSession::take_down_global() {
 
 void SceneSession::fail_on(const CallResult& result, const std::string& what) {
   if (result.err != PF_Err_NONE || !result.message.empty())
-    throw HostError(what + " failed (" + result_code_text(result.err) +
-                    "): " + visible_text(result.message));
+    throw HostError(what + " failed" + failure_detail(result));
 }
 
 void SceneSession::save(const std::string& out, bool force) {

@@ -1,9 +1,11 @@
 #include <cctype>
+#include <cstdlib>
 #include <regex>
 
 #include "host/cli/files.h"
 #include "host/cli/frame_list.h"
 #include "host/cli/window_commands.h"
+#include "host/drawing/canvas.h"
 #include "host/window/window_events.h"
 
 namespace fxhost::cli {
@@ -16,6 +18,17 @@ PF_Point point_of(const std::string& text) {
   std::smatch m;
   std::regex_match(text, m, kPoint);
   return {std::stoi(m[1]), std::stoi(m[2])};
+}
+
+// A zoom that makes a window of some size: above 0, and at most the
+// largest window's side, which a composition of one pixel fills.
+std::string zoom_problem(const std::string& text) {
+  char* end = nullptr;
+  const double zoom = std::strtod(text.c_str(), &end);
+  const bool number = !text.empty() && end == text.c_str() + text.size();
+  if (number && zoom > 0 && zoom <= kMaxCanvasSide) return {};
+  return "expected a number above 0 and at most " + std::to_string(kMaxCanvasSide) + ", not " +
+         text;
 }
 
 // The window's picture is PNG; a name of another format would claim what
@@ -37,10 +50,10 @@ void add_window_options(CLI::App* command, std::string& plugin, std::string& sce
       ->check(frame_number_problem);
   command
       ->add_option("--zoom", zoom,
-                   "window pixels per composition pixel (default 1); the window shows the whole "
-                   "composition")
+                   "window pixels per composition pixel, above 0 and at most 32767 (default 1); "
+                   "the window shows the whole composition")
       ->type_name("Z")
-      ->check(CLI::PositiveNumber);
+      ->check(zoom_problem);
 }
 
 }  // namespace

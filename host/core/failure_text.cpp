@@ -37,4 +37,12 @@ std::string result_code_text(PF_Err code) {
   return std::to_string(code) + ", " + meaning;
 }
 
+std::string failure_detail(const CallResult& result, const std::string& otherwise) {
+  std::string detail;
+  if (result.err != PF_Err_NONE) detail = " (error " + result_code_text(result.err) + ")";
+  if (!result.message.empty()) detail += ": " + result.message;
+  if (detail.empty() && !otherwise.empty()) detail = ": " + otherwise;
+  return detail;
+}
+
 }  // namespace fxhost

@@ -65,6 +65,12 @@ PF_Err SmartRender::refuse(const std::string& breach) {
   return PF_Err_BAD_CALLBACK_PARAM;
 }
 
+PF_Err SmartRender::no_memory_for(const std::string& what, A_long width, A_long height) {
+  out_of_memory_ = what + " of " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels at " + std::to_string(depth_) + " bits";
+  return PF_Err_OUT_OF_MEMORY;
+}
+
 PF_Err SmartRender::checkout_layer(PF_ParamIndex index, A_long id, const PF_RenderRequest* request,
                                    PF_CheckoutResult* result) {
   if (auto code = host_.faults().take("checkout_layer")) return *code;
@@ -77,12 +83,14 @@ PF_Err SmartRender::checkout_layer(PF_ParamIndex index, A_long id, const PF_Rend
                   ", which is no layer parameter");
   if (checkouts_.count(id))
     return refuse("checkout_layer was given checkout id " + std::to_string(id) + " twice");
-  Checkout checkout{index, {}, nullptr, {}, 0};
+  Checkout checkout{index, {}, {}, nullptr, {}, 0};
   // The input layer is the effect's own; a layer parameter of the effect's
   // names no layer in this host, and has no pixels.
   if (index == 0)
-    if (const std::optional<std::size_t> layer = composition_.effect_layer())
+    if (const std::optional<std::size_t> layer = composition_.effect_layer()) {
+      checkout.layer = composition_.layer(*layer).name;
       checkout.pixels = composition_.layer(*layer).pixels;
+    }
   // The layer at the render's resolution.
   const PF_Rect bounds = checkout.pixels
                              ? PF_Rect{0, 0, downsampled(checkout.pixels->width(), downsample_x_),
@@ -115,7 +123,9 @@ PF_Err SmartRender::checkout_layer_pixels(A_long id, PF_EffectWorld** pixels) {
     try {
       whole = checkout.pixels->world(depth_, downsample_x_, downsample_y_);
     } catch (const std::bad_alloc&) {
-      return PF_Err_OUT_OF_MEMORY;
+      return no_memory_for("layer \"" + checkout.layer + "\"",
+                           downsampled(checkout.pixels->width(), downsample_x_),
+                           downsampled(checkout.pixels->height(), downsample_y_));
     }
     checkout.world = whole;
     checkout.world.data = static_cast<char*>(whole.data) +
@@ -157,7 +167,8 @@ PF_Err SmartRender::checkout_output(PF_EffectWorld** output) {
       output_ = std::make_unique<OutputWorld>(output_rect_, depth_,
                                               PF_RationalScale{aspect.num, aspect.den});
     } catch (const std::bad_alloc&) {
-      return PF_Err_OUT_OF_MEMORY;
+      return no_memory_for("the output", output_rect_.right - output_rect_.left,
+                           output_rect_.bottom - output_rect_.top);
     }
   }
   *output = output_->lend();
@@ -184,6 +195,7 @@ FrameOutcome SmartRender::render(AppliedEffect& effect, A_long frame, const PF_R
     downsample_x_ = comp.downsample_x;
     downsample_y_ = comp.downsample_y;
     output_.reset();
+    out_of_memory_.clear();
     checkouts_.clear();
     phase_ = Phase::kPreRender;
   }
@@ -227,6 +239,8 @@ FrameOutcome SmartRender::render(AppliedEffect& effect, A_long frame, const PF_R
   outcome.result = effect.run(PF_Cmd_SMART_RENDER, frame, &extra);
   finish_frame();
   std::lock_guard<std::mutex> lock(state_mutex_);
+  if (outcome.result.err == PF_Err_OUT_OF_MEMORY && outcome.result.message.empty())
+    outcome.result.message = out_of_memory_;
   outcome.output = std::move(output_);
   return outcome;
 }

@@ -30,7 +30,10 @@ namespace fxhost {
 class HostServices;
 
 struct FrameOutcome {
-  // The first command that failed, or success.
+  // The first command that failed, or success. Out of memory that the
+  // effect answered with its code alone, after the host found no memory for
+  // a world it asked for, comes with that world as the message
+  // ("layer \"Photo\" of 30000 x 30000 pixels at 32 bits").
   CallResult result{PF_Err_NONE, {}};
   // What pre-render answered.
   PF_Rect result_rect{}, max_result_rect{};
@@ -69,13 +72,17 @@ class SmartRender {
   enum class Phase { kIdle, kPreRender, kRender };
   struct Checkout {
     PF_ParamIndex index;
-    PF_Rect rect;  // what of the layer the host gives
+    std::string layer;  // its name; empty for a layer parameter naming none
+    PF_Rect rect;       // what of the layer the host gives
     std::shared_ptr<const LayerPixels> pixels;
     PF_EffectWorld world{};
     int lent = 0;  // pixel checkouts not yet checked in
   };
 
   PF_Err refuse(const std::string& breach);
+  // Out of memory for a world of `what` at the frame's depth: remembered,
+  // and the code the callback answers.
+  PF_Err no_memory_for(const std::string& what, A_long width, A_long height);
   void finish_frame();
 
   HostServices& host_;
@@ -90,6 +97,7 @@ class SmartRender {
   std::map<A_long, Checkout> checkouts_;  // by the effect's id
   PF_Rect output_rect_{};
   std::unique_ptr<OutputWorld> output_;
+  std::string out_of_memory_;  // the world the host had no memory for
 };
 
 }  // namespace fxhost

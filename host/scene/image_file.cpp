@@ -1,15 +1,19 @@
 #include "host/scene/image_file.h"
 
 #include <OpenImageIO/imageio.h>
+#include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "host/core/system_error_text.h"
 #include "host/scene/png_chunks.h"
 
 namespace fxhost {
@@ -43,32 +47,72 @@ class LibraryMessagesKept {
   std::FILE* kept_;
 };
 
-// OpenImageIO's error text, a line per message, as one line: each message
-// once, and none that another one holds.
+// A message with each run of digits as '#': the same message of another
+// strip, line or offset has the same shape.
+std::string shape_of(const std::string& line) {
+  std::string shape;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(line[i])))
+      shape += line[i];
+    else if (i == 0 || !std::isdigit(static_cast<unsigned char>(line[i - 1])))
+      shape += '#';
+  return shape;
+}
+
+// The most of the libraries' words a refusal carries.
+constexpr std::size_t kMaxReasonSize = 120;
+
+// OpenImageIO's error text, a line per message, as one short line: each
+// message once (a damaged file repeats one for every strip), none that
+// another one holds, cut at a word past kMaxReasonSize.
 std::string one_line(const std::string& text) {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, shapes;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty()) {
+      lines.push_back(line);
+      shapes.push_back(shape_of(line));
+    }
   std::string joined;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool held = false;
     for (std::size_t j = 0; j < lines.size(); ++j)
-      if (j != i && (lines[j] == lines[i] ? j < i : lines[j].find(lines[i]) != std::string::npos))
+      if (j != i &&
+          (shapes[j] == shapes[i] ? j < i : shapes[j].find(shapes[i]) != std::string::npos))
         held = true;
     if (!held) joined += (joined.empty() ? "" : "; ") + lines[i];
   }
-  return joined.empty() ? "no reason given" : joined;
+  if (joined.empty()) return "no reason given";
+  if (joined.size() > kMaxReasonSize) {
+    const std::size_t space = joined.rfind(' ', kMaxReasonSize);
+    joined = joined.substr(0, space == std::string::npos ? kMaxReasonSize : space) + " ...";
+  }
+  return joined;
+}
+
+// "TIFF", "PNG", "OpenEXR" for OpenImageIO's format names.
+std::string format_text(const std::string& name) {
+  if (name == "openexr") return "OpenEXR";
+  std::string text = name;
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 }  // namespace
 
+std::string image_size_limit_text() {
+  return "at most " + std::to_string(std::int64_t(kMaxImagePixels) / 1000000) +
+         " million pixels (10000 x 10000)";
+}
+
 std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) throw std::runtime_error("no such file");
-  if (std::filesystem::is_directory(path, error)) throw std::runtime_error("is a directory");
+  struct stat status;
+  // A loop of links or a folder it may not enter says so.
+  if (::stat(path.c_str(), &status) != 0)
+    throw std::runtime_error(errno == ENOENT ? "no such file" : system_error_text(errno));
+  if (S_ISDIR(status.st_mode)) throw std::runtime_error("is a directory");
   // A device or a pipe may never end.
-  if (!std::filesystem::is_regular_file(path, error)) throw std::runtime_error("not a file");
+  if (!S_ISREG(status.st_mode)) throw std::runtime_error("not a file");
   if (const std::string problem = png_end_problem(path); !problem.empty())
     throw std::runtime_error(problem);
   LibraryMessagesKept kept;
@@ -77,10 +121,12 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
     throw std::runtime_error("not an image OpenImageIO reads: " + one_line(OIIO::geterror()));
   const OIIO::ImageSpec layout = input->spec();
   const int channels = layout.nchannels;
-  if (layout.width <= 0 || layout.height <= 0 || channels < 1 ||
-      double(layout.width) * layout.height > 1e8)
-    throw std::runtime_error("an image of " + std::to_string(layout.width) + " x " +
-                             std::to_string(layout.height) + " pixels is not one the host takes");
+  const std::string size =
+      std::to_string(layout.width) + " x " + std::to_string(layout.height) + " pixels";
+  if (layout.width <= 0 || layout.height <= 0 || channels < 1)
+    throw std::runtime_error("an image of " + size + " is not one the host takes");
+  if (double(layout.width) * layout.height > kMaxImagePixels)
+    throw std::runtime_error("an image of " + size + "; the host takes " + image_size_limit_text());
   const std::size_t pixels = std::size_t(layout.width) * layout.height;
   const int alpha = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 2 ? 1 : -1);
   // Up to four channels are decoded straight into the pixels the layer
@@ -96,7 +142,9 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   // A reader may answer with its errors and still say it read (a TIFF that
   // ends early does).
   if (!input->read_image(0, 0, 0, kept_channels, OIIO::TypeDesc::FLOAT, read) || input->has_error())
-    throw std::runtime_error("cannot read its pixels: " + one_line(input->geterror()));
+    throw std::runtime_error("cannot read its pixels, a damaged or cut-short " +
+                             format_text(input->format_name()) +
+                             " file: " + one_line(input->geterror()));
   input->close();
 
   const bool grey = channels < 3;

@@ -9,7 +9,14 @@
 
 namespace fxhost {
 
-// Throws std::runtime_error with the reason ("no such file", ...).
+// The most pixels an image of a scene may have; its float pixels then take
+// at most 1.6 GB.
+inline constexpr double kMaxImagePixels = 1e8;
+// "at most 100 million pixels (10000 x 10000)", as refusals and --help say.
+std::string image_size_limit_text();
+
+// Throws std::runtime_error with the reason ("no such file", ...) in one
+// short line.
 std::shared_ptr<LayerPixels> read_image_file(const std::string& path);
 
 // Writes pixels as an image of `depth` bits per channel (8, 16, or 32 for

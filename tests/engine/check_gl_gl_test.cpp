@@ -30,6 +30,39 @@ TEST_F(CheckGl, ThrowsWithFileLineAndDescription) {
   }
 }
 
+// Out of memory has a type of its own, which reaches the host as its
+// out-of-memory result rather than as a text. Mesa takes no buffer of more
+// than 4 GiB, so none is allocated.
+TEST_F(CheckGl, OutOfMemoryIsAnOutOfMemoryError) {
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(1) << 33, nullptr, GL_STATIC_DRAW);
+  try {
+    check_gl("pbo.cpp", 29);
+    ADD_FAILURE() << "no throw";
+  } catch (const GlOutOfMemoryError& error) {
+    EXPECT_STREQ(error.what(), "pbo.cpp: 29 out of memory");
+  } catch (const GlEngineError& error) {
+    ADD_FAILURE() << "not out of memory: " << error.what();
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &buffer);
+}
+
+// The file is named from the top of the source tree, never by the build
+// machine's absolute path.
+TEST_F(CheckGl, NamesTheSourceFileFromTheTopOfTheTree) {
+  glEnable(0xFFFF);
+  try {
+    TOLVEK_CHECK_GL();
+    ADD_FAILURE() << "no throw";
+  } catch (const GlEngineError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("tests/engine/check_gl_gl_test.cpp: ", 0), 0u)
+        << error.what();
+  }
+}
+
 TEST_F(CheckGl, ReadsOneErrorFlagPerCheck) {
   glEnable(0xFFFF);     // invalid enum
   glClear(0xFFFFFFFF);  // invalid value

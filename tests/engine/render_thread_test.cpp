@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/basic_render_thread.h"
+#include "engine/gl_engine_error.h"
 #include "engine/od_global_gl_cleanup.h"
 #include "engine/pbo_cleanup.h"
 #include "support/thread_count.h"
@@ -23,8 +24,7 @@ namespace {
 // What the stand-in engine saw. Written on the render thread and read by the
 // test after the render thread has been started or joined.
 struct EngineLog {
-  bool fail_construction = false;
-  bool fail_with_host_error = false;
+  std::exception_ptr fail_with;  // what construction throws, when set
   std::thread::id made_on;
   std::thread::id destroyed_on;
   int current_calls = 0;
@@ -35,8 +35,7 @@ EngineLog engine_log;
 class FakeEngine {
  public:
   FakeEngine() {
-    if (engine_log.fail_construction) throw std::runtime_error("no display for the context");
-    if (engine_log.fail_with_host_error) throw PFErrException(4);
+    if (engine_log.fail_with) std::rethrow_exception(engine_log.fail_with);
     engine_log.made_on = std::this_thread::get_id();
   }
   ~FakeEngine() { engine_log.destroyed_on = std::this_thread::get_id(); }
@@ -78,37 +77,55 @@ TEST_F(RenderThreadTest, StopsWhileWaitingForAJob) {
   EXPECT_NE(engine_log.destroyed_on, std::this_thread::get_id());
 }
 
-TEST_F(RenderThreadTest, FailedEngineLeavesNoThreadAndReportsItsText) {
-  engine_log.fail_construction = true;
-  const int before = count_running_threads();
-  testing::internal::CaptureStderr();
-  try {
-    TestRenderThread render_thread;
-    ADD_FAILURE() << "the render thread started without an engine";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "Tolvek OpenGL Engine Initialization Failed.");
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "no display for the context\n");
-  EXPECT_EQ(count_running_threads(), before);
+// A start whose engine cannot be made leaves no thread and fails with
+// "Tolvek OpenGL Engine Initialization Failed.": as out of memory (which the
+// error guard answers with the host's code for it) when memory ran out,
+// else as a runtime error. Only the render thread knows the engine's own
+// words, so they go to standard error. The queue is ready for the next
+// render thread after each.
+struct FailedStart {
+  const char* name;
+  std::exception_ptr failure;
+  bool out_of_memory;
+  const char* on_stderr;
+};
 
-  // The queue is ready for the next render thread.
-  engine_log.fail_construction = false;
-  TestRenderThread render_thread;
-  bool ran = false;
-  render_thread.execute([&](FakeEngine&) { ran = true; });
-  EXPECT_TRUE(ran);
-}
+TEST_F(RenderThreadTest, FailedEngineLeavesNoThreadAndFailsTheStart) {
+  const std::vector<FailedStart> cases = {
+      {"standard exception",
+       std::make_exception_ptr(std::runtime_error("no display for the context")), false,
+       "no display for the context\n"},
+      {"host error code", std::make_exception_ptr(PFErrException(4)), false, ""},
+      {"allocation failure", std::make_exception_ptr(std::bad_alloc()), true, "std::bad_alloc\n"},
+      {"GL out of memory",
+       std::make_exception_ptr(GlOutOfMemoryError("shadow_map_array.cpp: 23 out of memory")), true,
+       "shadow_map_array.cpp: 23 out of memory\n"},
+  };
+  for (const FailedStart& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine_log.fail_with = c.failure;
+    const int before = count_running_threads();
+    testing::internal::CaptureStderr();
+    bool out_of_memory = false;
+    try {
+      TestRenderThread render_thread;
+      ADD_FAILURE() << "the render thread started without an engine";
+    } catch (const PluginOutOfMemoryError& error) {
+      out_of_memory = true;
+      EXPECT_STREQ(error.what(), "Tolvek OpenGL Engine Initialization Failed.");
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "Tolvek OpenGL Engine Initialization Failed.");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.on_stderr);
+    EXPECT_EQ(out_of_memory, c.out_of_memory);
+    EXPECT_EQ(count_running_threads(), before);
 
-TEST_F(RenderThreadTest, EngineFailingWithoutAStandardExceptionIsAFailedStart) {
-  engine_log.fail_with_host_error = true;
-  const int before = count_running_threads();
-  try {
+    engine_log.fail_with = nullptr;
     TestRenderThread render_thread;
-    ADD_FAILURE() << "the render thread started without an engine";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "Tolvek OpenGL Engine Initialization Failed.");
+    bool ran = false;
+    render_thread.execute([&](FakeEngine&) { ran = true; });
+    EXPECT_TRUE(ran);
   }
-  EXPECT_EQ(count_running_threads(), before);
 }
 
 // How execute() ends for a job.
@@ -158,6 +175,8 @@ struct JobCase {
   const char* name;
   TestRenderThread::Job job;
   Outcome expected;
+  // What the render thread shows itself: nothing of a failure the poster
+  // gets, whose report it is (a host shows it as the command's result).
   const char* on_stderr;
 };
 
@@ -172,7 +191,7 @@ TEST_F(RenderThreadTest, JobOutcomesReachThePoster) {
       {"standard exception",
        throwing<std::logic_error>("bad grid"),
        {Outcome::kRuntimeError, "bad grid", 0},
-       "bad grid\n"},
+       ""},
       {"standard exception without text",
        throwing<std::runtime_error>(""),
        {Outcome::kReturns, "", 0},
@@ -182,19 +201,20 @@ TEST_F(RenderThreadTest, JobOutcomesReachThePoster) {
       {"plug-in out of memory",
        throwing<PluginOutOfMemoryError>("Out of memory."),
        {Outcome::kOutOfMemory, "Out of memory.", 0},
-       "Out of memory.\n"},
+       ""},
       {"allocation failure",
        throwing<std::bad_alloc>(),
        {Outcome::kOutOfMemory, "Out of memory.", 0},
-       "Out of memory.\n"},
+       ""},
       {"buffer mapping out of memory",
        throwing<PBOOutOfMemoryException>(),
        {Outcome::kOutOfMemory, "glMapBuffer() returned GL_OUT_OF_MEMORY", 0},
-       "glMapBuffer() returned GL_OUT_OF_MEMORY\n"},
-      {"empty job",
-       nullptr,
-       {Outcome::kRuntimeError, "bad_function_call", 0},
-       "bad_function_call\n"},
+       ""},
+      {"GL out of memory",
+       throwing<GlOutOfMemoryError>("pbo.cpp: 29 out of memory"),
+       {Outcome::kOutOfMemory, "pbo.cpp: 29 out of memory", 0},
+       ""},
+      {"empty job", nullptr, {Outcome::kRuntimeError, "bad_function_call", 0}, ""},
       {"abort of another kind", throwing<StageAbort>(), {Outcome::kAbort, "", 7}, ""},
       {"host error code", throwing<PFErrException>(512), {Outcome::kHostError, "", 512}, ""},
       {"plain error code", throwing<PlainErrorCode>(516), {Outcome::kPlainCode, "", 516}, ""},

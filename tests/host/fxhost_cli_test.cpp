@@ -1,13 +1,16 @@
 // fxhost as a user runs it: its exit status, its one-line failures, the files
 // it writes and what it prints.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -111,6 +114,58 @@ std::string make_sparse_file(const std::string& name, off_t bytes) {
   if (truncate(path.c_str(), bytes) != 0) throw std::runtime_error("no sparse file");
   return path;
 }
+// A PNG chunk: its length, type, data and CRC-32.
+std::string png_chunk(const std::string& type, const std::string& data) {
+  auto big_endian = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  std::uint32_t crc = 0xffffffffu;
+  for (const unsigned char byte : type + data) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return big_endian(std::uint32_t(data.size())) + type + data + big_endian(~crc);
+}
+
+// The PNG header of a picture of `width` x `height` pixels: what the host
+// reads of it before its pixels is all there is.
+std::string png_header_only(std::uint32_t width, std::uint32_t height) {
+  auto big_endian = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  return "\x89PNG\r\n\x1a\n" +
+         png_chunk("IHDR", big_endian(width) + big_endian(height) + std::string{8, 6, 0, 0, 0}) +
+         png_chunk("IDAT", "") + png_chunk("IEND", "");
+}
+
+// A scene of the rendering stand-in whose one layer is the footage `image`,
+// made by `make` in the scene's folder.
+std::string scene_of_image(const std::string& image,
+                           const std::function<void(const std::string& folder)>& make) {
+  const std::string folder = new_folder("fxhost_cli");
+  make(folder);
+  const std::string scene = folder + "/s.json";
+  write_bytes(
+      scene,
+      nlohmann::json{{"format", "fxhost-scene"},
+                     {"version", 1},
+                     {"effect", "Test Plugin"},
+                     {"composition",
+                      {{"width", 64}, {"height", 36}, {"fps", 25}, {"frames", 1}, {"depth", 8}}},
+                     {"layers", {{{"name", "Plate"}, {"kind", "footage"}, {"image", image}}}},
+                     {"effect_layer", "Plate"}}
+          .dump());
+  return scene;
+}
+// Each image a link to the other.
+const std::string kLoopedImageScene = scene_of_image("a.png", [](const std::string& folder) {
+  symlink("b.png", (folder + "/a.png").c_str());
+  symlink("a.png", (folder + "/b.png").c_str());
+});
+const std::string kWideImageScene = scene_of_image("wide.png", [](const std::string& folder) {
+  write_bytes(folder + "/wide.png", png_header_only(20000, 6000));
+});
+
 const std::string kHugeScene = make_sparse_file("huge.scene.json", (256 << 20) + 1);
 const std::string kHugeGrid = make_sparse_file("huge.grid", (1 << 20) + 1);
 
@@ -179,14 +234,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"grid_too_large",
                 {"grid", kEffect, "--read", kHugeGrid},
                 kHugeGrid,
-                "larger than 1 MiB, the most fxhost reads of a grid"}),
+                "larger than 1 MiB, the most fxhost reads of a grid"},
+        // The output is checked before anything else is done.
+        BadFile{"output_checked_before_the_plugin_loads",
+                {"grid", "/nonexistent/p.so", "--write", kFolder},
+                kFolder,
+                "is a directory"},
+        BadFile{"output_checked_before_the_scene_loads",
+                {"scene", kEffect, "/nonexistent/s.json", "--save", "/nonexistent/o.json"},
+                "/nonexistent/o.json",
+                "no such file or directory"},
+        BadFile{"image_in_a_loop_of_links",
+                {"scene", TEST_PLUGIN_RENDER, kLoopedImageScene, "--check"},
+                kLoopedImageScene,
+                "layers[0].image: cannot read \"a.png\": too many levels of symbolic links"},
+        BadFile{"image_beyond_the_size_limit",
+                {"scene", TEST_PLUGIN_RENDER, kWideImageScene, "--check"},
+                kWideImageScene,
+                "layers[0].image: cannot read \"wide.png\": an image of 20000 x 6000 pixels; the "
+                "host takes at most 100 million pixels (10000 x 10000)"}),
     CaseName());
 
-// Each command that reads a file says how much of it it reads.
+// Each command that reads a file says how much of it it reads, and each
+// that reads a scene how large its images may be.
 TEST(FxhostHelp, StatesTheSizeLimitOfWhatItReads) {
-  EXPECT_TRUE(mentions(run_fxhost({"scene", "--help"}).out, "at most 256 MiB"));
   EXPECT_TRUE(mentions(run_fxhost({"grid", "--help"}).out, "at most 1 MiB"));
-  EXPECT_TRUE(mentions(run_fxhost({"render", "--help"}).out, "at most 256 MiB"));
+  for (const char* command : {"scene", "render", "overlay", "drag"}) {
+    const std::string help = run_fxhost({command, "--help"}).out;
+    EXPECT_TRUE(mentions(help, "at most 256 MiB")) << command;
+    EXPECT_TRUE(mentions(help, "at most 100 million pixels")) << command;
+  }
 }
 
 TEST(FxhostOutput, AFullDeviceStaysADevice) {
@@ -202,6 +279,21 @@ TEST(FxhostOutput, APipeSomethingReadsIsWrittenInPlace) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, 4), "QRVN");
   EXPECT_TRUE(mentions(run.out, "QRVNwrote 663 bytes to /dev/stdout\n")) << run.out;
+}
+
+// With standard output a pipe whose reader has gone, fxhost says so and
+// fails, instead of being ended by SIGPIPE without a word.
+TEST(FxhostOutput, AStandardOutputNoOneReadsFailsWithTheReason) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  close(ends[0]);
+  const StartedFxhost child = start_fxhost({"params", kEffect}, ends[1]);
+  close(ends[1]);
+  std::string err;
+  const int status = wait_for_fxhost(child, err);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "fxhost: standard output: broken pipe\n");
 }
 
 TEST(FxhostOutput, AFailedWriteLeavesNoFile) {
@@ -226,11 +318,15 @@ TEST(FxhostOutput, AWriteReplacesTheFileWhole) {
   EXPECT_EQ(entries(folder), std::vector<std::string>{"default.grid"});
 }
 
-// Stored grid bytes the effect does not take: its answer, and exit 1.
+// Stored grid bytes the effect does not take: its answer, and exit 1 with
+// one line giving the effect's reason: its result code with the code's
+// meaning, or its message where it answered in words alone (never a code
+// of 0, "no error", for a refusal).
 struct RefusedGrid {
   std::string name;
   std::string bytes;
   std::string answer;
+  std::string reason;  // what follows "the effect refused the stored grid"
 };
 
 class RefusedGridExitsOne : public ::testing::TestWithParam<RefusedGrid> {};
@@ -241,31 +337,58 @@ TEST_P(RefusedGridExitsOne, ShowingTheEffectsAnswer) {
   const FxhostRun run = run_fxhost({"grid", kEffect, "--read", path});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, GetParam().answer);
-  EXPECT_TRUE(mentions(run.err, "fxhost: " + path + ": the effect refused the stored grid"))
-      << run.err;
-  // A result code comes with what it means.
-  if (mentions(run.out, "result: 512")) {
-    EXPECT_TRUE(mentions(run.err, "(result 512, internal structure damaged)")) << run.err;
-  }
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err,
+            "fxhost: " + path + ": the effect refused the stored grid" + GetParam().reason + "\n");
 }
 
 // "QRVN", version 1, then a cell count of 9 for 3 columns and 2 rows.
 const std::string kWrongCellCount("QRVN\1\0\0\0\11\0\0\0\3\0\0\0\2\0\0\0", 20);
+// The header of the default grid (9 cells) and a third of its cells: a
+// stored grid cut short.
+const std::string kHalfAGrid =
+    std::string("QRVN\1\0\0\0\11\0\0\0\2\0\0\0\2\0\0\0", 20) + std::string(213, '\0');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedGridExitsOne,
     ::testing::Values(
         // Empty is a buffer of no bytes, too short for a header; no buffer
         // at all would be another answer.
-        RefusedGrid{"empty", "", "result: 512\n"},
-        RefusedGrid{"not_a_grid", std::string(100, '\x7f'), "result: 512\n"},
+        RefusedGrid{"empty", "", "result: 512\n", " (result 512, internal structure damaged)"},
+        RefusedGrid{"not_a_grid", std::string(100, '\x7f'), "result: 512\n",
+                    " (result 512, internal structure damaged)"},
         RefusedGrid{"wrong_cell_count", kWrongCellCount,
-                    "result: 0\nmessage: Invalid parameter file.\n"},
+                    "result: 0\nmessage: Invalid parameter file.\n", ": Invalid parameter file."},
+        RefusedGrid{"half_a_grid", kHalfAGrid, "result: 0\nmessage: Invalid parameter file.\n",
+                    ": Invalid parameter file."},
         RefusedGrid{"first_version", std::string(37064, '\0'),
                     "result: 0\nmessage: Quenbridge Ondrafel:\\n\\nVersion 1.0 grid not "
-                    "supported.\\n\\nUsing default grid.\n"}),
+                    "supported.\\n\\nUsing default grid.\n",
+                    ": Quenbridge Ondrafel:\\n\\nVersion 1.0 grid not supported.\\n\\nUsing "
+                    "default grid."}),
     CaseName());
+
+// Global set-up the effect fails in words, with result 0 (here EGL is
+// pointed at no driver): the line gives its words and no code, never
+// "(0, no error)".
+class GlobalSetupWithoutGl : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(GlobalSetupWithoutGl, FailsWithTheEffectsWords) {
+  setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/vendor.json", 1);
+  const FxhostRun run = run_fxhost(GetParam().args);
+  unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+  EXPECT_EQ(run.status, 1);
+  const std::string last =
+      "fxhost: global set-up failed: Tolvek OpenGL Engine Initialization Failed.\n";
+  EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), last.size())), last)
+      << run.err;
+  EXPECT_FALSE(mentions(run.err, "no error")) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlobalSetupWithoutGl,
+                         ::testing::Values(Arguments{"info", {"info", kEffect}},
+                                           Arguments{"scene",
+                                                     {"scene", kEffect, kExample, "--check"}}),
+                         CaseName());
 
 TEST(FxhostParams, JsonIsOneDocument) {
   const FxhostRun run = run_fxhost({"params", kEffect, "--json"});
@@ -551,7 +674,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlText{"parameter_name",
                     "Plate",
                     "",
-                    {"--set", "\x1b[2J\r=1", "--save", "/nonexistent/o.json"},
+                    {"--set", "\x1b[2J\r=1", "--save", "/dev/null"},
                     1,
                     "fxhost: --set \\033[2J\\r: the effect has no parameter named "
                     "\"\\033[2J\\r\"\n"},
@@ -569,38 +692,12 @@ INSTANTIATE_TEST_SUITE_P(
 // without it runs fxhost out of memory; its words are checked in host_test
 // as well.
 #if !defined(__SANITIZE_ADDRESS__)
-// A PNG chunk: its length, type, data and CRC-32.
-std::string png_chunk(const std::string& type, const std::string& data) {
-  auto big_endian = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  std::uint32_t crc = 0xffffffffu;
-  for (const unsigned char byte : type + data) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return big_endian(std::uint32_t(data.size())) + type + data + big_endian(~crc);
-}
-
 TEST(FxhostMemory, RunningOutIsSaidInWords) {
-  const std::string folder = new_folder("fxhost_cli");
   // The header of a 10000 x 10000 picture, the largest the host takes: its
   // pixels are made before any is decoded, so the file needs no more.
-  const std::string size = std::string{0, 0, 0x27, 0x10};
-  write_bytes(folder + "/vast.png",
-              "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", size + size + std::string{8, 6, 0, 0, 0}) +
-                  png_chunk("IDAT", "") + png_chunk("IEND", ""));
-  const std::string scene = folder + "/vast.json";
-  write_bytes(
-      scene,
-      nlohmann::json{{"format", "fxhost-scene"},
-                     {"version", 1},
-                     {"effect", "Test Plugin"},
-                     {"composition",
-                      {{"width", 640}, {"height", 360}, {"fps", 25}, {"frames", 1}, {"depth", 8}}},
-                     {"layers", {{{"name", "Plate"}, {"kind", "footage"}, {"image", "vast.png"}}}},
-                     {"effect_layer", "Plate"}}
-          .dump());
+  const std::string scene = scene_of_image("vast.png", [](const std::string& folder) {
+    write_bytes(folder + "/vast.png", png_header_only(10000, 10000));
+  });
   FxhostLimits limits;
   limits.max_memory_bytes = 1024l << 20;
   const FxhostRun run = run_fxhost({"scene", TEST_PLUGIN_RENDER, scene, "--check"}, limits);

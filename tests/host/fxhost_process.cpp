@@ -1,5 +1,7 @@
 #include "fxhost_process.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -42,6 +44,43 @@ void limit_memory(long bytes) {
 
 }  // namespace
 
+void exec_fxhost(const std::vector<std::string>& args) { exec_fxhost_at(FXHOST, args); }
+
+void exec_fxhost_at(const std::string& program, const std::vector<std::string>& args) {
+  unsetenv("TOLVEK_VERBOSE");
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+StartedFxhost start_fxhost(const std::vector<std::string>& args, int out) {
+  // A file of no name, not a pipe: nothing has to read it while fxhost runs.
+  const int err_file = open(::testing::TempDir().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (err_file < 0) throw std::runtime_error("no file for standard error");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("no fork");
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(out >= 0 ? out : null, STDOUT_FILENO);
+    dup2(err_file, STDERR_FILENO);
+    exec_fxhost(args);
+  }
+  return {child, err_file};
+}
+
+int wait_for_fxhost(const StartedFxhost& started, std::string& err) {
+  int status = 0;
+  waitpid(started.pid, &status, 0);
+  err.clear();
+  char block[4096];
+  for (ssize_t n; (n = pread(started.err_file, block, sizeof block, off_t(err.size()))) > 0;)
+    err.append(block, std::size_t(n));
+  close(started.err_file);
+  return status;
+}
+
 FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits) {
   return run_fxhost_at(FXHOST, args, limits);
 }
@@ -57,7 +96,6 @@ FxhostRun run_fxhost_at(const std::string& program, const std::vector<std::strin
     dup2(err_pipe[1], STDERR_FILENO);
     close(out_pipe[0]);
     close(err_pipe[0]);
-    unsetenv("TOLVEK_VERBOSE");
     if (limits.max_file_bytes >= 0) {
       // Past the limit a write fails with EFBIG instead of ending the process.
       signal(SIGXFSZ, SIG_IGN);
@@ -66,11 +104,7 @@ FxhostRun run_fxhost_at(const std::string& program, const std::vector<std::strin
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (limits.max_memory_bytes >= 0) limit_memory(limits.max_memory_bytes);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    exec_fxhost_at(program, args);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);

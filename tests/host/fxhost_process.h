@@ -1,5 +1,7 @@
 #pragma once
 // fxhost run as a user runs it: a process of its own, its output captured.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,22 @@ FxhostRun run_fxhost(const std::vector<std::string>& args, FxhostLimits limits =
 // The same with another copy of fxhost.
 FxhostRun run_fxhost_at(const std::string& program, const std::vector<std::string>& args,
                         FxhostLimits limits = {});
+
+// Child side, after fork: replaces the process with fxhost and `args`.
+[[noreturn]] void exec_fxhost(const std::vector<std::string>& args);
+// The same with another copy of fxhost.
+[[noreturn]] void exec_fxhost_at(const std::string& program, const std::vector<std::string>& args);
+
+// fxhost started without waiting for it, its standard error kept in a file
+// of its own and its standard output going to `out` (-1: thrown away).
+struct StartedFxhost {
+  pid_t pid;
+  int err_file;
+};
+StartedFxhost start_fxhost(const std::vector<std::string>& args, int out = -1);
+// Waits for it to end: its status as waitpid gives it, and what it wrote
+// to standard error.
+int wait_for_fxhost(const StartedFxhost& started, std::string& err);
 
 // Whether `text` (a run's output, say) holds `part`.
 bool mentions(const std::string& text, const std::string& part);

@@ -24,13 +24,15 @@ std::string read_bytes(const std::string& path) {
 // that the pixels fill most of the file.
 unsigned channel_value(std::size_t i) { return unsigned(i * 2654435761u >> 13) % 256; }
 
-// A small opaque image of the given kind as the host writes it.
-std::string good_bytes(const std::string& folder, const std::string& extension) {
+// A small opaque image of the given kind as the host writes it, 32 pixels
+// wide.
+std::string good_bytes(const std::string& folder, const std::string& extension,
+                       A_long height = 32) {
   const std::string path = folder + "/good." + extension;
-  std::vector<float> argb(32 * 32 * 4);
+  std::vector<float> argb(std::size_t(32) * height * 4);
   for (std::size_t i = 0; i < argb.size(); ++i)
     argb[i] = i % 4 == 0 ? 1.0f : float(channel_value(i)) / 255.0f;
-  fxhost::write_image_file(path, fxhost::LayerPixels(32, 32, std::move(argb)), 8);
+  fxhost::write_image_file(path, fxhost::LayerPixels(32, height, std::move(argb)), 8);
   return read_bytes(path);
 }
 
@@ -46,6 +48,7 @@ struct Damaged {
   std::string extension;
   std::function<std::string(const std::string&)> damage;
   std::string reason;
+  A_long height = 32;  // of the image damaged
 };
 
 class DamagedImage : public ::testing::TestWithParam<Damaged> {};
@@ -54,7 +57,7 @@ TEST_P(DamagedImage, IsRefusedInOneLineAndTheLibrariesSayNothing) {
   const Damaged& c = GetParam();
   const std::string folder = new_folder("image_file_");
   const std::string path = folder + "/damaged." + c.extension;
-  std::ofstream(path, std::ios::binary) << c.damage(good_bytes(folder, c.extension));
+  std::ofstream(path, std::ios::binary) << c.damage(good_bytes(folder, c.extension, c.height));
   std::string reason;
   testing::internal::CaptureStderr();
   try {
@@ -65,6 +68,8 @@ TEST_P(DamagedImage, IsRefusedInOneLineAndTheLibrariesSayNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  // Short: the libraries' words at most once each, and not all of them.
+  EXPECT_LE(reason.size(), 200u) << reason;
 }
 
 std::size_t chunk_at(const std::string& png, const char* type) { return png.find(type) - 4; }
@@ -85,10 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "not an image OpenImageIO reads: PNG read error: IHDR: CRC error"},
         Damaged{"png_with_damaged_pixels", "png",
                 [](const std::string& b) { return flipped_at(b, chunk_at(b, "IDAT") + 10); },
-                "cannot read its pixels: PNG read error: IDAT"},
+                "cannot read its pixels, a damaged or cut-short PNG file: PNG read error: IDAT"},
+        // Its libraries complain of every strip it lacks.
         Damaged{"tiff_cut_short", "tif",
                 [](const std::string& b) { return cut_at(b, b.size() * 2 / 3); },
-                "cannot read its pixels: "}),
+                "cannot read its pixels, a damaged or cut-short TIFF file: ", 2048}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ImageFile, AWholeImageReadsBackAsItWasWritten) {

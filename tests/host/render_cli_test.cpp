@@ -10,6 +10,9 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <stdexcept>
@@ -35,13 +39,14 @@ namespace {
 const std::string kRenderer = TEST_PLUGIN_RENDER;
 const std::string kPhoto = std::string(EXAMPLES) + "/photo.png";
 
-// A 12-frame composition holding the photo as the effect's layer.
-std::string write_scene(const std::string& folder) {
+// A 12-frame composition holding the photo (or another image) as the
+// effect's layer.
+std::string write_scene(const std::string& folder, const std::string& image = kPhoto) {
   const std::string path = folder + "/s.json";
   std::ofstream(path) << R"({ "format": "fxhost-scene", "version": 1, "effect": "Test Plugin",
     "composition": { "width": 64, "height": 36, "fps": 25, "frames": 12, "depth": 8 },
     "layers": [ { "name": "Photo", "kind": "footage", "image": ")"
-                      << kPhoto << R"(" } ],
+                      << image << R"(" } ],
     "effect_layer": "Photo" })";
   return path;
 }
@@ -120,13 +125,7 @@ std::string run_on_terminal(const std::vector<std::string>& args) {
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) throw std::runtime_error("no terminal");
-  if (child == 0) {
-    std::vector<char*> argv{const_cast<char*>(FXHOST)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(FXHOST, argv.data());
-    _exit(127);
-  }
+  if (child == 0) exec_fxhost(args);
   std::string received;
   char block[4096];
   for (ssize_t n; (n = read(terminal, block, sizeof block)) > 0;) received.append(block, n);
@@ -258,23 +257,6 @@ TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
   EXPECT_EQ(entries(folder), std::vector<std::string>{"s.json"});
 }
 
-// fxhost started without waiting for it, its output thrown away.
-pid_t start_fxhost(const std::vector<std::string>& args) {
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("no fork");
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(FXHOST)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(FXHOST, argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
 // Blocks until a file whose name starts with a dot appears in the watched
 // folder: a file being written. False after 60 s without one.
 bool hidden_file_appears(int watch) {
@@ -293,22 +275,30 @@ bool hidden_file_appears(int watch) {
 
 // Stopped while it writes a frame, fxhost leaves no part of it: the frames
 // it wrote are whole, the one in flight is gone, and it exits as a shell
-// expects of a command stopped by the signal (128 + its number).
-class InterruptedRender : public ::testing::TestWithParam<int> {};
+// expects of a command stopped by the signal (128 + its number), saying why
+// in one line.
+struct Stop {
+  std::string name;
+  int signal_number;
+  std::string line;
+};
+
+class InterruptedRender : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(InterruptedRender, LeavesWholeFramesOnlyAndExitsWithTheSignal) {
+  const Stop& c = GetParam();
   const std::string folder = new_folder("fxhost_render_");
   const std::string scene = write_scene(folder);
   const int watch = inotify_init1(IN_CLOEXEC);
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
-  const pid_t child =
+  const StartedFxhost child =
       start_fxhost({"render", kRenderer, scene, "-o", folder + "/f_#.exr", "--frames", "0-11"});
   const bool writing = hidden_file_appears(watch);
-  kill(child, GetParam());
+  kill(child.pid, c.signal_number);
   close(watch);
-  int status = 0;
-  waitpid(child, &status, 0);
+  std::string err;
+  const int status = wait_for_fxhost(child, err);
   ASSERT_TRUE(writing) << "no frame was written";
   for (const std::string& name : entries(folder)) {
     EXPECT_NE(name[0], '.') << name;
@@ -317,13 +307,113 @@ TEST_P(InterruptedRender, LeavesWholeFramesOnlyAndExitsWithTheSignal) {
     }
   }
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam());
+  EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
+  EXPECT_EQ(err, c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRender, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGINT ? "interrupt" : "terminate");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRender,
+                         ::testing::Values(Stop{"interrupt", SIGINT, "fxhost: interrupted\n"},
+                                           Stop{"terminate", SIGTERM, "fxhost: terminated\n"},
+                                           // A terminal or ssh session that closed.
+                                           Stop{"hang_up", SIGHUP, "fxhost: hung up\n"}),
+                         CaseName());
+
+// A pipe whose reader goes away while fxhost writes a frame into it: the
+// frame fails naming the pipe, and the run ends with status 1 instead of
+// being ended by SIGPIPE.
+TEST(FxhostRender, APipeWhoseReaderGoesAwayFailsTheFrameByName) {
+  const std::string folder = new_folder("fxhost_render_");
+  const std::string pipe = folder + "/out.exr";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // Less room than the frame takes (960 x 540 float pixels), and the reader
+  // never reads: fxhost cannot be done writing before the reader has gone.
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  const StartedFxhost child = start_fxhost(
+      {"render", kRenderer, write_scene(folder, std::string(EXAMPLES) + "/demo_photo.png"), "-o",
+       pipe, "--depth", "32"});
+  pollfd written{reader, POLLIN, 0};
+  const bool began = poll(&written, 1, 60000) == 1 && (written.revents & POLLIN);
+  close(reader);
+  std::string err;
+  const int status = wait_for_fxhost(child, err);
+  ASSERT_TRUE(began) << "nothing was written";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err,
+            "fxhost: frame 0 failed: " + pipe + ": broken pipe\nfxhost: 1 of 1 frames failed\n");
+}
+
+// An output that cannot be written is found before any frame is rendered:
+// one line naming the first frame's file it hits and the reason, no
+// frame's progress, nothing written.
+struct Unwritable {
+  std::string name;
+  // Makes the obstacle in the folder; the -o pattern, within it.
+  std::function<std::string(const std::string& folder)> prepare;
+  std::string file;  // the file named, within the folder
+  std::string reason;
+};
+
+class UnwritableOutput : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritableOutput, IsRefusedBeforeTheFirstFrame) {
+  const Unwritable& c = GetParam();
+  const std::string folder = new_folder("fxhost_render_");
+  const std::string scene = write_scene(folder);
+  const std::string out = folder + "/" + c.prepare(folder);
+  const std::vector<std::string> before = entries(folder);
+  const FxhostRun run = run_fxhost({"render", kRenderer, scene, "-o", out, "--frames", "0-4"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: " + folder + "/" + c.file + ": " + c.reason + "\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(entries(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableOutput,
+    ::testing::Values(
+        Unwritable{"missing_folder", [](const std::string&) { return "missing/f_#.png"; },
+                   "missing/f_00.png", "no such file or directory"},
+        Unwritable{"folder_that_is_a_file",
+                   [](const std::string& folder) {
+                     std::ofstream(folder + "/plain") << "x";
+                     return "plain/f_#.png";
+                   },
+                   "plain/f_00.png", "not a directory"},
+        Unwritable{"folder_in_place_of_a_frame",
+                   [](const std::string& folder) {
+                     mkdir((folder + "/f_02.png").c_str(), 0700);
+                     return "f_#.png";
+                   },
+                   "f_02.png", "is a directory"},
+        Unwritable{"read_only_frame",
+                   [](const std::string& folder) {
+                     std::ofstream(folder + "/f_03.png") << "kept";
+                     chmod((folder + "/f_03.png").c_str(), 0444);
+                     return "f_#.png";
+                   },
+                   "f_03.png", "read-only; --force replaces it"},
+        Unwritable{"socket_in_place_of_a_frame",
+                   [](const std::string& folder) {
+                     const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                     sockaddr_un address{};
+                     address.sun_family = AF_UNIX;
+                     const std::string path = folder + "/f_01.png";
+                     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+                     bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                     close(listening);
+                     return "f_#.png";
+                   },
+                   "f_01.png", "is a socket, not a file to write"},
+        Unwritable{"loop_of_links",
+                   [](const std::string& folder) {
+                     symlink("f_04.png", (folder + "/f_04.png").c_str());
+                     return "f_#.png";
+                   },
+                   "f_04.png", "too many levels of symbolic links"}),
+    CaseName());
 
 // What the process wrote to standard error, less the sanitizer's own
 // warnings of allocations it refused.
@@ -338,26 +428,52 @@ std::string without_sanitizer_lines(const std::string& text) {
   return kept;
 }
 
-// A layer whose pixels alone outgrow the memory the host has: the frame
-// fails with the reason, and the effect is still taken down in order.
-TEST(FxhostRender, AFrameLargerThanTheMemoryFailsWithTheReason) {
+// A frame the effect cannot have: it fails with one line naming what is
+// too large (the effect's own error output adds no second copy), and the
+// effect is still taken down in order.
+struct Oversized {
+  std::string name;
+  int width, height, depth;  // of the composition and its one solid layer
+  long memory_bytes;         // the limit, -1 for none
+  std::string failure;       // what follows "frame 0 failed"
+};
+
+class OversizedFrame : public ::testing::TestWithParam<Oversized> {};
+
+TEST_P(OversizedFrame, FailsOnceWithTheReason) {
+  const Oversized& c = GetParam();
   const std::string folder = new_folder("fxhost_render_");
   const std::string scene = folder + "/big.json";
+  const std::string size =
+      R"("width": )" + std::to_string(c.width) + R"(, "height": )" + std::to_string(c.height);
   std::ofstream(scene) << R"({ "format": "fxhost-scene", "version": 1,
     "effect": "Tolvek Ondrafel Pro",
-    "composition": { "width": 30000, "height": 30000, "fps": 25, "frames": 1, "depth": 32 },
-    "layers": [ { "name": "Solid", "kind": "solid", "width": 30000, "height": 30000,
+    "composition": { )" << size
+                       << R"(, "fps": 25, "frames": 1, "depth": )" << c.depth << R"( },
+    "layers": [ { "name": "Solid", "kind": "solid", )"
+                       << size << R"(,
                   "color": [1, 0.5, 0.25] } ],
     "effect_layer": "Solid" })";
   FxhostLimits limits;
-  limits.max_memory_bytes = 4L << 30;
+  limits.max_memory_bytes = c.memory_bytes;
   const FxhostRun run =
       run_fxhost({"render", ONDRAFEL_PLUGIN, scene, "-o", folder + "/big.exr"}, limits);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(without_sanitizer_lines(run.err),
-            "fxhost: frame 0 failed (error 4, out of memory)\nfxhost: 1 of 1 frames failed\n");
+            "fxhost: frame 0 failed" + c.failure + "\nfxhost: 1 of 1 frames failed\n");
   EXPECT_EQ(entries(folder), std::vector<std::string>{"big.json"});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OversizedFrame,
+    ::testing::Values(
+        // The layer's pixels alone outgrow the memory the host has.
+        Oversized{"layer_beyond_the_memory", 30000, 30000, 32, 4L << 30,
+                  " (error 4, out of memory): layer \"Solid\" of 30000 x 30000 pixels at 32 bits"},
+        Oversized{"layer_wider_than_a_texture", 20000, 200, 8, -1,
+                  ": Layer too large: the effect's layer is 20000 x 200 pixels; textures hold at "
+                  "most 16384 x 16384."}),
+    CaseName());
 
 struct Refused {
   std::string name;

@@ -413,43 +413,55 @@ INSTANTIATE_TEST_SUITE_P(
         Arguments{"drag_unknown_key", drag_with({"--cmd", "-o", "o.json"})}),
     CaseName());
 
-// A gesture goes --from --to, or along --path; what is wrong with it is
-// said on the first line.
-struct PathMisuse {
+// What is wrong with the command line is said on its first line: a
+// gesture that goes neither --from --to nor along --path, a zoom that shows
+// nothing or more than a window holds at any composition's size (told in
+// plain numbers).
+struct FirstLine {
   std::string name;
-  std::vector<std::string> way;
+  std::vector<std::string> args;
   std::string first_line;
 };
 
-class DragPathMisuse : public ::testing::TestWithParam<PathMisuse> {};
+class WindowMisuseLine : public ::testing::TestWithParam<FirstLine> {};
 
-TEST_P(DragPathMisuse, ExitsTwoNamingWhatIsWrongOnTheFirstLine) {
-  std::vector<std::string> args{"drag", "x.so", "s.json", "-o", "o.json"};
-  args.insert(args.end(), GetParam().way.begin(), GetParam().way.end());
-  const FxhostRun run = run_fxhost(args);
+TEST_P(WindowMisuseLine, ExitsTwoNamingWhatIsWrongOnTheFirstLine) {
+  const FxhostRun run = run_fxhost(GetParam().args);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "fxhost: " + GetParam().first_line);
   EXPECT_EQ(run.out, "");
 }
 
+// A drag to o.json going `way`.
+std::vector<std::string> drag_way(std::vector<std::string> way) {
+  std::vector<std::string> args{"drag", "x.so", "s.json", "-o", "o.json"};
+  args.insert(args.end(), way.begin(), way.end());
+  return args;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DragPathMisuse,
-    ::testing::Values(PathMisuse{"no_way", {}, "Exactly 1 option from [--from,--path] is required"},
-                      PathMisuse{"path_of_one_point",
-                                 {"--path", "1,2"},
-                                 "--path: At least 2 required but received 1"},
-                      PathMisuse{"path_with_a_point_of_three_numbers",
-                                 {"--path", "1,2", "3,4,5"},
-                                 "--path: expected x,y in whole window pixels, not 3,4,5"},
-                      PathMisuse{"path_with_half_a_point",
-                                 {"--path", "1,2", "3", "4,5"},
-                                 "--path: expected x,y in whole window pixels, not 3"},
-                      PathMisuse{"path_and_a_line",
-                                 {"--path", "1,2", "3,4", "--from", "5,6", "--to", "7,8"},
-                                 "--to excludes --path"},
-                      PathMisuse{"path_in_steps",
-                                 {"--path", "1,2", "3,4", "--steps", "3"},
-                                 "--steps excludes --path"}),
+    Cases, WindowMisuseLine,
+    ::testing::Values(
+        FirstLine{"no_way", drag_way({}), "Exactly 1 option from [--from,--path] is required"},
+        FirstLine{"path_of_one_point", drag_way({"--path", "1,2"}),
+                  "--path: At least 2 required but received 1"},
+        FirstLine{"path_with_a_point_of_three_numbers", drag_way({"--path", "1,2", "3,4,5"}),
+                  "--path: expected x,y in whole window pixels, not 3,4,5"},
+        FirstLine{"path_with_half_a_point", drag_way({"--path", "1,2", "3", "4,5"}),
+                  "--path: expected x,y in whole window pixels, not 3"},
+        FirstLine{"path_and_a_line",
+                  drag_way({"--path", "1,2", "3,4", "--from", "5,6", "--to", "7,8"}),
+                  "--to excludes --path"},
+        FirstLine{"path_in_steps", drag_way({"--path", "1,2", "3,4", "--steps", "3"}),
+                  "--steps excludes --path"},
+        FirstLine{"zoom_zero",
+                  {"overlay", "x.so", "s.json", "--zoom", "0", "-o", "o.png"},
+                  "--zoom: expected a number above 0 and at most 32767, not 0"},
+        FirstLine{"zoom_below_zero",
+                  {"overlay", "x.so", "s.json", "--zoom=-1", "-o", "o.png"},
+                  "--zoom: expected a number above 0 and at most 32767, not -1"},
+        FirstLine{"zoom_infinite", drag_way({"--from", "1,2", "--to", "3,4", "--zoom", "inf"}),
+                  "--zoom: expected a number above 0 and at most 32767, not inf"}),
     CaseName());
 
 TEST(FxhostDragHelp, DescribesBothWaysOfTheMouse) {
@@ -492,14 +504,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "/lit_photo.scene.json: effect: a scene of \"Tolvek Ondrafel Pro\", not of "
                 "\"Window Stand-in\""},
         BadFile{"window_too_large",
-                {"overlay", kStandIn, kScene, "--zoom", "1e9", "-o", "o.png"},
-                "a zoom of 1e+09 makes a window of 64000000000 x 48000000000 pixels; a window "
-                "holds at most 32767 a side"},
+                {"overlay", kStandIn, kScene, "--zoom", "1000", "-o", "o.png"},
+                "a zoom of 1000 makes a window of 64000 x 48000 pixels; a window holds at most "
+                "32767 a side"},
         BadFile{"frame_past_the_end",
                 {"overlay", kStandIn, kScene, "--frame", "10", "-o", "o.png"},
                 "frame 10 is not in the composition (0 to 9)"},
         BadFile{"output_in_no_folder",
                 {"drag", kStandIn, kScene, "--from", "72,44", "--to", "80,50", "-o",
+                 "/nonexistent/o.json"},
+                "/nonexistent/o.json: no such file or directory"},
+        // Before the scene is read, let alone the frame rendered.
+        BadFile{"output_checked_before_the_scene_loads",
+                {"overlay", kStandIn, "/nonexistent/s.json", "-o", "/nonexistent/o.png"},
+                "/nonexistent/o.png: no such file or directory"},
+        BadFile{"drag_output_checked_before_the_scene_loads",
+                {"drag", kStandIn, "/nonexistent/s.json", "--from", "72,44", "--to", "80,50", "-o",
                  "/nonexistent/o.json"},
                 "/nonexistent/o.json: no such file or directory"}),
     CaseName());
