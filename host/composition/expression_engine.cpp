@@ -78,14 +78,8 @@ ExpressionEngine::~ExpressionEngine() {
 }
 
 void ExpressionEngine::start() {
-  if (unusable_) {
-    // Said in full by the evaluation that met it; the later ones say less.
-    if (!unusable_told_) {
-      unusable_told_ = true;
-      throw Failed(*unusable_);
-    }
-    throw Failed("not evaluated, as the expression helper cannot run");
-  }
+  // Said in full by the evaluation that gave up on it; the later ones say less.
+  if (given_up_) throw Failed("not evaluated, as the expression helper cannot run");
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     throw Failed("no socket for the expression helper: " + system_error_text(errno));
@@ -102,21 +96,16 @@ void ExpressionEngine::start() {
   close(ends[1]);
   if (error != 0) {
     close(ends[0]);
-    unusable_ = "the expression helper " + program_ + " did not start: " + system_error_text(error);
-    return start();
+    give_up("the expression helper " + program_ + " did not start: " + system_error_text(error));
   }
   helper_ = pid;
   socket_ = ends[0];
-  ++helpers_started_;
   clockid_t clock;
-  helper_clock_.reset();
   if (clock_getcpuclockid(pid, &clock) == 0) helper_clock_ = clock;
   Message ready;
   if (receive_message(socket_, ready, Clock::now() + limits_.start) != Received::kMessage ||
-      ready.kind != MessageKind::kReady) {
-    unusable_ = "the expression helper " + program_ + " did not start (" + stop() + ")";
-    return start();
-  }
+      ready.kind != MessageKind::kReady)
+    give_up("the expression helper " + program_ + " did not start (" + stop() + ")");
 }
 
 std::string ExpressionEngine::stop() {
@@ -129,6 +118,7 @@ std::string ExpressionEngine::stop() {
   helper_ = -1;
   socket_ = -1;
   helper_clock_.reset();
+  ++helpers_stopped_;
   if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
   return "exit status " + std::to_string(WEXITSTATUS(status));
 }
@@ -177,10 +167,13 @@ void ExpressionEngine::receive(Message& message, Spent& spent) {
   }
 }
 
+void ExpressionEngine::give_up(const std::string& why) {
+  given_up_ = true;
+  throw Failed(why);
+}
+
 void ExpressionEngine::give_up_on_silence() {
-  unusable_ = "the expression helper did not answer for " + seconds_text(limits_.silence);
-  unusable_told_ = true;
-  throw Failed(*unusable_);
+  give_up("the expression helper did not answer for " + seconds_text(limits_.silence));
 }
 
 ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionWorld& world,
@@ -212,7 +205,7 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
 ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld& world,
                                        std::size_t layer, double frame, const Values& own_value) {
   if (helper_ <= 0) start();
-  const std::uint64_t helper = helpers_started_;
+  const std::uint64_t stopped = helpers_stopped_;
   if (!send_message(socket_,
                     encode(EvaluationRequest{text, layer, frame, own_value, facts_of(world)})))
     throw Failed("the expression helper stopped (" + stop() + ")");
@@ -224,7 +217,7 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
     if (message.kind != MessageKind::kTransform)
       throw Failed("the expression helper sent a message out of turn");
     const Message reply = answer(world, message);
-    if (helper_ <= 0 || helpers_started_ != helper) throw HelperLost{};
+    if (helpers_stopped_ != stopped) throw HelperLost{};
     if (!send_message(socket_, reply))
       throw Failed("the expression helper stopped (" + stop() + ")");
   }

@@ -77,6 +77,8 @@ class ExpressionEngine {
   std::string stop();
   // The next message of the helper, its time counted in `spent`.
   void receive(Message& message, Spent& spent);
+  // Fails the evaluation for `why`, and every later one without a helper.
+  [[noreturn]] void give_up(const std::string& why);
   // A helper silent for so long is stopped or starved: not tried again.
   [[noreturn]] void give_up_on_silence();
   // The helper's CPU time so far; nothing when it cannot be read.
@@ -89,10 +91,10 @@ class ExpressionEngine {
   pid_t helper_ = -1;
   int socket_ = -1;
   std::optional<clockid_t> helper_clock_;
-  std::uint64_t helpers_started_ = 0;
-  // Why no helper can be had, once one did not start or went silent.
-  std::optional<std::string> unusable_;
-  bool unusable_told_ = false;
+  // Tells an evaluation that the helper it ran in is gone.
+  std::uint64_t helpers_stopped_ = 0;
+  // Once a helper did not start or went silent.
+  bool given_up_ = false;
   int depth_ = 0;
 };
 
