@@ -42,14 +42,18 @@ std::unique_ptr<OutputWorld> clear_frame(const PF_Rect& request, int depth) {
 
 // Why the frame failed, as it follows "failed"; empty when its file was
 // written. `message` is the effect's own, which the failure shows.
-std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
-                       const PF_Rect& request, int depth, const std::string& file, bool force,
-                       std::string& message) {
-  FrameOutcome outcome = smart.render(effect, frame, request);
+std::string render_one(SceneSession& session, A_long frame, const PF_Rect& request, int depth,
+                       const std::string& file, bool force, std::string& message) {
+  SmartRender& smart = session.host().services().area<SmartRender>();
+  FrameOutcome outcome = smart.render(session.effect(), frame, request);
   message = outcome.result.message;
+  // Taken whatever the effect answered: it belongs to this frame alone.
+  const std::optional<std::string> failure = session.take_failure();
   // Out of memory may come as the code alone: its meaning then says why.
   if (outcome.result.err != PF_Err_NONE || !outcome.result.message.empty())
     return failure_detail(outcome.result);
+  // Not the frame the scene asks for.
+  if (failure) return ": " + *failure;
   try {
     if (!outcome.output) outcome.output = clear_frame(request, depth);
     write_output_file(file, encode_image(*outcome.output, file), force);
@@ -95,8 +99,8 @@ int render(const RenderOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     std::string message;
     const std::string failure =
-        render_one(smart, session.effect(), frame, request, comp.depth,
-                   frame_file_name(options.out, frame, digits), options.force, message);
+        render_one(session, frame, request, comp.depth, frame_file_name(options.out, frame, digits),
+                   options.force, message);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (const auto shown = panel.shown(); !shown.empty()) info = shown.back();
     // The host's messages (an expression switched off) as they come, before

@@ -85,9 +85,19 @@ void SceneSession::take_down_global() {
 void SceneSession::fail_on(const CallResult& result, const std::string& what) {
   if (result.err != PF_Err_NONE || !result.message.empty())
     throw HostError(what + " failed" + failure_detail(result));
+  if (const auto failure = take_failure()) throw HostError(what + " failed: " + *failure);
+}
+
+std::optional<std::string> SceneSession::take_failure() {
+  const std::vector<std::string> failures = host_.log().failures();
+  if (failures_taken_ >= failures.size()) return std::nullopt;
+  const std::string first = failures[failures_taken_];
+  failures_taken_ = failures.size();
+  return first;
 }
 
 void SceneSession::save(const std::string& out, bool force) {
+  if (const auto failure = take_failure()) throw HostError(*failure);
   const std::string text =
       write_scene(host_.composition(), *effect_, host_.arbitrary(), host_.library().resource().name,
                   folder_of(file_), folder_of(out))
@@ -113,6 +123,10 @@ int SceneSession::finish() {
   take_down_global();
   show(take_messages());
   int status = 0;
+  if (const auto failure = take_failure()) {
+    std::fprintf(stderr, "fxhost: %s\n", visible_text(*failure).c_str());
+    status = 1;
+  }
   for (const std::string& v : host_.log().violations()) {
     std::fprintf(stderr, "fxhost: host rule broken: %s\n", visible_text(v).c_str());
     status = 1;

@@ -137,6 +137,7 @@ std::optional<CompositionHost::StreamRef> CompositionHost::value_stream_of(AEGP_
 
 void CompositionHost::set_stream_expression_state(const StreamRef& ref, bool enabled) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  forget_expression_values();
   Expression& expression = ref.effect ? effect_expressions_[ref.param]
                                       : composition_.layers.at(ref.layer).expressions[ref.stream];
   expression.enabled = enabled;
@@ -145,6 +146,7 @@ void CompositionHost::set_stream_expression_state(const StreamRef& ref, bool ena
 
 void CompositionHost::set_stream_expression(const StreamRef& ref, const std::string& text) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  forget_expression_values();
   // A stream without an expression yet gets this one switched off, as the
   // host's own streams do until the expression is switched on.
   auto apply = [&text](std::map<A_long, Expression>& map, A_long key) {

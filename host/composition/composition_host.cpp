@@ -7,6 +7,7 @@
 #include "host/composition/layer_streams.h"
 #include "host/composition/layer_to_world.h"
 #include "host/composition/value_rules.h"
+#include "host/core/cut_text.h"
 #include "host/effect/effect_instance.h"
 #include "host/host_services.h"
 
@@ -78,6 +79,7 @@ CompositionHost::~CompositionHost() = default;
 
 void CompositionHost::set_composition(Composition composition) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  forget_expression_values();
   composition_ = std::move(composition);
   streams_.clear();
   effects_.clear();
@@ -118,7 +120,14 @@ std::map<PF_ParamIndex, Expression> CompositionHost::effect_expressions() const 
 
 void CompositionHost::set_effect_expression(PF_ParamIndex index, Expression expression) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  forget_expression_values();
   effect_expressions_[index] = std::move(expression);
+}
+
+void CompositionHost::forget_expression_values() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  layer_values_.clear();
+  effect_values_.clear();
 }
 
 std::map<PF_ParamIndex, AEGP_DynStreamFlags> CompositionHost::effect_stream_flags() const {
@@ -166,28 +175,50 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
   if (pre_expression || expression == layer.expressions.end() || !expression->second.runs())
     return own;
 
-  if (expressions_.depth() >= kDeepestExpressionReads) throw ExpressionError(deep_reads_text());
+  const auto remembered = layer_values_.find({layer_index, stream, frame});
+  if (remembered != layer_values_.end()) return remembered->second;
+  if (evaluating_.size() >= std::size_t(kDeepestExpressionReads))
+    throw ExpressionError(deep_reads_text());
   // The key goes when the evaluation does, also when a failure ends it.
   const std::pair<std::size_t, A_long> key{layer_index, stream};
+  const std::string named =
+      "expression of " + std::string(info->name) + " on layer \"" + cut_text(layer.name) + "\"";
   if (!evaluating_.insert(key).second)
-    throw ExpressionError("the expression of " + std::string(info->name) + " on layer \"" +
-                          layer.name + "\" depends on its own value");
+    throw ExpressionError("the " + named + " depends on its own value");
   struct Evaluating {
     std::set<std::pair<std::size_t, A_long>>& set;
     std::pair<std::size_t, A_long> key;
     ~Evaluating() { set.erase(key); }
   } evaluating{evaluating_, key};
   const std::string text = expression->second.text;
-  ExpressionResult result = expressions_.evaluate(text, *this, layer_index, frame, own);
-  check_result(result, stream_rule(*info), own);
-  if (!result.ok) {
-    Layer& now = composition_.layers.at(layer_index);  // the same layer, still held
-    now.expressions[stream].failed = true;
-    host_.log().message("expression of " + std::string(info->name) + " on layer \"" + now.name +
-                        "\" switched off: " + result.error);
+  std::optional<ExpressionResult> result = evaluate(named, text, layer_index, frame, own);
+  if (!result) return own;
+  check_result(*result, stream_rule(*info), own);
+  if (!result->ok) {
+    // What read it read its value: they are evaluated again.
+    forget_expression_values();
+    composition_.layers.at(layer_index).expressions[stream].failed = true;
+    host_.log().message(named + " switched off: " + result->error);
     return own;
   }
-  return result.value;
+  if (layer_values_.size() >= kRememberedExpressionValues) layer_values_.clear();
+  layer_values_.emplace(std::make_tuple(layer_index, stream, frame), result->value);
+  return result->value;
+}
+
+std::optional<ExpressionResult> CompositionHost::evaluate(const std::string& named,
+                                                          const std::string& text,
+                                                          std::size_t layer, double frame,
+                                                          const Values& own) {
+  try {
+    return expressions_.evaluate(text, *this, layer, frame, own);
+  } catch (const ExpressionHelperError& e) {
+    // The expression reading this one cannot be evaluated either; the
+    // outermost names itself.
+    if (expressions_.depth() > 0) throw;
+    host_.log().failure(named + " not evaluated: " + e.what());
+    return std::nullopt;
+  }
 }
 
 Matrix4 CompositionHost::layer_to_world(std::size_t layer_index, double frame) {
@@ -252,20 +283,25 @@ std::optional<Values> CompositionHost::effect_expression_value(PF_ParamIndex ind
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto found = effect_expressions_.find(index);
   if (found == effect_expressions_.end() || !found->second.runs()) return std::nullopt;
+  const auto remembered = effect_values_.find({index, frame, own_value});
+  if (remembered != effect_values_.end()) return remembered->second;
   const std::string text = found->second.text;
-  ExpressionResult result =
-      expressions_.evaluate(text, *this, composition_.effect_layer, frame, own_value);
+  // Named as the scene names it.
+  const std::string named = "expression of effect parameter " +
+                            std::to_string(host_.params().at(std::size_t(index)).def().uu.id);
+  std::optional<ExpressionResult> result =
+      evaluate(named, text, composition_.effect_layer, frame, own_value);
+  if (!result) return std::nullopt;
   const std::size_t count = own_value.size();
-  check_result(result, ValueRule{count, count, -HUGE_VAL, HUGE_VAL}, own_value);
-  if (!result.ok) {
+  check_result(*result, ValueRule{count, count, -HUGE_VAL, HUGE_VAL}, own_value);
+  if (!result->ok) {
     effect_expressions_[index].failed = true;
-    // Named as the scene names it.
-    host_.log().message("expression of effect parameter " +
-                        std::to_string(host_.params().at(std::size_t(index)).def().uu.id) +
-                        " switched off: " + result.error);
+    host_.log().message(named + " switched off: " + result->error);
     return std::nullopt;
   }
-  return result.value;
+  if (effect_values_.size() >= kRememberedExpressionValues) effect_values_.clear();
+  effect_values_.emplace(std::make_tuple(index, frame, own_value), result->value);
+  return result->value;
 }
 
 A_long CompositionHost::comp_width() const {

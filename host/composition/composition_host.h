@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,17 @@
 
 namespace fxhost {
 
-// The most expressions that may be under way at once, each reading the
-// next; one more is refused. A chain much deeper would exhaust the
-// expression helper's stack.
+// The most expressions of layers that may be under way at once, each
+// reading the next; one more is refused. The effect's own expressions,
+// which read layers but are read by none, do not count. Each read runs in
+// the helper inside the one that reads it, with an engine of its own (some
+// 100 KB) in the memory the expressions of an evaluation share: a chain a
+// few hundred long would leave none for the last.
 constexpr int kDeepestExpressionReads = 64;
+
+// The most values of expressions the host remembers before it forgets them
+// all and starts again.
+constexpr std::size_t kRememberedExpressionValues = 1 << 16;
 
 class EffectInstance;
 class HostServices;
@@ -55,6 +63,7 @@ class CompositionHost : public ExpressionWorld {
   template <typename Edit>
   void edit(Edit&& edit) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    forget_expression_values();
     edit(composition_);
   }
 
@@ -68,17 +77,26 @@ class CompositionHost : public ExpressionWorld {
   // group around it is hidden. A group's end shows with its group.
   bool effect_stream_shown(PF_ParamIndex index) const;
 
+  // Values of expressions are remembered until something an expression may
+  // read changes (the composition, an expression, one switched off): each
+  // stream's expression is evaluated once at a frame, whoever reads it.
+  // An edit through edit() forgets them itself.
+  void forget_expression_values();
+
   // The composition's frame at a host time (0 for a time without a scale).
   double frame_at(const A_Time& time) const;
   A_Time time_of_frame(A_long frame) const;
   // A layer stream at a frame, before or after its expression. An
   // expression that fails (an error, a value the stream does not take, its
-  // budget) is switched off for the rest of the run (a saved scene keeps it
-  // as it was), with a message in the host's log naming the layer, the
-  // stream and the reason, and the stream's own value answers. Throws
-  // std::out_of_range for a stream the layer does not have, ExpressionError
-  // for one whose expression is being evaluated (a cycle) or that is read
-  // more than kDeepestExpressionReads deep.
+  // budget, its memory) is switched off for the rest of the run (a saved
+  // scene keeps it as it was), with a message in the host's log naming the
+  // layer, the stream and the reason, and the stream's own value answers.
+  // One that the expression helper failed (it could not run, or was lost)
+  // stays on: the failure goes to the host's log as one that fails the
+  // command, and the stream's own value answers. Throws std::out_of_range
+  // for a stream the layer does not have, ExpressionError for one whose
+  // expression is being evaluated (a cycle) or that is read more than
+  // kDeepestExpressionReads deep.
   Values stream_value(std::size_t layer, A_long stream, double frame, bool pre_expression = false);
   Matrix4 layer_to_world(std::size_t layer, double frame);
   // The layer the effect is applied to; nothing when the composition has
@@ -95,7 +113,8 @@ class CompositionHost : public ExpressionWorld {
   std::optional<std::size_t> active_camera() const;
   // An effect stream's value after its expression: nothing when it has
   // none that is on, or when it failed (and was switched off, with a message
-  // naming the parameter by its disk id).
+  // naming the parameter by its disk id, or, failed by the helper, logged
+  // as a failure of the command).
   std::optional<Values> effect_expression_value(PF_ParamIndex index, double frame,
                                                 const Values& own_value);
 
@@ -165,6 +184,11 @@ class CompositionHost : public ExpressionWorld {
   std::string describe(const StreamRef& ref) const;
   // After every command: references the calling thread did not dispose.
   void check_references(const std::string& command);
+  // Evaluates an expression of `named` ("expression of position on layer
+  // \"Photo\""); nothing when the helper failed it, which is logged as the
+  // command's failure, or passed on to the evaluation reading this one.
+  std::optional<ExpressionResult> evaluate(const std::string& named, const std::string& text,
+                                           std::size_t layer, double frame, const Values& own);
 
   HostServices& host_;
   AegpRegistry& registry_;
@@ -185,6 +209,10 @@ class CompositionHost : public ExpressionWorld {
   std::map<const void*, std::pair<std::unique_ptr<int>, Held>> effects_;
   // Streams whose expression is being evaluated, against cycles.
   std::set<std::pair<std::size_t, A_long>> evaluating_;
+  // Values of expressions, by layer, stream and frame, and by parameter,
+  // frame and own value.
+  std::map<std::tuple<std::size_t, A_long, double>, Values> layer_values_;
+  std::map<std::tuple<PF_ParamIndex, double, Values>, Values> effect_values_;
   ExpressionEngine expressions_;
 };
 

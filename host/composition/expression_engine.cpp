@@ -27,8 +27,15 @@ using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 using Clock = std::chrono::steady_clock;
 
-// The evaluation under way fails, for this reason; the helper is stopped.
+// The expression failed the evaluation under way (its budget); the helper
+// is stopped.
 class Failed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The helper failed the evaluation under way; it is stopped.
+class HelperFailed : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -36,10 +43,20 @@ class Failed : public std::runtime_error {
 // An evaluation this one read ended the helper this one ran in.
 struct HelperLost {};
 
+// The evaluation `levels` reads above the one under way holds the memory
+// that one could not get: it is out of memory.
+struct MemoryHeldAbove {
+  std::uint64_t levels;
+};
+
 std::string seconds_text(milliseconds time) {
   char text[32];
   std::snprintf(text, sizeof text, "%g s", std::chrono::duration<double>(time).count());
   return text;
+}
+
+std::string stopped_text(const std::string& how) {
+  return "the expression helper stopped (" + how + ")";
 }
 
 template <typename Decode>
@@ -47,7 +64,7 @@ auto decoded(Decode decode) {
   try {
     return decode();
   } catch (const std::exception& e) {
-    throw Failed(std::string("the expression helper sent ") + e.what());
+    throw HelperFailed(std::string("the expression helper sent ") + e.what());
   }
 }
 
@@ -57,6 +74,16 @@ CompositionFacts facts_of(const ExpressionWorld& world) {
   for (std::size_t i = 0; i < world.layer_count(); ++i)
     facts.layers.push_back({world.layer_name(i), world.layer_width(i), world.layer_height(i)});
   return facts;
+}
+
+// Said of the expression that holds so much of the expressions' memory
+// that one it reads cannot get what it needs.
+constexpr const char kOutOfMemory[] = "out of memory: it left none for the expressions it reads";
+
+ExpressionResult failure(const std::string& why) {
+  ExpressionResult result;
+  result.error = why;
+  return result;
 }
 
 }  // namespace
@@ -70,19 +97,15 @@ ExpressionEngine::ExpressionEngine(std::string program, ExpressionLimits limits)
       limits_(limits) {}
 
 ExpressionEngine::~ExpressionEngine() {
-  // An idle helper ends when its input does.
-  if (socket_ >= 0) close(socket_);
-  if (helper_ > 0)
-    while (waitpid(helper_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  // Killed, not asked: an idle helper has nothing to lose, and one stopped
+  // from outside would never read that its input ended.
+  stop();
 }
 
 void ExpressionEngine::start() {
-  // Said in full by the evaluation that gave up on it; the later ones say less.
-  if (given_up_) throw Failed("not evaluated, as the expression helper cannot run");
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-    throw Failed("no socket for the expression helper: " + system_error_text(errno));
+    throw HelperFailed("no socket for the expression helper: " + system_error_text(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
@@ -96,16 +119,19 @@ void ExpressionEngine::start() {
   close(ends[1]);
   if (error != 0) {
     close(ends[0]);
-    give_up("the expression helper " + program_ + " did not start: " + system_error_text(error));
+    throw HelperFailed("the expression helper " + program_ +
+                       " did not start: " + system_error_text(error));
   }
   helper_ = pid;
   socket_ = ends[0];
   clockid_t clock;
   if (clock_getcpuclockid(pid, &clock) == 0) helper_clock_ = clock;
   Message ready;
-  if (receive_message(socket_, ready, Clock::now() + limits_.start) != Received::kMessage ||
-      ready.kind != MessageKind::kReady)
-    give_up("the expression helper " + program_ + " did not start (" + stop() + ")");
+  Spent spent;
+  receive(ready, spent, Waiting::kToStart);
+  if (ready.kind != MessageKind::kReady)
+    throw HelperFailed("the expression helper " + program_ +
+                       " did not start: it spoke out of turn");
 }
 
 std::string ExpressionEngine::stop() {
@@ -129,97 +155,137 @@ std::optional<nanoseconds> ExpressionEngine::helper_cpu() const {
   return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
 }
 
-void ExpressionEngine::receive(Message& message, Spent& spent) {
+void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) {
+  const bool starting = waiting == Waiting::kToStart;
+  const milliseconds silence = starting ? limits_.start() : limits_.silence();
+  // What happened to the helper, as the failure says it.
+  const auto helper_failed = [&](const std::string& what) {
+    return HelperFailed("the expression helper " +
+                        (starting ? program_ + " did not start: it " : std::string()) + what);
+  };
+  // The last time the helper was seen at work. A helper starved of the
+  // processor still gets some of it, and is waited for however slowly it
+  // goes; one whose CPU time stands still is stopped or blocked.
+  auto working = Clock::now();
   for (;;) {
     const auto cpu_before = helper_cpu();
-    const auto wall_before = Clock::now();
-    const nanoseconds left = std::min(nanoseconds(limits_.budget) - spent.cpu,
-                                      nanoseconds(limits_.silence) - spent.wall);
+    const auto before = Clock::now();
     // The helper's CPU time grows no faster than the clock: no sooner than
-    // `left` can its budget be spent.
-    const auto wait = std::clamp(std::chrono::ceil<milliseconds>(left), milliseconds(5),
-                                 milliseconds(limits_.silence));
+    // its budget's rest can it be spent.
+    const nanoseconds left = std::min(nanoseconds(limits_.budget()) - spent.cpu,
+                                      nanoseconds(silence) - (before - working));
+    const auto wait =
+        std::clamp(std::chrono::ceil<milliseconds>(left), milliseconds(5), milliseconds(silence));
     pollfd readable{socket_, POLLIN, 0};
     const int ready = poll(&readable, 1, static_cast<int>(wait.count()));
     const int poll_error = ready < 0 ? errno : 0;
     const auto cpu_after = helper_cpu();
-    const nanoseconds wall = Clock::now() - wall_before;
-    spent.wall += wall;
-    // Should the helper's clock be unreadable, the clock on the wall counts:
-    // an endless expression must end all the same.
-    spent.cpu += cpu_before && cpu_after ? *cpu_after - *cpu_before : wall;
+    const auto after = Clock::now();
+    if (cpu_before && cpu_after) {
+      spent.cpu += *cpu_after - *cpu_before;
+      if (*cpu_after > *cpu_before) working = after;
+    } else {
+      // Should the helper's clock be unreadable, the clock on the wall
+      // counts: an endless expression must end all the same, and a helper
+      // that answers nothing for so long is given up on.
+      spent.cpu += after - before;
+    }
     if (ready > 0) {
-      switch (receive_message(socket_, message,
-                              Clock::now() + (nanoseconds(limits_.silence) - spent.wall))) {
+      // A message starts: the rest of it follows at once from a helper that
+      // is not stopped.
+      switch (receive_message(socket_, message, Clock::now() + silence)) {
         case Received::kMessage:
           return;
-        case Received::kClosed:
-          throw Failed("the expression helper stopped (" + stop() + ")");
+        case Received::kClosed: {
+          const std::string how = stop();
+          if (starting)
+            throw HelperFailed("the expression helper " + program_ + " did not start (" + how +
+                               ")");
+          throw HelperFailed(stopped_text(how));
+        }
         case Received::kLate:
-          // Fell silent in the middle of a message.
-          give_up_on_silence();
+          throw helper_failed("fell silent for " + seconds_text(silence) +
+                              " in the middle of a message");
       }
     } else if (ready < 0 && poll_error != EINTR) {
-      throw Failed("the expression helper cannot be heard: " + system_error_text(poll_error));
+      throw helper_failed("cannot be heard: " + system_error_text(poll_error));
     }
-    if (spent.wall >= limits_.silence) give_up_on_silence();
-    if (spent.cpu >= limits_.budget) throw Failed(budget_text(limits_.budget));
+    if (after - working >= silence)
+      throw helper_failed("did no work for " + seconds_text(silence) + " (stopped or blocked)");
+    if (spent.cpu >= limits_.budget()) {
+      if (starting)
+        throw helper_failed("spent " + seconds_text(limits_.budget()) +
+                            " of CPU time without saying it was ready");
+      throw Failed(budget_text(limits_.budget()));
+    }
   }
-}
-
-void ExpressionEngine::give_up(const std::string& why) {
-  given_up_ = true;
-  throw Failed(why);
-}
-
-void ExpressionEngine::give_up_on_silence() {
-  give_up("the expression helper did not answer for " + seconds_text(limits_.silence));
 }
 
 ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionWorld& world,
                                             std::size_t layer, double frame,
                                             const Values& own_value) {
+  if (given_up_) throw ExpressionHelperError(*given_up_);
   struct Depth {
     int& depth;
     explicit Depth(int& d) : depth(++d) {}
     ~Depth() { --depth; }
   } depth(depth_);
-  for (;;) {
+  for (int helper_failures = 0;;) {
+    ExpressionResult result;
     try {
-      return run(text, world, layer, frame, own_value);
+      result = run(text, world, layer, frame, own_value);
     } catch (const HelperLost&) {
-      // What it read has failed and is switched off: it reads differently
-      // now, so it runs again from the start.
+      // What it read has failed and is switched off, or ran again in a new
+      // helper: it runs again from the start.
+      continue;
     } catch (const Failed& e) {
       stop();
-      ExpressionResult failed;
-      failed.error = e.what();
-      return failed;
+      return failure(e.what());
+    } catch (const HelperFailed& e) {
+      stop();
+      // Once more in a new helper; twice running is no accident.
+      if (++helper_failures == 2) {
+        given_up_ = e.what();
+        throw ExpressionHelperError(e.what());
+      }
+      continue;
+    } catch (const MemoryHeldAbove& held) {
+      // From an evaluation this one read, counted from there.
+      if (held.levels > 1) throw MemoryHeldAbove{held.levels - 1};
+      stop();  // it is in the middle of this evaluation
+      return failure(kOutOfMemory);
     } catch (...) {
       stop();  // it waits for an answer it will not get
       throw;
     }
+    // The helper is in the middle of the evaluation that holds the memory;
+    // this one is not at fault and is not failed.
+    if (result.memory_held_above > 0) throw MemoryHeldAbove{result.memory_held_above};
+    return result;
   }
 }
 
 ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld& world,
                                        std::size_t layer, double frame, const Values& own_value) {
+  if (given_up_) throw ExpressionHelperError(*given_up_);
   if (helper_ <= 0) start();
   const std::uint64_t stopped = helpers_stopped_;
   if (!send_message(socket_,
                     encode(EvaluationRequest{text, layer, frame, own_value, facts_of(world)})))
-    throw Failed("the expression helper stopped (" + stop() + ")");
+    throw HelperFailed(stopped_text(stop()));
   Spent spent;
   for (Message message;;) {
-    receive(message, spent);
-    if (message.kind == MessageKind::kResult)
-      return decoded([&] { return decode_result(message); });
+    receive(message, spent, Waiting::kToAnswer);
+    if (message.kind == MessageKind::kResult) {
+      ExpressionResult result = decoded([&] { return decode_result(message); });
+      if (result.ends_helper) stop();
+      return result;
+    }
     if (message.kind != MessageKind::kTransform)
-      throw Failed("the expression helper sent a message out of turn");
+      throw HelperFailed("the expression helper sent a message out of turn");
     const Message reply = answer(world, message);
     if (helpers_stopped_ != stopped) throw HelperLost{};
-    if (!send_message(socket_, reply))
-      throw Failed("the expression helper stopped (" + stop() + ")");
+    if (!send_message(socket_, reply)) throw HelperFailed(stopped_text(stop()));
   }
 }
 

@@ -8,11 +8,18 @@
 // budgets. CPU time, not time on the clock: a busy machine must not change
 // which expressions run, nor the frame and the scene that come out. Past its
 // budget the helper is killed and that evaluation fails; an evaluation that
-// was reading it runs again from the start in a new helper. A helper that
-// goes a far longer time on the clock without answering (stopped, or
-// starved of the processor) fails the evaluation too; that one, and one
-// that does not start, is not tried again: every later evaluation fails at
-// once.
+// was reading it runs again from the start in a new helper.
+//
+// What fails an evaluation is either the expression's own doing (an error,
+// its budget, its memory), which the evaluation's result says, or the
+// helper's: it does not start, ends or is killed from outside, sends what
+// is no message, or does no work at all for a long time on the clock
+// (stopped or blocked; a helper starved of the processor still works, if
+// slowly, and is waited for). The helper's failure is not the expression's:
+// the evaluation runs again in a new helper, and when that fails too the
+// engine gives up on helpers for the rest of its life and
+// ExpressionHelperError tells the caller, now and for every later
+// evaluation.
 #include <sys/types.h>
 #include <time.h>
 
@@ -20,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "host/composition/expression_world.h"
@@ -28,26 +36,53 @@ namespace fxhost {
 
 // The CPU time an evaluation may spend on its own work.
 constexpr std::chrono::milliseconds kExpressionBudget{1000};
-// How long on the clock a helper may take to start, and to answer while it
-// evaluates, before the host gives up on it.
+// How long on the clock a helper may go without doing any work while it
+// starts, and while it evaluates, before the host gives up on it.
 constexpr std::chrono::milliseconds kHelperStartLimit{30000};
 constexpr std::chrono::milliseconds kHelperSilenceLimit{30000};
 
-struct ExpressionLimits {
-  std::chrono::milliseconds budget = kExpressionBudget;
-  std::chrono::milliseconds start = kHelperStartLimit;
-  std::chrono::milliseconds silence = kHelperSilenceLimit;
+// Each limit set by its name: ExpressionLimits().budget(200ms).silence(1s).
+class ExpressionLimits {
+ public:
+  using Time = std::chrono::milliseconds;
+  ExpressionLimits& budget(Time t) {
+    budget_ = t;
+    return *this;
+  }
+  ExpressionLimits& start(Time t) {
+    start_ = t;
+    return *this;
+  }
+  ExpressionLimits& silence(Time t) {
+    silence_ = t;
+    return *this;
+  }
+  Time budget() const { return budget_; }
+  Time start() const { return start_; }
+  Time silence() const { return silence_; }
+
+ private:
+  Time budget_ = kExpressionBudget;
+  Time start_ = kHelperStartLimit;
+  Time silence_ = kHelperSilenceLimit;
 };
 
 // "ran past its budget of 1 s of CPU time", as a failure reads.
 std::string budget_text(std::chrono::milliseconds budget);
 
+// The helper failed an evaluation twice running, or had been given up on:
+// why, in the host's words ("the expression helper ... did not start: no
+// such file or directory").
+class ExpressionHelperError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct Message;
 
 class ExpressionEngine {
  public:
-  // Runs `program` as the helper; by default the one beside the running
-  // program, or where the build put it.
+  // Runs `program` as the helper; by default expression_helper_program().
   explicit ExpressionEngine(std::string program = {}, ExpressionLimits limits = {});
   ~ExpressionEngine();
   ExpressionEngine(const ExpressionEngine&) = delete;
@@ -56,7 +91,8 @@ class ExpressionEngine {
   // Evaluates `text` for a stream of `layer` at `frame`; the world answers
   // the transforms it reads, and may evaluate their expressions through
   // this engine again, each with its own budget. A world must not evaluate
-  // again an expression that failed (it switches it off).
+  // again an expression that failed (it switches it off). Throws
+  // ExpressionHelperError when the helper, not the expression, failed.
   ExpressionResult evaluate(const std::string& text, ExpressionWorld& world, std::size_t layer,
                             double frame, const Values& own_value);
 
@@ -64,10 +100,9 @@ class ExpressionEngine {
   int depth() const { return depth_; }
 
  private:
-  // What an evaluation has spent on its own work in this helper.
+  // What the helper has done while the host waited for it.
   struct Spent {
     std::chrono::nanoseconds cpu{0};
-    std::chrono::nanoseconds wall{0};
   };
 
   ExpressionResult run(const std::string& text, ExpressionWorld& world, std::size_t layer,
@@ -75,12 +110,10 @@ class ExpressionEngine {
   void start();
   // Kills the helper, if there is one, and waits for it; how it ended.
   std::string stop();
-  // The next message of the helper, its time counted in `spent`.
-  void receive(Message& message, Spent& spent);
-  // Fails the evaluation for `why`, and every later one without a helper.
-  [[noreturn]] void give_up(const std::string& why);
-  // A helper silent for so long is stopped or starved: not tried again.
-  [[noreturn]] void give_up_on_silence();
+  // The next message of the helper. Its CPU time counts in `spent`, which
+  // may reach `budget`; it may do no work for `silence` on the clock.
+  enum class Waiting { kToStart, kToAnswer };
+  void receive(Message& message, Spent& spent, Waiting waiting);
   // The helper's CPU time so far; nothing when it cannot be read.
   std::optional<std::chrono::nanoseconds> helper_cpu() const;
   // The transform a query of the helper asks for.
@@ -93,8 +126,8 @@ class ExpressionEngine {
   std::optional<clockid_t> helper_clock_;
   // Tells an evaluation that the helper it ran in is gone.
   std::uint64_t helpers_stopped_ = 0;
-  // Once a helper did not start or went silent.
-  bool given_up_ = false;
+  // Why helpers were given up on, once they were.
+  std::optional<std::string> given_up_;
   int depth_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // What an expression reads of the composition and what it gives back, as
 // the host and the expression helper both see them.
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +54,12 @@ struct ExpressionResult {
   bool is_array = false;
   Values value;
   std::string error;  // when not ok
+  // Not the expression's own failure: it could not get the memory it needed
+  // while the evaluation this many reads above it held the expressions'
+  // memory. That one is out of memory; this one is evaluated again.
+  std::uint64_t memory_held_above = 0;
+  // The helper ends after this result (its memory could not be had back).
+  bool ends_helper = false;
 };
 
 }  // namespace fxhost

@@ -16,6 +16,11 @@ void RuleLog::message(std::string text) {
   messages_.push_back(std::move(text));
 }
 
+void RuleLog::failure(std::string text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failures_.push_back(std::move(text));
+}
+
 std::vector<std::string> RuleLog::violations() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return violations_;
@@ -26,10 +31,16 @@ std::vector<std::string> RuleLog::messages() const {
   return messages_;
 }
 
+std::vector<std::string> RuleLog::failures() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failures_;
+}
+
 void RuleLog::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   violations_.clear();
   messages_.clear();
+  failures_.clear();
 }
 
 }  // namespace fxhost

@@ -2,10 +2,15 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "host/core/cut_text.h"
 
 namespace fxhost {
 
@@ -15,6 +20,17 @@ namespace {
 // may use this much of the engine's memory together; past it the allocation
 // fails and the expression with it, never the helper.
 constexpr std::size_t kHeapLimit = 32u << 20;
+// What an engine refused memory may still use beyond the limit: it makes
+// the error it throws with it. Without memory for that error the engine
+// would try to throw one about that, and so on until the stack ran out.
+constexpr std::size_t kErrorAllowance = 256u << 10;
+// No part of an error is larger.
+constexpr std::size_t kLargestErrorPart = 64u << 10;
+// An expression read by another may use this much whatever the ones
+// reading it hold: an engine of its own, and room for a modest script. When
+// it cannot get that much, the one that holds the most is out of memory,
+// not it.
+constexpr std::size_t kReadAllowance = 1u << 20;
 // No stream holds more values than this.
 constexpr duk_size_t kLongestResult = 16;
 constexpr std::size_t kHeader = alignof(std::max_align_t);
@@ -23,24 +39,72 @@ std::size_t heap_used = 0;  // by every heap alive in the helper
 struct Heap {
   ExpressionWorld* world = nullptr;
   double frame = 0;
+  std::size_t used = 0;
+  // The size of the last allocation it was refused, if any: after one, it
+  // may use the error allowance.
+  std::size_t refused = 0;
+  // Its reads above the one that held the memory this one was refused.
+  std::uint64_t memory_held_above = 0;
 };
 
-void* heap_alloc(void*, duk_size_t size) {
+// The heaps alive, the outermost evaluation's first, each read's after the
+// one reading it.
+std::vector<Heap*> heaps;
+
+OutOfMemoryEnd out_of_memory_end = nullptr;
+
+// `heap` could not have `size` more bytes: when it holds little and one of
+// the expressions reading it holds more, that one is to blame.
+void blame(Heap& heap, std::size_t size) {
+  const auto at = std::find(heaps.begin(), heaps.end(), &heap);
+  if (at == heaps.begin() || at == heaps.end() || heap.used + size > kReadAllowance) return;
+  const auto most = std::max_element(
+      heaps.begin(), at, [](const Heap* a, const Heap* b) { return a->used < b->used; });
+  if ((*most)->used <= heap.used) return;
+  heap.memory_held_above = std::uint64_t(at - most);
+}
+
+// Even the error allowance is spent (a script that catches the error and
+// goes on allocating): the engine cannot go on safely, nor can those of
+// the expressions reading this one, which share the stack.
+[[noreturn]] void end_out_of_memory(Heap& heap) {
+  ExpressionResult result;
+  result.error = "Error: alloc failed";
+  result.memory_held_above = heap.memory_held_above;
+  result.ends_helper = true;
+  if (out_of_memory_end) out_of_memory_end(result);
+  std::_Exit(1);
+}
+
+void* heap_alloc(void* udata, duk_size_t size) {
   if (size == 0) return nullptr;
-  if (size > kHeapLimit - heap_used) return nullptr;
+  Heap& heap = *static_cast<Heap*>(udata);
+  if (size > kHeapLimit - std::min(heap_used, kHeapLimit)) {
+    // The engine asks again for what it was refused after it collected its
+    // garbage; what else it asks for then, small, may be the error it
+    // throws.
+    if (heap.refused == 0 || size == heap.refused || size > kLargestErrorPart) {
+      if (heap.refused == 0) blame(heap, size);
+      heap.refused = size;
+      return nullptr;
+    }
+    if (size > kHeapLimit + kErrorAllowance - heap_used) end_out_of_memory(heap);
+  }
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
   if (!block) return nullptr;
   std::memcpy(block, &size, sizeof size);
   heap_used += size;
+  heap.used += size;
   return block + kHeader;
 }
 
-void heap_free(void*, void* ptr) {
+void heap_free(void* udata, void* ptr) {
   if (!ptr) return;
   unsigned char* block = static_cast<unsigned char*>(ptr) - kHeader;
   std::size_t size;
   std::memcpy(&size, block, sizeof size);
   heap_used -= size;
+  static_cast<Heap*>(udata)->used -= size;
   std::free(block);
 }
 
@@ -59,8 +123,12 @@ void* heap_realloc(void* udata, void* ptr, duk_size_t size) {
   return fresh;
 }
 
-// Every call into the engine is protected, so this is never reached.
-void heap_fatal(void*, const char* message) {
+// Every call into the engine is protected, but the engine needs memory
+// to enter the protection: refused it there, the evaluation is out of
+// memory and the helper ends as when an error cannot be made.
+void heap_fatal(void* udata, const char* message) {
+  Heap& heap = *static_cast<Heap*>(udata);
+  if (heap.refused != 0) end_out_of_memory(heap);
   std::fprintf(stderr, "fxhost-expressions: the engine failed: %s\n", message ? message : "");
   std::abort();
 }
@@ -77,12 +145,13 @@ struct Reply {
   bool ok;
   std::size_t count;
   double values[4];
-  char error[200];
+  char error[kLongestShownText + 200];
 };
 
 void reply_error(Reply& reply, const char* text) {
   reply.ok = false;
-  std::snprintf(reply.error, sizeof reply.error, "%s", text);
+  std::snprintf(reply.error, sizeof reply.error, "%s",
+                cut_text(text, sizeof reply.error - 8).c_str());
 }
 
 void read_transform(duk_context* ctx, std::size_t layer, TransformName which, Reply& reply) {
@@ -171,7 +240,7 @@ void push_layer(duk_context* ctx, std::size_t layer) {
 struct LayerLookup {
   bool found;
   std::size_t layer;
-  char error[200];
+  char error[kLongestShownText + 40];
 };
 
 void look_up_layer(duk_context* ctx, LayerLookup& lookup) {
@@ -196,7 +265,7 @@ void look_up_layer(duk_context* ctx, LayerLookup& lookup) {
       lookup.layer = i;
       return;
     }
-  std::snprintf(lookup.error, sizeof lookup.error, "no layer named \"%.150s\"", text);
+  std::snprintf(lookup.error, sizeof lookup.error, "no layer named \"%s\"", cut_text(name).c_str());
 }
 
 duk_ret_t comp_layer(duk_context* ctx) {
@@ -259,10 +328,11 @@ duk_ret_t run_job(duk_context* ctx, void* data) {
   return 1;
 }
 
+// What the expression threw, which may be any text it made.
 std::string error_text(duk_context* ctx) {
   duk_size_t length = 0;
   const char* text = duk_safe_to_lstring(ctx, -1, &length);
-  return std::string(text, length);
+  return cut_text(std::string(text, std::min<duk_size_t>(length, 4 * kLongestShownText)));
 }
 
 // A boolean counts as a number, true 1 and false 0, as compositing hosts
@@ -323,17 +393,12 @@ class Context {
   duk_context* ctx_;
 };
 
-}  // namespace
-
-ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
-                                     std::size_t layer, double frame, const Values& own_value) {
-  Heap heap;
-  heap.world = &world;
-  heap.frame = frame;
+ExpressionResult evaluate_on(Heap& heap, const std::string& text, std::size_t layer,
+                             const Values& own_value) {
   Context context(heap);
   ExpressionResult result;
   if (!context.get()) {
-    result.error = "the expression engine could not start";
+    result.error = "the expression engine could not start: out of memory";
     return result;
   }
   duk_context* ctx = context.get();
@@ -343,6 +408,29 @@ ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& w
     return result;
   }
   return read_result(ctx);
+}
+
+}  // namespace
+
+void on_out_of_memory_end(OutOfMemoryEnd end) { out_of_memory_end = end; }
+
+ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
+                                     std::size_t layer, double frame, const Values& own_value) {
+  Heap heap;
+  heap.world = &world;
+  heap.frame = frame;
+  struct Alive {
+    explicit Alive(Heap& heap) { heaps.push_back(&heap); }
+    ~Alive() { heaps.pop_back(); }
+  } alive(heap);
+  ExpressionResult result = evaluate_on(heap, text, layer, own_value);
+  if (heap.memory_held_above > 0) {
+    // Whatever the script made of the refusal, it is not the script's.
+    result = ExpressionResult{};
+    result.error = "refused memory held by an expression reading it";
+    result.memory_held_above = heap.memory_held_above;
+  }
+  return result;
 }
 
 }  // namespace fxhost

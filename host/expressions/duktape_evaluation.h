@@ -15,8 +15,17 @@
 
 namespace fxhost {
 
-// Evaluates `text` for a stream of `layer` at `frame`.
+// Evaluates `text` for a stream of `layer` at `frame`. Within the
+// expressions' memory limit an expression that wants more fails itself,
+// unless it is read by one that holds the memory (the result says which).
 ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
                                      std::size_t layer, double frame, const Values& own_value);
+
+// Called, when an expression goes on wanting memory after it was refused
+// and after its error was made, with the result of the innermost
+// evaluation (its failure, which ends the helper); the helper ends
+// after it, as nothing can unwind the engines under way.
+using OutOfMemoryEnd = void (*)(const ExpressionResult& result);
+void on_out_of_memory_end(OutOfMemoryEnd end);
 
 }  // namespace fxhost

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "host/expressions/duktape_evaluation.h"
 #include "host/expressions/expression_messages.h"
 #include "host/expressions/remote_world.h"
 
@@ -32,6 +33,7 @@ int main() {
   using namespace fxhost;
   const int host = 0;
   std::thread(end_with_the_host, host).detach();
+  on_out_of_memory_end([](const ExpressionResult& result) { send_message(0, encode(result)); });
   if (!send_message(host, Message{MessageKind::kReady, {}})) return 1;
   for (Message message; receive_message(host, message, std::nullopt) == Received::kMessage;) {
     if (message.kind != MessageKind::kEvaluate) return 1;

@@ -202,6 +202,8 @@ Message encode(const ExpressionResult& result) {
   w.count(result.is_array);
   w.values(result.value);
   w.text(result.error);
+  w.count(result.memory_held_above);
+  w.count(result.ends_helper);
   return w.take();
 }
 
@@ -212,6 +214,8 @@ ExpressionResult decode_result(const Message& message) {
   result.is_array = r.count() != 0;
   result.value = r.values();
   result.error = r.text();
+  result.memory_held_above = r.count();
+  result.ends_helper = r.count() != 0;
   r.end();
   return result;
 }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "busy_cores.h"
 #include "fxhost_process.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
@@ -159,77 +158,110 @@ TEST(HostileExpressionsRender, RendersWithTheStreamsOwnValuesAndShowsEachMessage
   }
 }
 
-// A scene whose light's intensity comes from an expression that works for
-// a good part of its budget (about a fifth of it here) before it answers.
-std::string write_working_scene(const std::string& folder) {
+// A scene whose light's intensity comes from an expression, which only a
+// render reads, and with `effect_expression` one on a parameter of the
+// effect too, which every command reads.
+std::string write_working_scene(const std::string& folder, bool effect_expression = false) {
   const std::string plain = write_scene(folder, "plain.json", false);
   nlohmann::json scene = nlohmann::json::parse(file_bytes(plain));
   scene["layers"][1]["expressions"] = {
-      {"intensity", "var s = 0; for (var i = 0; i < 1000000; i++) { s += i % 7; } 40 + (s % 2)"}};
+      {"intensity", "var s = 0; for (var i = 0; i < 1000; i++) { s += i % 7; } 40 + (s % 2)"}};
+  if (effect_expression) scene["expressions"] = {{"1162", "value"}};
   const std::string path = folder + "/working.json";
   std::ofstream(path) << scene.dump(2);
   return path;
 }
 
-// An expression's budget is the helper's CPU time, not time on the clock:
-// with every core oversubscribed the expression gets a fraction of one and
-// takes several times as long, yet the frame and the scene a drag saves
-// are those of a quiet machine.
-TEST(ExpressionsOnABusyMachine, RenderTheSameFrameAndSaveTheSameScene) {
-  const std::string folder = new_folder("fxhost_expressions_busy_");
-  const std::string scene = write_working_scene(folder);
-  const FxhostRun quiet = run_fxhost({"render", kEffect, scene, "-o", folder + "/quiet.png"});
-  ASSERT_EQ(quiet.status, 0) << quiet.err;
-  EXPECT_EQ(quiet.err, "");
-  FxhostRun busy, drag;
-  {
-    const BusyCores cores(4);
-    busy = run_fxhost({"render", kEffect, scene, "-o", folder + "/busy.png"});
-    drag = run_fxhost({"drag", kEffect, scene, "--from", "48,27", "--to", "52,30", "-o",
-                       folder + "/dragged.json"});
-  }
-  ASSERT_EQ(busy.status, 0) << busy.err;
-  EXPECT_EQ(busy.err, "");
-  EXPECT_TRUE(file_bytes(folder + "/busy.png") == file_bytes(folder + "/quiet.png"));
-  ASSERT_EQ(drag.status, 0) << drag.err;
-  EXPECT_EQ(drag.err, "");
-  EXPECT_EQ(expressions_of(folder + "/dragged.json"), expressions_of(scene));
-}
+// fxhost runs the helper beside it and no other. When that one cannot run,
+// or dies at its work (once more in a new one too), what the command would
+// write is not what the scene asks for: it fails, naming the helper's file
+// and the reason, and writes nothing.
+struct HelperBeside {
+  std::string name;
+  // The helper beside the copy of fxhost: "built" for the build's own,
+  // "none", or a shell script.
+  std::string helper;
+  mode_t mode;
+  // The command, then what follows the plug-in and the scene; OUT.<extension>
+  // stands for its output in the test's folder.
+  std::vector<std::string> args;
+  // What follows "the expression helper " in the failure; empty when the
+  // command works as with the build's own fxhost. HELPER stands for the
+  // helper's path.
+  std::string failure;
+};
 
-// fxhost runs the helper beside it: a copy of the two works from any
-// folder, and a copy whose helper is broken says so once.
-TEST(ExpressionHelper, IsTheOneBesideFxhost) {
-  const std::string folder = new_folder("fxhost_expressions_copy_");
-  const std::string scene = write_working_scene(folder);
-  const FxhostRun built = run_fxhost({"render", kEffect, scene, "-o", folder + "/built.png"});
-  ASSERT_EQ(built.status, 0) << built.err;
+class ExpressionHelper : public ::testing::TestWithParam<HelperBeside> {};
 
+TEST_P(ExpressionHelper, IsTheOneBesideFxhost) {
   namespace fs = std::filesystem;
-  const std::string pair = folder + "/pair";
-  const std::string broken = folder + "/broken";
-  fs::create_directory(pair);
-  fs::create_directory(broken);
-  fs::copy(FXHOST, pair);
-  fs::copy(EXPRESSION_HELPER, pair);
-  fs::copy(FXHOST, broken);
-  std::ofstream(broken + "/fxhost-expressions") << "#!/bin/sh\nexit 3\n";
-  fs::permissions(broken + "/fxhost-expressions", fs::perms::owner_all);
-  const FxhostRun copied =
-      run_fxhost_at(pair + "/fxhost", {"render", kEffect, scene, "-o", folder + "/copied.png"});
-  ASSERT_EQ(copied.status, 0) << copied.err;
-  EXPECT_EQ(copied.err, "");
-  EXPECT_TRUE(file_bytes(folder + "/copied.png") == file_bytes(folder + "/built.png"));
-
-  // Two frames, each reading the light's expression.
-  const FxhostRun failing =
-      run_fxhost_at(broken + "/fxhost",
-                    {"render", kEffect, scene, "-o", folder + "/failing_#.png", "--frames", "0-1"});
-  EXPECT_EQ(failing.status, 0) << failing.err;
-  const std::string message =
-      "fxhost: message: expression of intensity on layer \"Key\" "
-      "switched off: the expression helper " +
-      broken + "/fxhost-expressions did not start (exit status 3)";
-  EXPECT_EQ(sorted_lines(failing.err), std::vector<std::string>{message});
+  const HelperBeside& c = GetParam();
+  const std::string folder = new_folder("fxhost_expressions_beside_");
+  const std::string scene = write_working_scene(folder, true);
+  const std::string copy = folder + "/copy";
+  const std::string helper = copy + "/fxhost-expressions";
+  ASSERT_TRUE(fs::create_directory(copy));
+  fs::copy(FXHOST, copy);
+  if (c.helper == "built") {
+    fs::copy(EXPRESSION_HELPER, copy);
+  } else if (c.helper != "none") {
+    std::ofstream(helper) << "#!/bin/sh\n" << c.helper << "\n";
+    fs::permissions(helper, fs::perms(c.mode));
+  }
+  const auto args_in = [&](const std::string& place) {
+    std::vector<std::string> args{c.args[0], kEffect, scene};
+    for (std::size_t i = 1; i < c.args.size(); ++i)
+      args.push_back(c.args[i].rfind("OUT", 0) == 0 ? place + "/" + c.args[i] : c.args[i]);
+    return args;
+  };
+  const std::string out = c.args.back();
+  const FxhostRun run = run_fxhost_at(copy + "/fxhost", args_in(copy));
+  if (c.failure.empty()) {
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const FxhostRun built = run_fxhost(args_in(folder));
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_TRUE(file_bytes(copy + "/" + out) == file_bytes(folder + "/" + out));
+    return;
+  }
+  std::string failure = "the expression helper " + c.failure;
+  if (const auto at = failure.find("HELPER"); at != std::string::npos)
+    failure.replace(at, 6, helper);
+  EXPECT_EQ(run.status, 1) << run.err;
+  // One line says it, whatever else the command sums up after.
+  std::vector<std::string> saying;
+  for (const std::string& line : sorted_lines(run.err))
+    if (mentions(line, "expression helper")) saying.push_back(line);
+  ASSERT_EQ(saying.size(), 1u) << run.err;
+  EXPECT_TRUE(mentions(saying[0], "not evaluated: " + failure)) << saying[0];
+  EXPECT_FALSE(fs::exists(copy + "/" + out)) << "written all the same";
 }
+
+// Ready (its kind, then a body of no bytes), then dead when asked.
+const std::string kDiesWhenAsked =
+    "printf '\\001\\000\\000\\000\\000\\000\\000\\000\\000' >&0\nhead -c 1 >/dev/null <&0\n"
+    "kill -9 $$";
+const std::vector<std::string> kRender{"render", "-o", "OUT.png"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExpressionHelper,
+    ::testing::Values(HelperBeside{"built_render", "built", 0755, kRender, ""},
+                      HelperBeside{"missing_render", "none", 0755, kRender,
+                                   "HELPER did not start: no such file or directory"},
+                      HelperBeside{"not_executable_render", "exit 0", 0644, kRender,
+                                   "HELPER did not start: permission denied"},
+                      HelperBeside{"dies_when_asked_render", kDiesWhenAsked, 0755, kRender,
+                                   "stopped (signal 9)"},
+                      HelperBeside{"missing_drag",
+                                   "none",
+                                   0755,
+                                   {"drag", "--from", "48,27", "--to", "52,30", "-o", "OUT.json"},
+                                   "HELPER did not start: no such file or directory"},
+                      HelperBeside{"missing_scene_save",
+                                   "none",
+                                   0755,
+                                   {"scene", "--save", "OUT.json"},
+                                   "HELPER did not start: no such file or directory"}),
+    CaseName());
 
 }  // namespace

@@ -1,21 +1,32 @@
 // The expression engine on its own, against a one-layer composition of the
-// test's: what counts against an expression's budget, and helpers that do
-// not start or stop answering, which are given up on once.
+// test's: what counts against an expression's budget, helpers that get
+// little of the processor or none, and helpers that do not start, stop
+// answering or die, which are tried once more and then given up on.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/composition/expression_engine.h"
+#include "support/named_case.h"
 #include "temp_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using fxhost::ExpressionLimits;
 
 class OneLayer : public fxhost::ExpressionWorld {
  public:
@@ -55,7 +66,7 @@ TEST(ExpressionBudget, CountsTheHelpersWorkNotTheTimeOnTheClock) {
 
 TEST(ExpressionBudget, AnEndlessExpressionEndsWhenItHasSpentIt) {
   OneLayer world;
-  fxhost::ExpressionEngine engine({}, fxhost::ExpressionLimits{200ms});
+  fxhost::ExpressionEngine engine({}, ExpressionLimits().budget(200ms));
   const fxhost::ExpressionResult result = evaluate(engine, "for (;;) {}", world);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "ran past its budget of 0.2 s of CPU time");
@@ -63,70 +74,199 @@ TEST(ExpressionBudget, AnEndlessExpressionEndsWhenItHasSpentIt) {
   EXPECT_TRUE(evaluate(engine, "thisLayer.width", world).ok);
 }
 
-// A helper that cannot run is said in full once and not started again: the
-// expressions after it fail at once, saying so in a few words.
+// The test's own children that run the expression helper.
+std::set<pid_t> helpers() {
+  std::set<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (name) state ppid ...
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos || line.find("(fxhost-expressi") == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(name_end + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && state != 'Z') found.insert(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+std::chrono::nanoseconds cpu_time_of(pid_t pid) {
+  clockid_t clock;
+  timespec now{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &now) != 0) return {};
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Lets the test's helpers work only in turns, each time until its CPU time
+// has moved on by a little, then holds them stopped for `share`, as a
+// processor shared with far busier work would: a helper that works,
+// however slowly.
+class StarvedHelpers {
+ public:
+  explicit StarvedHelpers(std::chrono::milliseconds stopped)
+      : thread_([this, stopped] { run(stopped); }) {}
+  ~StarvedHelpers() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  void run(std::chrono::milliseconds stopped) {
+    while (!done_) {
+      const std::set<pid_t> now = helpers();
+      for (const pid_t helper : now) kill(helper, SIGSTOP);
+      std::this_thread::sleep_for(stopped);
+      for (const pid_t helper : now) {
+        const auto before = cpu_time_of(helper);
+        kill(helper, SIGCONT);
+        for (int i = 0; i < 2000 && !done_ && cpu_time_of(helper) - before < 2ms; ++i)
+          std::this_thread::sleep_for(1ms);
+      }
+    }
+  }
+
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Only a helper whose CPU time stands still for the whole backstop is given
+// up on: one that gets a sliver of the processor now and then, for far
+// longer than the backstop on the clock, is waited for, and its CPU time,
+// small, is all its budget counts.
+TEST(StarvedHelper, IsWaitedForAndItsExpressionRuns) {
+  OneLayer world;
+  fxhost::ExpressionEngine engine({}, ExpressionLimits().budget(1000ms).silence(3000ms));
+  ASSERT_TRUE(evaluate(engine, "1", world).ok);  // a helper to starve
+  fxhost::ExpressionResult result;
+  {
+    const StarvedHelpers starving(1000ms);
+    // Some 8 s on the clock, most of them stopped.
+    result = evaluate(engine,
+                      "var end = Date.now() + 8000; var n = 0;"
+                      "while (Date.now() < end) n++; thisLayer.width",
+                      world);
+  }
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.value, (fxhost::Values{100}));
+}
+
+// A helper stopped from outside does no work at all: it is given up on and
+// the expression runs in a new one.
+TEST(StoppedHelper, IsReplacedAndTheExpressionRuns) {
+  OneLayer world;
+  fxhost::ExpressionEngine engine({}, ExpressionLimits().budget(200ms).silence(1000ms));
+  ASSERT_TRUE(evaluate(engine, "1", world).ok);
+  const std::set<pid_t> started = helpers();
+  ASSERT_EQ(started.size(), 1u);
+  const pid_t stopped = *started.begin();
+  ASSERT_EQ(kill(stopped, SIGSTOP), 0);
+  const fxhost::ExpressionResult result = evaluate(engine, "thisLayer.width", world);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.value, (fxhost::Values{100}));
+  EXPECT_EQ(helpers().count(stopped), 0u) << "the stopped helper was left behind";
+}
+
+// A helper that cannot run, or dies at its work, is tried once more; then
+// it is given up on, said the same way for every later evaluation, which
+// starts no helper.
 struct BrokenHelper {
   std::string name;
   // The helper's script (after "#!/bin/sh" and a line that counts its
   // starts); empty for a program that is not there.
   std::string script;
-  fxhost::ExpressionLimits limits;
-  std::string first_failure;  // PROGRAM stands for the helper's path
+  mode_t mode;
+  ExpressionLimits limits;
+  std::string failure;  // PROGRAM stands for the helper's path
+  // How many times it starts: twice, or at most twice for one killed at a
+  // limit before it may have counted itself.
+  bool counts_itself;
 };
 
 class ABrokenHelper : public ::testing::TestWithParam<BrokenHelper> {};
 
-TEST_P(ABrokenHelper, IsToldOnceAndNotStartedAgain) {
+TEST_P(ABrokenHelper, IsTriedOnceMoreThenGivenUpOn) {
   const BrokenHelper& c = GetParam();
   const std::string folder = new_folder("expression_helper_");
   const std::string program = folder + "/fxhost-expressions";
   const std::string starts = folder + "/starts";
   if (!c.script.empty()) {
     std::ofstream(program) << "#!/bin/sh\necho started >> " << starts << "\n" << c.script << "\n";
-    chmod(program.c_str(), 0755);
+    ASSERT_EQ(chmod(program.c_str(), c.mode), 0);
   }
-  std::string first = c.first_failure;
-  if (const auto at = first.find("PROGRAM"); at != std::string::npos) first.replace(at, 7, program);
+  std::string failure = c.failure;
+  if (const auto at = failure.find("PROGRAM"); at != std::string::npos)
+    failure.replace(at, 7, program);
 
   OneLayer world;
   fxhost::ExpressionEngine engine(program, c.limits);
-  std::vector<std::string> failures;
   for (int i = 0; i < 3; ++i) {
-    const fxhost::ExpressionResult result = evaluate(engine, "thisLayer.width", world);
-    EXPECT_FALSE(result.ok);
-    failures.push_back(result.error);
+    try {
+      const fxhost::ExpressionResult result = evaluate(engine, "thisLayer.width", world);
+      ADD_FAILURE() << "evaluation " << i << " gave " << (result.ok ? "a value" : result.error);
+    } catch (const fxhost::ExpressionHelperError& e) {
+      EXPECT_EQ(std::string(e.what()), failure) << "evaluation " << i;
+    }
   }
-  const std::string later = "not evaluated, as the expression helper cannot run";
-  EXPECT_EQ(failures, (std::vector<std::string>{first, later, later}));
-  // Started once at most: killed at the limit, a slow start may not have
-  // counted itself yet.
   std::ifstream in(starts);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  EXPECT_LE(lines.size(), 1u);
+  std::size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  if (c.script.empty() || c.mode == 0644)
+    EXPECT_EQ(lines, 0u);
+  else if (c.counts_itself)
+    EXPECT_EQ(lines, 2u);
+  else
+    EXPECT_LE(lines, 2u);
 }
+
+// Ready is its kind, then a body of no bytes.
+const std::string kSaysReady = "printf '\\001\\000\\000\\000\\000\\000\\000\\000\\000' >&0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ABrokenHelper,
     ::testing::Values(
         BrokenHelper{"not_there",
                      "",
+                     0755,
                      {},
-                     "the expression helper PROGRAM did not start: no such file or directory"},
+                     "the expression helper PROGRAM did not start: no such file or directory",
+                     true},
+        BrokenHelper{"not_executable",
+                     "exit 0",
+                     0644,
+                     {},
+                     "the expression helper PROGRAM did not start: permission denied",
+                     true},
         BrokenHelper{"ends_at_once",
                      "exit 3",
+                     0755,
                      {},
-                     "the expression helper PROGRAM did not start "
-                     "(exit status 3)"},
-        BrokenHelper{"never_says_it_is_ready",
-                     "exec sleep 600",
-                     {1000ms, 300ms, fxhost::kHelperSilenceLimit},
-                     "the expression helper PROGRAM did not start (signal 9)"},
-        // Ready (its kind, then a body of no bytes), then silent.
-        BrokenHelper{"ready_then_silent",
-                     "printf '\\001\\000\\000\\000\\000\\000\\000\\000\\000' >&0\nexec sleep 600",
-                     {1000ms, fxhost::kHelperStartLimit, 300ms},
-                     "the expression helper did not answer for 0.3 s"}),
-    [](const auto& info) { return info.param.name; });
+                     "the expression helper PROGRAM did not start (exit status 3)",
+                     true},
+        BrokenHelper{"never_says_it_is_ready", "exec sleep 600", 0755,
+                     ExpressionLimits().start(300ms),
+                     "the expression helper PROGRAM did not start: it did no work for 0.3 s "
+                     "(stopped or blocked)",
+                     false},
+        // Silent for longer than the budget: no single wait, only the whole
+        // silence tells it from a helper at work.
+        BrokenHelper{"ready_then_silent", kSaysReady + "exec sleep 600", 0755,
+                     ExpressionLimits().budget(200ms).silence(1000ms),
+                     "the expression helper did no work for 1 s (stopped or blocked)", true},
+        BrokenHelper{"killed_at_its_work",
+                     kSaysReady + "head -c 1 >/dev/null <&0\nkill -9 $$",
+                     0755,
+                     {},
+                     "the expression helper stopped (signal 9)",
+                     true}),
+    CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "host/composition/composition_host.h"
 #include "host/composition/param_values.h"
 #include "support/host_composition.h"
+#include "support/named_case.h"
 #include "support/stand_in_effect.h"
 
 namespace {
@@ -119,15 +120,21 @@ class FailingExpression : public TieToLayer, public ::testing::WithParamInterfac
 TEST_P(FailingExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
   write_expression(in, host.plugin_id, false, 36, GetParam().text.c_str());
   EXPECT_DOUBLE_EQ(param_at_frame_zero(36), 7.5);
-  EXPECT_TRUE(host.composition.effect_expressions().at(36).failed);
   const auto messages = host.services.log().messages();
   ASSERT_EQ(messages.size(), 1u);
   // Named by its disk id, as the scene names it.
   EXPECT_EQ(messages[0].rfind("expression of effect parameter 1036 switched off: ", 0), 0u)
       << messages[0];
   EXPECT_NE(messages[0].find(GetParam().reason), std::string::npos) << messages[0];
-  param_at_frame_zero(36);  // switched off: no second message
+  EXPECT_LE(messages[0].size(), 300u) << "a text the expression made is shown whole";
+  // Switched off: no second message, the own value again; and kept as the
+  // user wrote it, as a saved scene holds it.
+  EXPECT_DOUBLE_EQ(param_at_frame_zero(36), 7.5);
   EXPECT_EQ(host.services.log().messages().size(), 1u);
+  const fxhost::Expression kept = host.composition.effect_expressions().at(36);
+  EXPECT_TRUE(kept.enabled);
+  EXPECT_EQ(kept.text, GetParam().text);
+  EXPECT_TRUE(host.services.log().failures().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"nan", "NaN", "expected a finite number, not nan"},
         Failing{"thrown", "throw new Error('boom')", "Error: boom"},
         Failing{"deep_recursion", "function f(n) { return f(n + 1) + 1; } f(0)", "RangeError"},
-        Failing{"huge_allocation", "var s = 'x'; for (;;) s = s + s;", "alloc failed"}),
+        Failing{"huge_allocation", "var s = 'x'; for (;;) s = s + s;", "alloc failed"},
+        // The limit is on what the expression holds, not on each allocation.
+        Failing{"many_large_allocations",
+                "var a = []; for (var i = 0; i < 6; i++) a.push(new ArrayBuffer(16 << 20));"
+                "a.length",
+                "alloc failed"},
+        // Any length of text it throws is shown cut.
+        Failing{"long_thrown_text", "throw new Error('x'.repeat(1 << 20))", "Error: xxxxx"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(TieToLayer, AnExpressionOnItsOwnTransformIsACycleAndSwitchedOff) {
@@ -178,13 +192,19 @@ TEST_P(BadLayerExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
   } else {
     EXPECT_EQ(layer_stream(c.stream), 30);
   }
-  EXPECT_TRUE(host.composition.layer(0).expressions.at(c.stream).failed);
   const auto messages = host.services.log().messages();
   ASSERT_EQ(messages.size(), 1u);
   const std::string stream = c.stream == AEGP_LayerStream_POSITION ? "position" : "rotation";
   EXPECT_EQ(messages[0],
             "expression of " + stream + " on layer \"Photo\" switched off: " + c.reason);
   EXPECT_TRUE(host.services.log().violations().empty());
+  // Switched off for the run: read again, no second message; and kept as
+  // the user wrote it, as a saved scene holds it.
+  layer_stream(c.stream);
+  EXPECT_EQ(host.services.log().messages().size(), 1u);
+  const fxhost::Expression kept = host.composition.layer(0).expressions.at(c.stream);
+  EXPECT_TRUE(kept.enabled);
+  EXPECT_EQ(kept.text, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,6 +307,132 @@ TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep
   EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
             (fxhost::Values{double(deepest + 1), 0, 0}));
   EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+  // Read by the effect's own expression, which is not the user's, too.
+  write_expression(in, host.plugin_id, false, 36, "thisComp.layer('L1').transform.position[0]");
+  EXPECT_EQ(param_at_frame_zero(36), double(deepest + 1));
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+}
+
+// The expressions' memory is shared by an expression and those it reads.
+// When the one that is read cannot get what it needs because a reader
+// holds the memory, the reader is out of memory, not it; one read that
+// wants too much itself fails itself. Neither ends the helper unsaid.
+struct MemoryCase {
+  std::string name;
+  std::string reader;             // the effect's parameter 36
+  std::vector<std::string> read;  // positions of "Read 1", "Read 2", ... each may read the next
+  double value;                   // of the parameter
+  std::vector<std::string> messages;
+};
+
+class MemoryOfReads : public TieToLayer, public ::testing::WithParamInterface<MemoryCase> {};
+
+// Takes all the memory there is, but for less than an engine needs.
+const std::string kHoldsTheMemory =
+    "var held = []; try { for (;;) held.push(new ArrayBuffer(16 << 10)); } catch (e) {}";
+const std::string kOutOfMemory =
+    "expression of effect parameter 1036 switched off: out of memory: it left none for the "
+    "expressions it reads";
+
+TEST_P(MemoryOfReads, FailsTheExpressionThatHoldsIt) {
+  const MemoryCase& c = GetParam();
+  host.composition.edit([&](fxhost::Composition& comp) {
+    for (std::size_t i = 0; i < c.read.size(); ++i) {
+      fxhost::Layer read =
+          fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Read " + std::to_string(i + 1));
+      read.properties[Property::kPosition] = Animated({9, 9, 0});
+      read.expressions[AEGP_LayerStream_POSITION] = {c.read[i]};
+      comp.layers.push_back(read);
+    }
+  });
+  write_expression(in, host.plugin_id, false, 36, c.reader.c_str());
+  EXPECT_DOUBLE_EQ(param_at_frame_zero(36), c.value);
+  EXPECT_EQ(host.services.log().messages(), c.messages);
+  EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
+  // What was not at fault still runs.
+  if (c.messages.size() == 1 && c.messages[0] == kOutOfMemory) {
+    EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+              (fxhost::Values{5, 6, 0}));
+  }
+}
+
+const std::string kReadsTheFirst = "thisComp.layer('Read 1').transform.position[0] + 1";
+const std::string kKeepsAllocating =
+    "var a = []; for (;;) { try { a.push({x: [1, 2, 3]}); } catch (e) {} }";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoryOfReads,
+    ::testing::Values(
+        MemoryCase{"held_by_the_reader",
+                   kHoldsTheMemory + kReadsTheFirst,
+                   {"[5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        MemoryCase{"held_two_reads_up",
+                   kHoldsTheMemory + kReadsTheFirst,
+                   {"thisComp.layer('Read 2').transform.position", "[5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        MemoryCase{"wanted_by_the_one_read",
+                   "var b = new ArrayBuffer(16 << 20);" + kReadsTheFirst,
+                   {"var c = new ArrayBuffer(20 << 20); [5, 6, 0]"},
+                   9 + 1,
+                   {"expression of position on layer \"Read 1\" switched off: Error: alloc "
+                    "failed"}},
+        // Caught, the failure to allocate goes on until even the memory to
+        // make its error is spent: the helper cannot go on.
+        MemoryCase{"wanted_without_end",
+                   kHoldsTheMemory + kKeepsAllocating,
+                   {},
+                   7.5,
+                   {"expression of effect parameter 1036 switched off: Error: alloc failed"}},
+        MemoryCase{"wanted_without_end_by_the_one_read",
+                   kReadsTheFirst,
+                   {kHoldsTheMemory + kKeepsAllocating},
+                   9 + 1,
+                   {"expression of position on layer \"Read 1\" switched off: Error: alloc "
+                    "failed"}}),
+    CaseName());
+
+// Each stream's expression is evaluated once at a frame, however many
+// expressions read it: a chain of layers each reading the next twice is as
+// many evaluations as layers, not two to the power of their number (which
+// would not end).
+TEST_F(TieToLayer, AnExpressionReadManyTimesIsEvaluatedOnce) {
+  constexpr int kChain = 24;
+  host.composition.edit([&](fxhost::Composition& c) {
+    for (int i = 1; i <= kChain; ++i) {
+      fxhost::Layer link =
+          fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+      link.properties[Property::kPosition] = Animated({1, 0, 0});
+      const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
+      if (i < kChain)
+        link.expressions[AEGP_LayerStream_POSITION] = {"[" + next + ".transform.position[0] + " +
+                                                       next + ".transform.position[0], 0, 0]"};
+      c.layers.push_back(link);
+    }
+  });
+  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+            (fxhost::Values{double(1 << (kChain - 1)), 0, 0}));
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+  // Changed, it is evaluated again.
+  host.composition.edit([&](fxhost::Composition& c) {
+    c.layers.back().properties[Property::kPosition] = Animated({2, 0, 0});
+  });
+  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+            (fxhost::Values{double(1 << kChain), 0, 0}));
+}
+
+// A layer's name may be any length; a message shows its start.
+TEST_F(TieToLayer, AMessageShowsTheStartOfALongName) {
+  const std::string name(100000, 'N');
+  host.composition.edit([&](fxhost::Composition& c) { c.layers[0].name = name; });
+  set_layer_expression(0, AEGP_LayerStream_ROTATION, "'wide'");
+  EXPECT_EQ(layer_stream(AEGP_LayerStream_ROTATION), 30);
+  ASSERT_EQ(host.services.log().messages().size(), 1u);
+  EXPECT_EQ(host.services.log().messages()[0],
+            "expression of rotation on layer \"" + name.substr(0, 200) +
+                " ...\" switched off: the result is neither a number nor an array of numbers");
 }
 
 // A boolean result is a number to the host, as to a compositing host: true
