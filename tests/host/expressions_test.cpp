@@ -357,14 +357,41 @@ TEST_P(MemoryOfReads, FailsTheExpressionThatHoldsIt) {
 }
 
 const std::string kReadsTheFirst = "thisComp.layer('Read 1').transform.position[0] + 1";
+// Gives back `buffers` of what kHoldsTheMemory took.
+std::string kLeaves(int buffers) {
+  return "for (var i = 0; i < " + std::to_string(buffers) + "; i++) held.pop();";
+}
 const std::string kKeepsAllocating =
     "var a = []; for (;;) { try { a.push({x: [1, 2, 3]}); } catch (e) {} }";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemoryOfReads,
     ::testing::Values(
+        // Whatever is left, up to a little less than an engine needs: so
+        // much, in some of these, that the one read runs out in the middle
+        // of making its own error.
         MemoryCase{"held_by_the_reader",
                    kHoldsTheMemory + kReadsTheFirst,
+                   {"[5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        MemoryCase{"held_by_the_reader_but_32_kb",
+                   kHoldsTheMemory + kLeaves(2) + kReadsTheFirst,
+                   {"[5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        MemoryCase{"held_by_the_reader_but_48_kb",
+                   kHoldsTheMemory + kLeaves(3) + kReadsTheFirst,
+                   {"[5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        MemoryCase{"held_by_the_reader_but_64_kb",
+                   kHoldsTheMemory + kLeaves(4) + kReadsTheFirst,
+                   {"[5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        MemoryCase{"held_by_the_reader_but_96_kb",
+                   kHoldsTheMemory + kLeaves(6) + kReadsTheFirst,
                    {"[5, 6, 0]"},
                    7.5,
                    {kOutOfMemory}},
