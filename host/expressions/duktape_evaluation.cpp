@@ -20,12 +20,12 @@ namespace {
 // may use this much of the engine's memory together; past it the allocation
 // fails and the expression with it, never the helper.
 constexpr std::size_t kHeapLimit = 32u << 20;
-// What an engine refused memory may still use beyond the limit: it makes
-// the error it throws with it. Without memory for that error the engine
-// would try to throw one about that, and so on until the stack ran out.
-constexpr std::size_t kErrorAllowance = 256u << 10;
-// No part of an error is larger.
-constexpr std::size_t kLargestErrorPart = 64u << 10;
+// After each refusal an engine may use this much more than it then holds,
+// for the error it throws, and never more than the reserve beyond the
+// limit. Without memory for that error the engine would try to throw one
+// about that, and so on until the stack ran out.
+constexpr std::size_t kErrorCredit = 16u << 10;
+constexpr std::size_t kErrorReserve = 64u << 10;
 // An expression read by another may use this much whatever the ones
 // reading it hold: an engine of its own, and room for a modest script. When
 // it cannot get that much, the one that holds the most is out of memory,
@@ -40,9 +40,11 @@ struct Heap {
   ExpressionWorld* world = nullptr;
   double frame = 0;
   std::size_t used = 0;
-  // The size of the last allocation it was refused, if any: after one, it
-  // may use the error allowance.
+  // The size of the last allocation it was refused, if any, which it is
+  // refused again when it asks again.
   std::size_t refused = 0;
+  // How much the heaps may hold together while it makes its error.
+  std::size_t ceiling = 0;
   // Its reads above the one that held the memory this one was refused.
   std::uint64_t memory_held_above = 0;
 };
@@ -79,16 +81,19 @@ void blame(Heap& heap, std::size_t size) {
 void* heap_alloc(void* udata, duk_size_t size) {
   if (size == 0) return nullptr;
   Heap& heap = *static_cast<Heap*>(udata);
-  if (size > kHeapLimit - std::min(heap_used, kHeapLimit)) {
+  // Whether `size` more would take the heaps past `limit`.
+  const auto past = [size](std::size_t limit) { return size > limit - std::min(heap_used, limit); };
+  if (past(kHeapLimit)) {
     // The engine asks again for what it was refused after it collected its
-    // garbage; what else it asks for then, small, may be the error it
-    // throws.
-    if (heap.refused == 0 || size == heap.refused || size > kLargestErrorPart) {
+    // garbage: refused again. What else it asks for then may be the error
+    // it throws.
+    if (size == heap.refused || past(heap.ceiling)) {
       if (heap.refused == 0) blame(heap, size);
       heap.refused = size;
+      if (heap_used > kHeapLimit + kErrorReserve - kErrorCredit) end_out_of_memory(heap);
+      heap.ceiling = heap_used + kErrorCredit;
       return nullptr;
     }
-    if (size > kHeapLimit + kErrorAllowance - heap_used) end_out_of_memory(heap);
   }
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
   if (!block) return nullptr;

@@ -327,9 +327,11 @@ struct MemoryCase {
 
 class MemoryOfReads : public TieToLayer, public ::testing::WithParamInterface<MemoryCase> {};
 
-// Takes all the memory there is, but for less than an engine needs.
+// Takes all the memory there is, but for less than an engine needs: large
+// buffers first, then smaller ones.
 const std::string kHoldsTheMemory =
-    "var held = []; try { for (;;) held.push(new ArrayBuffer(16 << 10)); } catch (e) {}";
+    "var held = []; [1 << 20, 16 << 10, 1 << 10].forEach(function (size) {"
+    "  try { for (;;) held.push(new ArrayBuffer(size)); } catch (e) {} });";
 const std::string kOutOfMemory =
     "expression of effect parameter 1036 switched off: out of memory: it left none for the "
     "expressions it reads";
@@ -357,41 +359,15 @@ TEST_P(MemoryOfReads, FailsTheExpressionThatHoldsIt) {
 }
 
 const std::string kReadsTheFirst = "thisComp.layer('Read 1').transform.position[0] + 1";
-// Gives back `buffers` of what kHoldsTheMemory took.
-std::string kLeaves(int buffers) {
-  return "for (var i = 0; i < " + std::to_string(buffers) + "; i++) held.pop();";
-}
+const std::string kBudget = "ran past its budget of 1 s of CPU time";
 const std::string kKeepsAllocating =
     "var a = []; for (;;) { try { a.push({x: [1, 2, 3]}); } catch (e) {} }";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemoryOfReads,
     ::testing::Values(
-        // Whatever is left, up to a little less than an engine needs: so
-        // much, in some of these, that the one read runs out in the middle
-        // of making its own error.
         MemoryCase{"held_by_the_reader",
                    kHoldsTheMemory + kReadsTheFirst,
-                   {"[5, 6, 0]"},
-                   7.5,
-                   {kOutOfMemory}},
-        MemoryCase{"held_by_the_reader_but_32_kb",
-                   kHoldsTheMemory + kLeaves(2) + kReadsTheFirst,
-                   {"[5, 6, 0]"},
-                   7.5,
-                   {kOutOfMemory}},
-        MemoryCase{"held_by_the_reader_but_48_kb",
-                   kHoldsTheMemory + kLeaves(3) + kReadsTheFirst,
-                   {"[5, 6, 0]"},
-                   7.5,
-                   {kOutOfMemory}},
-        MemoryCase{"held_by_the_reader_but_64_kb",
-                   kHoldsTheMemory + kLeaves(4) + kReadsTheFirst,
-                   {"[5, 6, 0]"},
-                   7.5,
-                   {kOutOfMemory}},
-        MemoryCase{"held_by_the_reader_but_96_kb",
-                   kHoldsTheMemory + kLeaves(6) + kReadsTheFirst,
                    {"[5, 6, 0]"},
                    7.5,
                    {kOutOfMemory}},
@@ -406,20 +382,51 @@ INSTANTIATE_TEST_SUITE_P(
                    9 + 1,
                    {"expression of position on layer \"Read 1\" switched off: Error: alloc "
                     "failed"}},
-        // Caught, the failure to allocate goes on until even the memory to
-        // make its error is spent: the helper cannot go on.
-        MemoryCase{"wanted_without_end",
+        // Caught, the failure to allocate goes on at the limit, each time
+        // with an error made: until the budget is spent.
+        MemoryCase{"refused_without_end",
                    kHoldsTheMemory + kKeepsAllocating,
                    {},
                    7.5,
-                   {"expression of effect parameter 1036 switched off: Error: alloc failed"}},
-        MemoryCase{"wanted_without_end_by_the_one_read",
+                   {"expression of effect parameter 1036 switched off: " + kBudget}},
+        MemoryCase{"refused_without_end_when_read",
                    kReadsTheFirst,
                    {kHoldsTheMemory + kKeepsAllocating},
                    9 + 1,
-                   {"expression of position on layer \"Read 1\" switched off: Error: alloc "
-                    "failed"}}),
+                   {"expression of position on layer \"Read 1\" switched off: " + kBudget}}),
     CaseName());
+
+// Whatever the reader leaves, from nothing to enough: the one read runs out
+// of memory at its start, or in the middle of its work or of making its
+// error, or has all it needs. The reader is the one out of memory, or none
+// is.
+TEST_F(TieToLayer, WhatAReaderLeavesIsNeverTheFaultOfTheOneItReads) {
+  host.composition.edit([&](fxhost::Composition& comp) {
+    fxhost::Layer read = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Read 1");
+    read.properties[Property::kPosition] = Animated({9, 9, 0});
+    read.expressions[AEGP_LayerStream_POSITION] = {"[5, 6, 0]"};
+    comp.layers.push_back(read);
+  });
+  for (int kb = 0; kb <= 160; kb += 8) {
+    SCOPED_TRACE("gives back " + std::to_string(kb) + " KB");
+    host.services.log().clear();
+    const std::string leaves = "var freed = 0; while (freed < " + std::to_string(kb) +
+                               " << 10) freed += held.pop().byteLength;";
+    write_expression(in, host.plugin_id, false, 36,
+                     (kHoldsTheMemory + leaves + kReadsTheFirst).c_str());
+    const double value = param_at_frame_zero(36);
+    const auto messages = host.services.log().messages();
+    if (kb == 0 || !messages.empty()) {
+      EXPECT_EQ(messages, std::vector<std::string>{kOutOfMemory});
+      EXPECT_DOUBLE_EQ(value, 7.5);
+    } else {
+      EXPECT_DOUBLE_EQ(value, 5 + 1);
+    }
+    EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
+    EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+              (fxhost::Values{5, 6, 0}));
+  }
+}
 
 // Each stream's expression is evaluated once at a frame, however many
 // expressions read it: a chain of layers each reading the next twice is as
