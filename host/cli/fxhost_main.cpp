@@ -14,6 +14,7 @@
 #include "host/cli/commands.h"
 #include "host/cli/files.h"
 #include "host/cli/interruption.h"
+#include "host/cli/process_end.h"
 #include "host/cli/render_options.h"
 #include "host/cli/visible_text.h"
 #include "host/cli/window_commands.h"
@@ -145,5 +146,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fxhost: standard output: %s\n", fxhost::system_error_text(error).c_str());
     status = 1;
   }
+  // Not held by the exit handlers of the plug-in's libraries.
+  fxhost::cli::end_past_lower_priority_threads(status);
   return status;
 }

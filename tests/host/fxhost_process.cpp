@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -70,14 +71,39 @@ StartedFxhost start_fxhost(const std::vector<std::string>& args, int out) {
   return {child, err_file};
 }
 
-int wait_for_fxhost(const StartedFxhost& started, std::string& err) {
-  int status = 0;
-  waitpid(started.pid, &status, 0);
-  err.clear();
+namespace {
+// What an ended fxhost wrote to standard error; its file is closed.
+std::string take_standard_error(const StartedFxhost& started) {
+  std::string err;
   char block[4096];
   for (ssize_t n; (n = pread(started.err_file, block, sizeof block, off_t(err.size()))) > 0;)
     err.append(block, std::size_t(n));
   close(started.err_file);
+  return err;
+}
+}  // namespace
+
+int wait_for_fxhost(const StartedFxhost& started, std::string& err) {
+  int status = 0;
+  waitpid(started.pid, &status, 0);
+  err = take_standard_error(started);
+  return status;
+}
+
+std::optional<int> wait_for_fxhost_within(const StartedFxhost& started, std::chrono::seconds limit,
+                                          std::string& err) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  for (pid_t ended; (ended = waitpid(started.pid, &status, WNOHANG)) != started.pid;) {
+    if (ended < 0 && errno != EINTR) throw std::runtime_error("no child to wait for");
+    if (std::chrono::steady_clock::now() >= give_up) {
+      kill(started.pid, SIGKILL);
+      wait_for_fxhost(started, err);
+      return std::nullopt;
+    }
+    usleep(10000);
+  }
+  err = take_standard_error(started);
   return status;
 }
 

@@ -2,6 +2,8 @@
 // fxhost run as a user runs it: a process of its own, its output captured.
 #include <sys/types.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ StartedFxhost start_fxhost(const std::vector<std::string>& args, int out = -1);
 // Waits for it to end: its status as waitpid gives it, and what it wrote
 // to standard error.
 int wait_for_fxhost(const StartedFxhost& started, std::string& err);
+// The same, as a guard against a process that never ends: nothing when it
+// had not ended `limit` after this call, and it is then killed.
+std::optional<int> wait_for_fxhost_within(const StartedFxhost& started, std::chrono::seconds limit,
+                                          std::string& err);
 
 // Whether `text` (a run's output, say) holds `part`.
 bool mentions(const std::string& text, const std::string& part);

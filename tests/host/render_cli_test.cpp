@@ -18,11 +18,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -317,6 +320,74 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRender,
                                            // A terminal or ssh session that closed.
                                            Stop{"hang_up", SIGHUP, "fxhost: hung up\n"}),
                          CaseName());
+
+// A library's thread at the lowest priority that the library's exit handler
+// joins, as the GL driver's shader-cache writer is: on a saturated machine it
+// gets no processor, and an exit that waited for it held the run minutes after
+// its frames were written. The stand-in's never ends at all; fxhost ends all
+// the same once its frames are written, with its frames whole, its standard
+// output (a file, so buffered) complete and the status it would have had.
+// An exit that waits for the thread is caught by the guard.
+struct Lingering {
+  std::string name;
+  std::string thread;      // TEST_PLUGIN_LINGERING
+  std::string fail_frame;  // TEST_PLUGIN_FAIL_FRAME, or none
+  int status;
+  std::string err;
+};
+
+class LingeringThread : public ::testing::TestWithParam<Lingering> {};
+
+TEST_P(LingeringThread, DoesNotHoldTheEndOfTheRun) {
+  const Lingering& c = GetParam();
+  const std::string folder = new_folder("fxhost_render_");
+  const std::string scene = write_scene(folder);
+  const std::string printed = new_folder("fxhost_stdout_") + "/out.txt";
+  const int out = open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  setenv("TEST_PLUGIN_LINGERING", c.thread.c_str(), 1);
+  if (!c.fail_frame.empty()) setenv("TEST_PLUGIN_FAIL_FRAME", c.fail_frame.c_str(), 1);
+  const StartedFxhost child = start_fxhost(
+      {"render", TEST_PLUGIN_LINGERING_THREAD, scene, "-o", folder + "/f_#.png", "--frames", "0-1"},
+      out);
+  unsetenv("TEST_PLUGIN_LINGERING");
+  unsetenv("TEST_PLUGIN_FAIL_FRAME");
+  close(out);
+  std::string err;
+  const std::optional<int> status = wait_for_fxhost_within(child, std::chrono::seconds(120), err);
+  ASSERT_TRUE(status.has_value()) << "fxhost did not end in 120 s; it said: " << err;
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), c.status);
+  EXPECT_EQ(err, c.err);
+  std::ifstream printed_file(printed);
+  const std::string stdout_text((std::istreambuf_iterator<char>(printed_file)),
+                                std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::regex_match(stdout_text, std::regex("frame 0, 1 of 2: [^\\n]*\\n"
+                                                       "frame 1, 2 of 2: [^\\n]*\\n"
+                                                       "info: frame 1\\ninfo: depth 8\\n")))
+      << stdout_text;
+  std::vector<std::string> frames;
+  for (const std::string frame : {"0", "1"})
+    if (frame != c.fail_frame) frames.push_back("f_0" + frame + ".png");
+  std::vector<std::string> written = frames;
+  written.push_back("s.json");
+  EXPECT_EQ(entries(folder), written);
+  for (const std::string& frame : frames)
+    EXPECT_EQ(read_image(folder + "/" + frame, false).width, 64) << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, LingeringThread,
+    ::testing::Values(
+        // The writer with nothing to write: asleep, at nice 19 as Mesa 22 puts it.
+        Lingering{"waiting_at_nice_19", "nice-19 waiting", "", 0, ""},
+        // Busy writing, as after a frame that compiled shaders; the run's
+        // failure keeps its status.
+        Lingering{"spinning_at_nice_19_after_a_failed_frame", "nice-19 spinning", "1", 1,
+                  "fxhost: frame 1 failed (error 512, internal structure damaged): frame "
+                  "refused\nfxhost: 1 of 2 frames failed\n"},
+        Lingering{"spinning_at_sched_idle", "idle spinning", "", 0, ""}),
+    CaseName());
 
 // A pipe whose reader goes away while fxhost writes a frame into it: the
 // frame fails naming the pipe, and the run ends with status 1 instead of

@@ -5,6 +5,8 @@
 //   TEST_PLUGIN_KIND            the resource's kind code
 //   TEST_PLUGIN_ENTRY           the entry-point name the resource gives
 //   TEST_PLUGIN_RENDERS         keeps global data and renders frames (below)
+//   TEST_PLUGIN_LINGERING_THREAD  starts a thread at the lowest priority that
+//                               an exit handler joins (lingering_thread.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,9 @@
 #include "render_commands.h"
 #endif
 #include "test_plugin_commands.h"
+#ifdef TEST_PLUGIN_LINGERING_THREAD
+#include "lingering_thread.h"
+#endif
 
 #ifndef TEST_PLUGIN_KIND
 #define TEST_PLUGIN_KIND "eFKT"
@@ -61,6 +66,9 @@ extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(
     PF_Cmd cmd, PF_InData* in_data, PF_OutData* out_data, PF_ParamDef*[], PF_LayerDef*,
     [[maybe_unused]] void* extra) {
   const void* suite = nullptr;
+#ifdef TEST_PLUGIN_LINGERING_THREAD
+  if (cmd == PF_Cmd_GLOBAL_SETUP) start_lingering_thread();
+#endif
 #ifdef TEST_PLUGIN_RENDERS
   PF_Err rendered = PF_Err_NONE;
   if (render_command(cmd, in_data, out_data, extra, rendered)) return rendered;
