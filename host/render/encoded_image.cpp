@@ -84,6 +84,9 @@ std::string encode_image(const OutputWorld& output, const std::string& name) {
   OIIO::ImageSpec layout(output.width(), output.height(), 4, type);
   layout.alpha_channel = 3;
   layout.attribute("oiio:UnassociatedAlpha", 0);
+  // A TIFF frame is compressed on all threads; only reading TIFF files
+  // keeps OpenImageIO to the reading thread (host/scene/image_file.cpp).
+  layout.attribute("tiff:multithread", 1);
   bool written = file->open(name, layout);
   if (written) {
     if (type == OIIO::TypeDesc::UINT8) {

@@ -15,6 +15,7 @@
 
 #include "host/core/system_error_text.h"
 #include "host/scene/png_chunks.h"
+#include "host/scene/tiff_strips.h"
 
 namespace fxhost {
 
@@ -98,6 +99,19 @@ std::string format_text(const std::string& name) {
   return text;
 }
 
+// OpenImageIO 2.4 decodes a TIFF's Deflate strips on its own threads, and
+// a strip it could not read whole it inflates all the same, with no bound
+// on its length, while the reading thread frees the buffer it reads from: a
+// crash, at random. tiff_strip_problem refuses such a file first; decoded
+// on the reading thread, a file that changes under the reader cannot
+// outlive its buffers either. The setting is OpenImageIO's own for the
+// whole process (ImageInput::threads does not reach the TIFF reader);
+// writers of TIFF files ask for their threads again in their own specs.
+void decode_tiff_strips_on_the_reading_thread() {
+  static const bool done = OIIO::attribute("tiff:multithread", 0);
+  (void)done;
+}
+
 }  // namespace
 
 std::string image_size_limit_text() {
@@ -116,6 +130,7 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (const std::string problem = png_end_problem(path); !problem.empty())
     throw std::runtime_error(problem);
   LibraryMessagesKept kept;
+  decode_tiff_strips_on_the_reading_thread();
   auto input = OIIO::ImageInput::open(path);
   if (!input)
     throw std::runtime_error("not an image OpenImageIO reads: " + one_line(OIIO::geterror()));
@@ -127,6 +142,11 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
     throw std::runtime_error("an image of " + size + " is not one the host takes");
   if (double(layout.width) * layout.height > kMaxImagePixels)
     throw std::runtime_error("an image of " + size + "; the host takes " + image_size_limit_text());
+  const std::string format = format_text(input->format_name());
+  if (format == "TIFF")
+    if (const std::string problem = tiff_strip_problem(path); !problem.empty())
+      throw std::runtime_error("cannot read its pixels, a damaged or cut-short TIFF file: " +
+                               problem);
   const std::size_t pixels = std::size_t(layout.width) * layout.height;
   const int alpha = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 2 ? 1 : -1);
   // Up to four channels are decoded straight into the pixels the layer
@@ -142,8 +162,7 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   // A reader may answer with its errors and still say it read (a TIFF that
   // ends early does).
   if (!input->read_image(0, 0, 0, kept_channels, OIIO::TypeDesc::FLOAT, read) || input->has_error())
-    throw std::runtime_error("cannot read its pixels, a damaged or cut-short " +
-                             format_text(input->format_name()) +
+    throw std::runtime_error("cannot read its pixels, a damaged or cut-short " + format +
                              " file: " + one_line(input->geterror()));
   input->close();
 
@@ -171,6 +190,8 @@ void write_image_file(const std::string& path, const LayerPixels& pixels, int de
                                             : OIIO::TypeDesc::FLOAT;
   OIIO::ImageSpec layout(pixels.width(), pixels.height(), 4, type);
   layout.alpha_channel = 3;
+  // Compressed on all threads, whatever reading asks of the TIFF reader.
+  layout.attribute("tiff:multithread", 1);
   // The host's worlds hold alpha first; files hold it last. The float world
   // has exact channels whatever the file's depth.
   const PF_EffectWorld world = pixels.world(32);

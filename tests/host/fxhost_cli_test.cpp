@@ -1,5 +1,6 @@
 // fxhost as a user runs it: its exit status, its one-line failures, the files
 // it writes and what it prints.
+#include <OpenImageIO/imageio.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -254,6 +255,58 @@ INSTANTIATE_TEST_SUITE_P(
                 "layers[0].image: cannot read \"wide.png\": an image of 20000 x 6000 pixels; the "
                 "host takes at most 100 million pixels (10000 x 10000)"}),
     CaseName());
+
+// A frame of the demo's size as fxhost writes a TIFF (Deflate, 32 rows a
+// strip: 17 strips), smooth with a little grain as a photograph is.
+std::string multi_strip_tiff(int depth) {
+  const int width = 960, height = 540;
+  std::vector<float> rgba(std::size_t(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    const std::size_t p = i / 4, x = p % width, y = p / width;
+    rgba[i] = i % 4 == 3
+                  ? 1.0f
+                  : 0.5f + 0.4f * std::sin(0.01f * float(x * (i % 4 + 1)) + 0.013f * float(y)) +
+                        float(i * 2654435761u >> 13 & 15) / 1024.0f;
+  }
+  const std::string path = new_folder("fxhost_cli") + "/frame.tif";
+  OIIO::ImageSpec layout(width, height, 4,
+                         depth == 8 ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::UINT16);
+  layout.alpha_channel = 3;
+  auto file = OIIO::ImageOutput::create(path);
+  if (!file || !file->open(path, layout) ||
+      !file->write_image(OIIO::TypeDesc::FLOAT, rgba.data()) || !file->close())
+    throw std::runtime_error("no TIFF written");
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A multi-strip TIFF cut short, from its first strips to 1000 bytes short of
+// its end. OpenImageIO went on inflating the strips past the cut on its own
+// threads from buffers it had freed, and fxhost ended by SIGSEGV without a
+// word in most runs: each cut is a run of its own.
+class CutMultiStripTiff : public ::testing::TestWithParam<int> {};
+
+TEST_P(CutMultiStripTiff, IsRefusedInOneLineEveryRun) {
+  const std::string whole = multi_strip_tiff(GetParam());
+  constexpr int kCuts = 6;
+  for (int k = 0; k < kCuts; ++k) {
+    const std::size_t size = k + 1 < kCuts ? whole.size() * (k + 1) / kCuts : whole.size() - 1000;
+    const std::string scene = scene_of_image("cut.tif", [&](const std::string& folder) {
+      write_bytes(folder + "/cut.tif", whole.substr(0, size));
+    });
+    const FxhostRun run = run_fxhost({"scene", TEST_PLUGIN_RENDER, scene, "--check"});
+    const std::string line =
+        "fxhost: " + scene +
+        ": layers[0].image: cannot read \"cut.tif\": cannot read its pixels, a "
+        "damaged or cut-short TIFF file: ";
+    EXPECT_EQ(run.status, 1) << size << " bytes: " << run.err;
+    EXPECT_EQ(run.err.substr(0, line.size()), line) << size << " bytes";
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CutMultiStripTiff, ::testing::Values(8, 16),
+                         [](const auto& info) { return std::to_string(info.param) + "_bits"; });
 
 // Each command that reads a file says how much of it it reads, and each
 // that reads a scene how large its images may be.

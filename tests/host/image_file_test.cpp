@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,94 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& b) { return cut_at(b, b.size() * 2 / 3); },
                 "cannot read its pixels, a damaged or cut-short TIFF file: ", 2048}),
     [](const auto& info) { return info.param.name; });
+
+// A TIFF of many strips at `depth` bits, as the host writes its frames:
+// Deflate, 32 rows a strip; 17 strips of a frame the size of the demo.
+std::string multi_strip_tiff(const std::string& folder, int depth) {
+  const std::string path = folder + "/good.tif";
+  const A_long width = 960, height = 540;
+  // Smooth with a little grain, as a photograph is, so that the strips
+  // take Deflate's coded blocks.
+  std::vector<float> argb(std::size_t(width) * height * 4);
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const std::size_t p = i / 4, x = p % width, y = p / width;
+    argb[i] = i % 4 == 0 ? 1.0f
+                         : 0.5f + 0.4f * std::sin(0.01f * float(x * (i % 4)) + 0.013f * float(y)) +
+                               float(channel_value(i) % 16) / 1024.0f;
+  }
+  fxhost::write_image_file(path, fxhost::LayerPixels(width, height, std::move(argb)), depth);
+  return read_bytes(path);
+}
+
+std::vector<float> pixels_of(const fxhost::LayerPixels& pixels) {
+  const PF_EffectWorld world = pixels.world(32);
+  const auto* p = static_cast<const float*>(world.data);
+  return std::vector<float>(p, p + std::size_t(pixels.width()) * pixels.height() * 4);
+}
+
+// A multi-strip TIFF cut short or with bits flipped: OpenImageIO decodes
+// its strips on worker threads, and how they ran decided whether the host
+// crashed, so each damaged file is read several times.
+struct DamagedTiff {
+  std::string name;
+  int depth;
+  bool cut;  // else a few bits flipped at a fixed seed
+};
+
+class DamagedMultiStripTiff : public ::testing::TestWithParam<DamagedTiff> {};
+
+TEST_P(DamagedMultiStripTiff, IsRefusedInOneLineEveryTime) {
+  const DamagedTiff& c = GetParam();
+  constexpr int kFiles = 12, kReads = 4;
+  const std::string folder = new_folder("image_file_");
+  const std::string good = multi_strip_tiff(folder, c.depth);
+  const std::vector<float> whole = pixels_of(*fxhost::read_image_file(folder + "/good.tif"));
+  for (int f = 0; f < kFiles; ++f) {
+    std::string damaged = good;
+    std::string how;
+    if (c.cut) {
+      // From within the first strips to 1000 bytes short of the end.
+      const std::size_t size = f + 1 < kFiles ? good.size() * (f + 1) / kFiles : good.size() - 1000;
+      damaged.resize(size);
+      how = "cut to " + std::to_string(size) + " bytes";
+    } else {
+      // Bits of the strips, past the directory at the file's start.
+      std::mt19937 random(f);
+      std::uniform_int_distribution<std::size_t> bit(good.size() / 8 * 8, good.size() * 8 - 1);
+      how = "bits flipped:";
+      for (int n = 0; n < 1 + f % 4; ++n) {
+        const std::size_t b = bit(random);
+        damaged[b / 8] = static_cast<char>(damaged[b / 8] ^ (1 << b % 8));
+        how += " " + std::to_string(b);
+      }
+    }
+    const std::string path = folder + "/damaged.tif";
+    std::ofstream(path, std::ios::binary) << damaged;
+    for (int r = 0; r < kReads; ++r) {
+      testing::internal::CaptureStderr();
+      std::string reason;
+      try {
+        // A flip the format cannot show (a padding bit) leaves the pixels
+        // as they were.
+        EXPECT_EQ(pixels_of(*fxhost::read_image_file(path)), whole) << how;
+      } catch (const std::runtime_error& e) {
+        reason = e.what();
+        EXPECT_NE(reason.find("a damaged or cut-short TIFF file: "), std::string::npos)
+            << how << ": " << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << how << ": " << reason;
+        EXPECT_LE(reason.size(), 200u) << how << ": " << reason;
+      }
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << how;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedMultiStripTiff,
+                         ::testing::Values(DamagedTiff{"cut_8_bits", 8, true},
+                                           DamagedTiff{"cut_16_bits", 16, true},
+                                           DamagedTiff{"flipped_8_bits", 8, false},
+                                           DamagedTiff{"flipped_16_bits", 16, false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ImageFile, AWholeImageReadsBackAsItWasWritten) {
   const std::string folder = new_folder("image_file_");
