@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/cut_text.h"
+
 #include <new>
 #include <stdexcept>
 
@@ -24,6 +26,17 @@ TEST(FailureText, AResultCodeComesWithWhatItMeans) {
   EXPECT_EQ(fxhost::result_code_text(PF_Err_INVALID_CALLBACK), "515, invalid callback");
   EXPECT_EQ(fxhost::result_code_text(PF_Err_BAD_CALLBACK_PARAM), "516, bad callback parameter");
   EXPECT_EQ(fxhost::result_code_text(77), "77, a code the host does not know");
+}
+
+// A text a user's script or file chose is shown cut, never in the middle of
+// a character.
+TEST(CutText, KeepsTheStartOfALongTextAndMarksTheCut) {
+  EXPECT_EQ(fxhost::cut_text("Photo", 5), "Photo");
+  EXPECT_EQ(fxhost::cut_text("Photos", 5), "Photo ...");
+  // "é" is two bytes: the cut falls before it, not inside it.
+  EXPECT_EQ(fxhost::cut_text("Phot\xc3\xa9s", 5), "Phot ...");
+  EXPECT_EQ(fxhost::cut_text("Phot\xc3\xa9s", 6), "Phot\xc3\xa9 ...");
+  EXPECT_EQ(fxhost::cut_text(std::string(100000, 'x')), std::string(200, 'x') + " ...");
 }
 
 }  // namespace
