@@ -82,6 +82,8 @@ class CompositionHost : public ExpressionWorld {
   // stream's expression is evaluated once at a frame, whoever reads it.
   // An edit through edit() forgets them itself.
   void forget_expression_values();
+  // The budget and waits of every expression evaluated from now on.
+  void set_expression_limits(ExpressionLimits limits) { expressions_.set_limits(limits); }
 
   // The composition's frame at a host time (0 for a time without a scale).
   double frame_at(const A_Time& time) const;

@@ -98,6 +98,8 @@ class ExpressionEngine {
 
   // Evaluations under way: 1 inside the outermost, more inside those it reads.
   int depth() const { return depth_; }
+  // For the evaluations from now on.
+  void set_limits(ExpressionLimits limits) { limits_ = limits; }
 
  private:
   // What the helper has done while the host waited for it.

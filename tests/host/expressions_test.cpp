@@ -5,6 +5,7 @@
 // naming it, and the stream's own value serves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,18 @@ struct Failing {
   std::string reason;
 };
 
-class FailingExpression : public TieToLayer, public ::testing::WithParamInterface<Failing> {};
+// Holding much of the expressions' memory costs the helper CPU time of its
+// own, for the pages it touches: many times more under a sanitizer on a busy
+// machine. Where memory is tested, the budget is roomy enough not to run out
+// first.
+constexpr std::chrono::milliseconds kRoomyBudget{4000};
+
+class FailingExpression : public TieToLayer, public ::testing::WithParamInterface<Failing> {
+ protected:
+  FailingExpression() {
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
+  }
+};
 
 TEST_P(FailingExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
   write_expression(in, host.plugin_id, false, 36, GetParam().text.c_str());
@@ -325,7 +337,12 @@ struct MemoryCase {
   std::vector<std::string> messages;
 };
 
-class MemoryOfReads : public TieToLayer, public ::testing::WithParamInterface<MemoryCase> {};
+class MemoryOfReads : public TieToLayer, public ::testing::WithParamInterface<MemoryCase> {
+ protected:
+  MemoryOfReads() {
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
+  }
+};
 
 // Takes all the memory there is, but for less than an engine needs: large
 // buffers first, then smaller ones.
@@ -359,7 +376,7 @@ TEST_P(MemoryOfReads, FailsTheExpressionThatHoldsIt) {
 }
 
 const std::string kReadsTheFirst = "thisComp.layer('Read 1').transform.position[0] + 1";
-const std::string kBudget = "ran past its budget of 1 s of CPU time";
+const std::string kBudget = fxhost::budget_text(kRoomyBudget);
 const std::string kKeepsAllocating =
     "var a = []; for (;;) { try { a.push({x: [1, 2, 3]}); } catch (e) {} }";
 
@@ -401,6 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
 // error, or has all it needs. The reader is the one out of memory, or none
 // is.
 TEST_F(TieToLayer, WhatAReaderLeavesIsNeverTheFaultOfTheOneItReads) {
+  host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
   host.composition.edit([&](fxhost::Composition& comp) {
     fxhost::Layer read = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Read 1");
     read.properties[Property::kPosition] = Animated({9, 9, 0});
