@@ -26,9 +26,7 @@ namespace {
 const std::string kEffect = ONDRAFEL_PLUGIN;
 const std::string kStandIn = TEST_PLUGIN;
 
-void write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const std::string& path, const std::string& bytes) { write_file(path, bytes); }
 
 struct Arguments {
   std::string name;
@@ -159,8 +157,9 @@ std::string scene_of_image(const std::string& image,
 }
 // Each image a link to the other.
 const std::string kLoopedImageScene = scene_of_image("a.png", [](const std::string& folder) {
-  symlink("b.png", (folder + "/a.png").c_str());
-  symlink("a.png", (folder + "/b.png").c_str());
+  if (symlink("b.png", (folder + "/a.png").c_str()) != 0 ||
+      symlink("a.png", (folder + "/b.png").c_str()) != 0)
+    throw std::runtime_error("no loop of links");
 });
 const std::string kWideImageScene = scene_of_image("wide.png", [](const std::string& folder) {
   write_bytes(folder + "/wide.png", png_header_only(20000, 6000));

@@ -43,11 +43,11 @@ const std::string kPhoto = std::string(EXAMPLES) + "/photo.png";
 // effect's layer.
 std::string write_scene(const std::string& folder, const std::string& image = kPhoto) {
   const std::string path = folder + "/s.json";
-  std::ofstream(path) << R"({ "format": "fxhost-scene", "version": 1, "effect": "Test Plugin",
+  write_file(path, R"({ "format": "fxhost-scene", "version": 1, "effect": "Test Plugin",
     "composition": { "width": 64, "height": 36, "fps": 25, "frames": 12, "depth": 8 },
-    "layers": [ { "name": "Photo", "kind": "footage", "image": ")"
-                      << image << R"(" } ],
-    "effect_layer": "Photo" })";
+    "layers": [ { "name": "Photo", "kind": "footage", "image": ")" +
+                       image + R"(" } ],
+    "effect_layer": "Photo" })");
   return path;
 }
 
@@ -224,7 +224,7 @@ TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixelsAndHandedAtThatSize)
     std::ifstream original(write_scene(folder));
     nlohmann::json scene = nlohmann::json::parse(original);
     scene["composition"]["downsample"] = {factor, factor};
-    std::ofstream(folder + "/s.json") << scene.dump();
+    write_file(folder + "/s.json", scene.dump());
     const FxhostRun run =
         run_fxhost({"render", kRenderer, folder + "/s.json", "-o", folder + "/small.png"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -295,10 +295,12 @@ TEST_P(InterruptedRender, LeavesWholeFramesOnlyAndExitsWithTheSignal) {
   const StartedFxhost child =
       start_fxhost({"render", kRenderer, scene, "-o", folder + "/f_#.exr", "--frames", "0-11"});
   const bool writing = hidden_file_appears(watch);
-  kill(child.pid, c.signal_number);
+  const int killed = kill(child.pid, c.signal_number);
+  const int kill_error = errno;
   close(watch);
   std::string err;
   const int status = wait_for_fxhost(child, err);
+  ASSERT_EQ(killed, 0) << std::strerror(kill_error);
   ASSERT_TRUE(writing) << "no frame was written";
   for (const std::string& name : entries(folder)) {
     EXPECT_NE(name[0], '.') << name;
@@ -350,9 +352,10 @@ TEST(FxhostRender, APipeWhoseReaderGoesAwayFailsTheFrameByName) {
 // frame's progress, nothing written.
 struct Unwritable {
   std::string name;
-  // Makes the obstacle in the folder; the -o pattern, within it.
-  std::function<std::string(const std::string& folder)> prepare;
-  std::string file;  // the file named, within the folder
+  // Makes the obstacle in the folder.
+  std::function<void(const std::string& folder)> prepare;
+  std::string pattern;  // the -o pattern, within the folder
+  std::string file;     // the file named, within the folder
   std::string reason;
 };
 
@@ -362,7 +365,8 @@ TEST_P(UnwritableOutput, IsRefusedBeforeTheFirstFrame) {
   const Unwritable& c = GetParam();
   const std::string folder = new_folder("fxhost_render_");
   const std::string scene = write_scene(folder);
-  const std::string out = folder + "/" + c.prepare(folder);
+  ASSERT_NO_FATAL_FAILURE(c.prepare(folder));
+  const std::string out = folder + "/" + c.pattern;
   const std::vector<std::string> before = entries(folder);
   const FxhostRun run = run_fxhost({"render", kRenderer, scene, "-o", out, "--frames", "0-4"});
   EXPECT_EQ(run.status, 1);
@@ -374,45 +378,46 @@ TEST_P(UnwritableOutput, IsRefusedBeforeTheFirstFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableOutput,
     ::testing::Values(
-        Unwritable{"missing_folder", [](const std::string&) { return "missing/f_#.png"; },
+        Unwritable{"missing_folder", [](const std::string&) {}, "missing/f_#.png",
                    "missing/f_00.png", "no such file or directory"},
         Unwritable{"folder_that_is_a_file",
-                   [](const std::string& folder) {
-                     std::ofstream(folder + "/plain") << "x";
-                     return "plain/f_#.png";
-                   },
-                   "plain/f_00.png", "not a directory"},
+                   [](const std::string& folder) { write_file(folder + "/plain", "x"); },
+                   "plain/f_#.png", "plain/f_00.png", "not a directory"},
         Unwritable{"folder_in_place_of_a_frame",
                    [](const std::string& folder) {
-                     mkdir((folder + "/f_02.png").c_str(), 0700);
-                     return "f_#.png";
+                     ASSERT_EQ(mkdir((folder + "/f_02.png").c_str(), 0700), 0)
+                         << std::strerror(errno);
                    },
-                   "f_02.png", "is a directory"},
+                   "f_#.png", "f_02.png", "is a directory"},
         Unwritable{"read_only_frame",
                    [](const std::string& folder) {
-                     std::ofstream(folder + "/f_03.png") << "kept";
-                     chmod((folder + "/f_03.png").c_str(), 0444);
-                     return "f_#.png";
+                     write_file(folder + "/f_03.png", "kept");
+                     ASSERT_EQ(chmod((folder + "/f_03.png").c_str(), 0444), 0)
+                         << std::strerror(errno);
                    },
-                   "f_03.png", "read-only; --force replaces it"},
+                   "f_#.png", "f_03.png", "read-only; --force replaces it"},
         Unwritable{"socket_in_place_of_a_frame",
                    [](const std::string& folder) {
                      const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                     ASSERT_GE(listening, 0) << std::strerror(errno);
                      sockaddr_un address{};
                      address.sun_family = AF_UNIX;
                      const std::string path = folder + "/f_01.png";
+                     ASSERT_LT(path.size(), sizeof address.sun_path) << path;
                      std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-                     bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                     const int bound = bind(listening, reinterpret_cast<const sockaddr*>(&address),
+                                            sizeof address);
+                     const int error = errno;
                      close(listening);
-                     return "f_#.png";
+                     ASSERT_EQ(bound, 0) << std::strerror(error);
                    },
-                   "f_01.png", "is a socket, not a file to write"},
+                   "f_#.png", "f_01.png", "is a socket, not a file to write"},
         Unwritable{"loop_of_links",
                    [](const std::string& folder) {
-                     symlink("f_04.png", (folder + "/f_04.png").c_str());
-                     return "f_#.png";
+                     ASSERT_EQ(symlink("f_04.png", (folder + "/f_04.png").c_str()), 0)
+                         << std::strerror(errno);
                    },
-                   "f_04.png", "too many levels of symbolic links"}),
+                   "f_#.png", "f_04.png", "too many levels of symbolic links"}),
     CaseName());
 
 // What the process wrote to standard error, less the sanitizer's own
