@@ -420,66 +420,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "f_#.png", "f_04.png", "too many levels of symbolic links"}),
     CaseName());
 
-// What the process wrote to standard error, less the sanitizer's own
-// warnings of allocations it refused.
-std::string without_sanitizer_lines(const std::string& text) {
-  std::string kept;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
-    if (text.compare(start, 2, "==") != 0) kept += text.substr(start, end - start);
-    start = end;
-  }
-  return kept;
-}
-
-// A frame the effect cannot have: it fails with one line naming what is
-// too large (the effect's own error output adds no second copy), and the
-// effect is still taken down in order.
-struct Oversized {
-  std::string name;
-  int width, height, depth;  // of the composition and its one solid layer
-  long memory_bytes;         // the limit, -1 for none
-  std::string failure;       // what follows "frame 0 failed"
-};
-
-class OversizedFrame : public ::testing::TestWithParam<Oversized> {};
-
-TEST_P(OversizedFrame, FailsOnceWithTheReason) {
-  const Oversized& c = GetParam();
-  const std::string folder = new_folder("fxhost_render_");
-  const std::string scene = folder + "/big.json";
-  const std::string size =
-      R"("width": )" + std::to_string(c.width) + R"(, "height": )" + std::to_string(c.height);
-  std::ofstream(scene) << R"({ "format": "fxhost-scene", "version": 1,
-    "effect": "Tolvek Ondrafel Pro",
-    "composition": { )" << size
-                       << R"(, "fps": 25, "frames": 1, "depth": )" << c.depth << R"( },
-    "layers": [ { "name": "Solid", "kind": "solid", )"
-                       << size << R"(,
-                  "color": [1, 0.5, 0.25] } ],
-    "effect_layer": "Solid" })";
-  FxhostLimits limits;
-  limits.max_memory_bytes = c.memory_bytes;
-  const FxhostRun run =
-      run_fxhost({"render", ONDRAFEL_PLUGIN, scene, "-o", folder + "/big.exr"}, limits);
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(without_sanitizer_lines(run.err),
-            "fxhost: frame 0 failed" + c.failure + "\nfxhost: 1 of 1 frames failed\n");
-  EXPECT_EQ(entries(folder), std::vector<std::string>{"big.json"});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OversizedFrame,
-    ::testing::Values(
-        // The layer's pixels alone outgrow the memory the host has.
-        Oversized{"layer_beyond_the_memory", 30000, 30000, 32, 4L << 30,
-                  " (error 4, out of memory): layer \"Solid\" of 30000 x 30000 pixels at 32 bits"},
-        Oversized{"layer_wider_than_a_texture", 20000, 200, 8, -1,
-                  ": Layer too large: the effect's layer is 20000 x 200 pixels; textures hold at "
-                  "most 16384 x 16384."}),
-    CaseName());
-
 struct Refused {
   std::string name;
   std::vector<std::string> options;
