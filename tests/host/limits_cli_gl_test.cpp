@@ -1,12 +1,13 @@
 // What fxhost says when the GL driver or the memory cannot hold what the
-// deliverable needs: a frame too large for either. The driver's figures are
-// read as the engine reads them, so that the cases hold on any driver, not
-// only on llvmpipe's 16384.
+// deliverable needs: a frame too large for either, and a GL engine that
+// cannot be made. The driver's figures are read as the engine reads them,
+// so that the cases hold on any driver, not only on llvmpipe's 16384.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -117,5 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
                        "32 bits")},
         Oversized{"layer_wider_than_a_texture", past_the_widest_texture, 8, -1, layer_too_large}),
     CaseName());
+
+// A driver without memory for the shadow maps the engine keeps (12 of 2048
+// x 2048 depth pixels, 192 MiB in one allocation): global set-up fails in
+// the host's one line for it, with no source position of the engine's
+// before it; --verbose shows that position as the effect's debug output.
+// AddressSanitizer's largest allocation refuses that one allocation alone,
+// whatever else the process holds; an address-space limit that did so would
+// depend on the machine, so only that build runs it.
+#if defined(__SANITIZE_ADDRESS__)
+TEST(EngineWithoutMemory, FailsGlobalSetUpInOneLine) {
+  FxhostLimits limits;
+  limits.max_memory_bytes = 128L << 20;
+  const std::string line = "fxhost: global set-up failed (error 4, out of memory)\n";
+  const FxhostRun run = run_fxhost({"info", ONDRAFEL_PLUGIN}, limits);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(without_sanitizer_lines(run.err), line);
+  const FxhostRun verbose = run_fxhost({"--verbose", "info", ONDRAFEL_PLUGIN}, limits);
+  EXPECT_EQ(verbose.status, 1);
+  const std::regex position_then_line(
+      "engine/shadow_map_array\\.cpp: \\d+ out of memory\n"
+      "fxhost: global set-up failed \\(error 4, out of memory\\)\n$");
+  EXPECT_TRUE(std::regex_search(without_sanitizer_lines(verbose.err), position_then_line))
+      << verbose.err;
+}
+#endif
 
 }  // namespace
