@@ -39,12 +39,14 @@ namespace {
 const std::string kRenderer = TEST_PLUGIN_RENDER;
 const std::string kPhoto = std::string(EXAMPLES) + "/photo.png";
 
-// A 12-frame composition holding the photo (or another image) as the
-// effect's layer.
-std::string write_scene(const std::string& folder, const std::string& image = kPhoto) {
+// A composition of 12 frames (or `frames`) holding the photo (or another
+// image) as the effect's layer.
+std::string write_scene(const std::string& folder, const std::string& image = kPhoto,
+                        long frames = 12) {
   const std::string path = folder + "/s.json";
   write_file(path, R"({ "format": "fxhost-scene", "version": 1, "effect": "Test Plugin",
-    "composition": { "width": 64, "height": 36, "fps": 25, "frames": 12, "depth": 8 },
+    "composition": { "width": 64, "height": 36, "fps": 25, "frames": )" +
+                       std::to_string(frames) + R"(, "depth": 8 },
     "layers": [ { "name": "Photo", "kind": "footage", "image": ")" +
                        image + R"(" } ],
     "effect_layer": "Photo" })");
@@ -147,6 +149,72 @@ TEST(FxhostRender, OnATerminalTheProgressIsOneLineRewrittenInPlace) {
       "info: frame 6\\r\\ninfo: depth 8\\r\\n");
   EXPECT_TRUE(std::regex_match(received, in_place)) << ::testing::PrintToString(received);
 }
+
+// The files a render writes, one a frame, each run of # in the name
+// replaced by the frame's number padded to the composition's last frame,
+// and the last progress line, which counts them.
+struct RenderedRun {
+  std::string name;
+  long composition_frames;
+  std::string out;  // the -o name, in the test's folder
+  std::vector<std::string> options;
+  std::vector<std::string> files;
+  std::string last_progress;  // the start of the last line
+};
+
+class RenderedFrames : public ::testing::TestWithParam<RenderedRun> {};
+
+TEST_P(RenderedFrames, AreWrittenAFileEach) {
+  const RenderedRun& c = GetParam();
+  const std::string folder = new_folder("fxhost_render_");
+  std::vector<std::string> args{"render", kRenderer,
+                                write_scene(folder, kPhoto, c.composition_frames), "-o",
+                                folder + "/" + c.out};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const FxhostRun run = run_fxhost(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> files = c.files;
+  files.push_back("s.json");
+  EXPECT_EQ(entries(folder), files);
+  const std::size_t last = run.out.rfind("\nframe ");
+  EXPECT_EQ(run.out.substr(last == std::string::npos ? 0 : last + 1, c.last_progress.size()),
+            c.last_progress)
+      << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderedFrames,
+    ::testing::Values(
+        RenderedRun{
+            "one_frame", 12, "f_#.png", {"--frame", "7"}, {"f_07.png"}, "frame 7, 1 of 1: "},
+        // A range may be one frame long, and then needs no # for its number.
+        RenderedRun{"range_of_one_frame",
+                    12,
+                    "f_#.png",
+                    {"--frames", "1-1"},
+                    {"f_01.png"},
+                    "frame 1, 1 of 1: "},
+        RenderedRun{"range_of_one_frame_in_a_plain_name",
+                    12,
+                    "one.png",
+                    {"--frames", "1-1"},
+                    {"one.png"},
+                    "frame 1, 1 of 1: "},
+        RenderedRun{"range_to_the_last_frame",
+                    12,
+                    "f_###.png",
+                    {"--frames", "9-11"},
+                    {"f_009.png", "f_010.png", "f_011.png"},
+                    "frame 11, 3 of 3: "},
+        // The longest composition the host's clock counts ends at frame
+        // 2147483646, one below the largest A_long.
+        RenderedRun{"last_frames_of_the_longest_composition",
+                    2147483647,
+                    "f_#.png",
+                    {"--frames", "2147483645-2147483646"},
+                    {"f_2147483645.png", "f_2147483646.png"},
+                    "frame 2147483646, 2 of 2: "}),
+    CaseName());
 
 // The stand-in swaps red and blue of the photo; each depth's file holds
 // what the photo's channels become at that depth.
@@ -476,7 +544,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"frame_beyond_the_composition",
                 {"-o", "x#.png", "--frames", "10-12"},
                 1,
-                "fxhost: frame 12 is not in the composition (0 to 11)\n"}),
+                "fxhost: frame 12 is not in the composition (0 to 11)\n"},
+        // One frame more than an A_long counts.
+        Refused{"range_to_the_largest_frame_number",
+                {"-o", "x#.png", "--frames", "0-2147483647"},
+                1,
+                "fxhost: frame 2147483647 is not in the composition (0 to 11)\n"}),
     CaseName());
 
 }  // namespace
