@@ -64,6 +64,7 @@ std::string render_one(SmartRender& smart, AppliedEffect& effect, A_long frame,
 }  // namespace
 
 int render(const RenderOptions& options) {
+  check_file_names({{"PLUGIN", options.plugin}, {"SCENE", options.scene}, {"-o", options.out}});
   SceneSession session(options.plugin, options.scene, options.frames.first);
   CompositionHost& composition = session.host().composition();
   if (options.depth) composition.edit([&](Composition& c) { c.depth = *options.depth; });

@@ -251,7 +251,31 @@ INSTANTIATE_TEST_SUITE_P(
                 {"scene", TEST_PLUGIN_RENDER, kWideImageScene, "--check"},
                 kWideImageScene,
                 "layers[0].image: cannot read \"wide.png\": an image of 20000 x 6000 pixels; the "
-                "host takes at most 100 million pixels (10000 x 10000)"}),
+                "host takes at most 100 million pixels (10000 x 10000)"},
+        // A file named '' is no file: the line names the option given it.
+        BadFile{"empty_plugin_name", {"info", ""}, "PLUGIN", "an empty file name"},
+        BadFile{"empty_plugin_name_for_the_parameters",
+                {"params", "", "--json"},
+                "PLUGIN",
+                "an empty file name"},
+        BadFile{
+            "empty_grid_output", {"grid", kEffect, "--write", ""}, "--write", "an empty file name"},
+        BadFile{
+            "empty_grid_input", {"grid", kEffect, "--read", ""}, "--read", "an empty file name"},
+        BadFile{
+            "empty_scene_name", {"scene", kEffect, "", "--check"}, "SCENE", "an empty file name"},
+        BadFile{"empty_scene_output",
+                {"scene", kEffect, kExample, "--save", ""},
+                "--save",
+                "an empty file name"},
+        BadFile{"empty_plugin_name_for_a_render",
+                {"render", "", kExample, "-o", "/nonexistent/x.png"},
+                "PLUGIN",
+                "an empty file name"},
+        BadFile{"empty_scene_name_for_a_render",
+                {"render", kEffect, "", "-o", "/nonexistent/x.png"},
+                "SCENE",
+                "an empty file name"}),
     CaseName());
 
 // Each command that reads a file says how much of it it reads, and each

@@ -549,7 +549,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"range_to_the_largest_frame_number",
                 {"-o", "x#.png", "--frames", "0-2147483647"},
                 1,
-                "fxhost: frame 2147483647 is not in the composition (0 to 11)\n"}),
+                "fxhost: frame 2147483647 is not in the composition (0 to 11)\n"},
+        Refused{"empty_output_name", {"-o", ""}, 1, "fxhost: -o: an empty file name\n"},
+        Refused{"empty_output_name_of_a_range",
+                {"-o", "", "--frames", "0-2", "--depth", "32"},
+                1,
+                "fxhost: -o: an empty file name\n"}),
     CaseName());
 
 }  // namespace

@@ -521,7 +521,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"drag_output_checked_before_the_scene_loads",
                 {"drag", kStandIn, "/nonexistent/s.json", "--from", "72,44", "--to", "80,50", "-o",
                  "/nonexistent/o.json"},
-                "/nonexistent/o.json: no such file or directory"}),
+                "/nonexistent/o.json: no such file or directory"},
+        // A file named '' is no file: the line names the option given it.
+        BadFile{"empty_plugin_name",
+                {"overlay", "", kScene, "-o", "/nonexistent/o.png"},
+                "PLUGIN: an empty file name"},
+        BadFile{
+            "empty_scene_name",
+            {"drag", kStandIn, "", "--from", "72,44", "--to", "80,50", "-o", "/nonexistent/o.json"},
+            "SCENE: an empty file name"},
+        BadFile{"empty_overlay_output",
+                {"overlay", kStandIn, kScene, "-o", ""},
+                "-o: an empty file name"},
+        BadFile{"empty_drag_output",
+                {"drag", kStandIn, kScene, "--from", "72,44", "--to", "80,50", "-o", ""},
+                "-o: an empty file name"}),
     CaseName());
 
 }  // namespace
