@@ -485,7 +485,15 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(symlink("f_04.png", (folder + "/f_04.png").c_str()), 0)
                          << std::strerror(errno);
                    },
-                   "f_#.png", "f_04.png", "too many levels of symbolic links"}),
+                   "f_#.png", "f_04.png", "too many levels of symbolic links"},
+        // A link to a file in a folder that is not there: the file it names
+        // cannot be made.
+        Unwritable{"link_into_a_missing_folder",
+                   [](const std::string& folder) {
+                     ASSERT_EQ(symlink("missing/f.png", (folder + "/f_02.png").c_str()), 0)
+                         << std::strerror(errno);
+                   },
+                   "f_#.png", "f_02.png", "no such file or directory"}),
     CaseName());
 
 struct Refused {
