@@ -319,14 +319,26 @@ TEST(FxhostOutput, AStandardOutputNoOneReadsFailsWithTheReason) {
   EXPECT_EQ(err, "fxhost: standard output: broken pipe\n");
 }
 
-TEST(FxhostOutput, AFailedWriteLeavesNoFile) {
+// A write that fails (here past the largest file the process may write)
+// leaves neither the file nor any part of it, whichever command writes.
+class FailedWrite : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(FailedWrite, LeavesNoFile) {
   const std::string folder = new_folder("fxhost_cli");
-  const std::string grid = folder + "/default.grid";
-  const FxhostRun run = run_fxhost({"grid", kEffect, "--write", grid}, {100});
+  const std::string out = folder + "/out";
+  std::vector<std::string> args = GetParam().args;
+  args.push_back(out);
+  const FxhostRun run = run_fxhost(args, {100});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "fxhost: " + grid + ": file too large\n");
+  EXPECT_EQ(run.err, "fxhost: " + out + ": file too large\n");
   EXPECT_EQ(entries(folder), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedWrite,
+                         ::testing::Values(Arguments{"grid", {"grid", kEffect, "--write"}},
+                                           Arguments{"scene",
+                                                     {"scene", kEffect, kExample, "--save"}}),
+                         CaseName());
 
 TEST(FxhostOutput, AWriteReplacesTheFileWhole) {
   const std::string folder = new_folder("fxhost_cli");

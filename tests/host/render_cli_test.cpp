@@ -315,15 +315,42 @@ TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixelsAndHandedAtThatSize)
   }
 }
 
-TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
+// A frame whose file cannot be written fails by itself and leaves no part
+// of the file, whether it is the only frame or one of several.
+struct UnwrittenFrames {
+  std::string name;
+  std::string out;  // the -o name, in the test's folder
+  std::vector<std::string> options;
+  std::vector<std::string> frames;  // the files that fail, in the folder
+};
+
+class FileTooLarge : public ::testing::TestWithParam<UnwrittenFrames> {};
+
+TEST_P(FileTooLarge, FailsEachFrameAndLeavesNoFile) {
+  const UnwrittenFrames& c = GetParam();
   const std::string folder = new_folder("fxhost_render_");
-  const std::string out = folder + "/big.exr";
-  const FxhostRun run = run_fxhost({"render", kRenderer, write_scene(folder), "-o", out}, {100});
+  std::vector<std::string> args{"render", kRenderer, write_scene(folder), "-o",
+                                folder + "/" + c.out};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const FxhostRun run = run_fxhost(args, {100});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "fxhost: frame 0 failed: " + out + ": file too large\nfxhost: 1 of 1 frames failed\n");
+  std::string err;
+  for (std::size_t i = 0; i < c.frames.size(); ++i)
+    err += "fxhost: frame " + std::to_string(i) + " failed: " + folder + "/" + c.frames[i] +
+           ": file too large\n";
+  const std::string count = std::to_string(c.frames.size());
+  EXPECT_EQ(run.err, err + "fxhost: " + count + " of " + count + " frames failed\n");
   EXPECT_EQ(entries(folder), std::vector<std::string>{"s.json"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileTooLarge,
+                         ::testing::Values(UnwrittenFrames{"one_frame", "big.exr", {}, {"big.exr"}},
+                                           UnwrittenFrames{
+                                               "each_frame_of_a_range",
+                                               "big_#.png",
+                                               {"--frames", "0-2"},
+                                               {"big_00.png", "big_01.png", "big_02.png"}}),
+                         CaseName());
 
 // Blocks until a file whose name starts with a dot appears in the watched
 // folder: a file being written. False after 60 s without one.
