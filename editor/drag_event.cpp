@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "editor/click_event.h"
 #include "editor/editor_params.h"
@@ -141,6 +142,10 @@ void drag_selected_handles(const EditorEvent& e, EffectSequenceData& record) {
     grid.move_handle_by(n, lock, slot, mirror, static_cast<float>(d.x), static_cast<float>(d.y),
                         static_cast<float>(d.z), write_params);
   };
+  // Of a pair of tangents both selected and mirrored, one moves and places
+  // the other: the side grabbed, so that the tangent under the mouse follows
+  // it; the minus side when the grabbed handle is not of that direction.
+  const int grabbed = grabbed_slot(click.continue_refcon[3]);
   for (int n = 0; n < grid.get_cell_count(); ++n) {
     const OD_Cp& cell = grid.get_cell_const(n);
     // A moved position carries its tangents along; a mirrored tangent has
@@ -149,12 +154,14 @@ void drag_selected_handles(const EditorEvent& e, EffectSequenceData& record) {
       move(n, kCpPosition);
       continue;
     }
-    const bool minus_u = movable(cell, kCpMinusU);
-    if (minus_u) move(n, kCpMinusU);
-    if (movable(cell, kCpPlusU) && !(mirror && minus_u)) move(n, kCpPlusU);
-    const bool minus_v = movable(cell, kCpMinusV);
-    if (minus_v) move(n, kCpMinusV);
-    if (movable(cell, kCpPlusV) && !(mirror && minus_v)) move(n, kCpPlusV);
+    for (const auto& [minus, plus] :
+         {std::pair{kCpMinusU, kCpPlusU}, std::pair{kCpMinusV, kCpPlusV}}) {
+      const int leading = grabbed == plus ? plus : minus;
+      const int other = leading == plus ? minus : plus;
+      const bool led = movable(cell, leading);
+      if (led) move(n, leading);
+      if (movable(cell, other) && !(mirror && led)) move(n, other);
+    }
   }
 
   click.send_drag = 1;

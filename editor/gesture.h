@@ -20,6 +20,7 @@ enum DragKind : A_intptr_t {
 };
 
 constexpr A_intptr_t grabbed_handle_code(int cell, int slot) { return cell + 1000 * slot; }
+constexpr int grabbed_slot(A_intptr_t code) { return static_cast<int>(code / 1000); }
 
 inline DragKind gesture_kind(const PF_DoClickEventInfo& click) {
   const A_intptr_t kind = click.continue_refcon[0];

@@ -186,9 +186,11 @@ std::shared_ptr<Engine> RenderCommandRunner<Engine>::create_gl_engine(bool& out_
     return std::make_shared<Engine>();
   } catch (const std::exception& error) {
     // Only this thread knows why the engine is missing: the start's failure
-    // says no more than that (and, for lack of memory, its result code).
+    // says no more than that. Lack of memory is said by its result code, in
+    // the host's words; the engine's own (a GL call's source position) are
+    // debug output then.
     out_of_memory = is_out_of_memory(error);
-    print_debug_line(error.what(), DebugText::kError);
+    print_debug_line(error.what(), out_of_memory ? DebugText::kVerbose : DebugText::kError);
     return nullptr;
   } catch (...) {
     // Whatever else it throws, the engine is missing all the same, and an

@@ -131,6 +131,11 @@ std::string folder_of(const std::string& file) {
 }
 }  // namespace
 
+void check_file_names(std::initializer_list<FileOption> files) {
+  for (const FileOption& file : files)
+    if (file.name.empty()) throw HostError(std::string(file.option) + ": an empty file name");
+}
+
 std::string limit_text(const ReadLimit& limit) {
   return "at most " + std::to_string(limit.bytes >> 20) + " MiB";
 }

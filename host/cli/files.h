@@ -2,6 +2,7 @@
 // The files fxhost reads and writes. Each failure is a HostError of one line
 // naming the file and the system's reason.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ std::string scene_file_help();
 // A regular file's bytes, up to the limit; a device, a pipe or a larger file
 // is refused before anything is read.
 std::vector<std::uint8_t> read_input_file(const std::string& path, const ReadLimit& limit);
+
+// A command's file given as '' names no file: refused, by the option given
+// it (`option`, "PLUGIN" for an argument), before anything is read, loaded
+// or written.
+struct FileOption {
+  const char* option;
+  const std::string& name;
+};
+void check_file_names(std::initializer_list<FileOption> files);
 
 // The --help text of --force, which each command that writes a file has.
 inline constexpr const char* kForceHelp =

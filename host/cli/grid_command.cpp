@@ -24,6 +24,7 @@ int grid_param_index(Host& host) {
 }  // namespace
 
 int grid_write(const std::string& plugin, const std::string& file, bool force) {
+  check_file_names({{"PLUGIN", plugin}, {"--write", file}});
   check_output_file(file, force);
   Host host(plugin);
   const int index = grid_param_index(host);
@@ -37,6 +38,7 @@ int grid_write(const std::string& plugin, const std::string& file, bool force) {
 }
 
 int grid_read(const std::string& plugin, const std::string& file) {
+  check_file_names({{"PLUGIN", plugin}, {"--read", file}});
   const std::vector<std::uint8_t> bytes = read_input_file(file, kGridFileLimit);
   Host host(plugin);
   const int index = grid_param_index(host);

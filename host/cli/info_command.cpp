@@ -2,6 +2,7 @@
 #include <string>
 
 #include "host/cli/commands.h"
+#include "host/cli/files.h"
 #include "host/cli/gl_info.h"
 #include "host/cli/visible_text.h"
 #include "host/core/failure_text.h"
@@ -10,6 +11,7 @@
 namespace fxhost::cli {
 
 int info(const std::string& plugin) {
+  check_file_names({{"PLUGIN", plugin}});
   Host host(plugin);
   host.log().set_echo(false);
   const PF_PluginResource& r = host.library().resource();

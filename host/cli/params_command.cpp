@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "host/cli/commands.h"
+#include "host/cli/files.h"
 #include "host/core/failure_text.h"
 #include "host/effect/param_printer.h"
 #include "host/host.h"
@@ -9,6 +10,7 @@
 namespace fxhost::cli {
 
 int params(const std::string& plugin, bool as_json) {
+  check_file_names({{"PLUGIN", plugin}});
   Host host(plugin);
   const CallResult setup = host.setup_params();
   if (setup.err != PF_Err_NONE) {

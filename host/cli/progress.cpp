@@ -10,15 +10,16 @@ std::string seconds_text(double seconds) {
 }
 }  // namespace
 
-Progress::Progress(std::FILE* out, bool in_place, A_long total)
+Progress::Progress(std::FILE* out, bool in_place, FrameCount total)
     : out_(out), in_place_(in_place), total_(total) {}
 
-std::string Progress::line(A_long frame, A_long done, A_long total, double seconds,
+std::string Progress::line(A_long frame, FrameCount done, FrameCount total, double seconds,
                            double seconds_so_far) {
   std::string text = "frame " + std::to_string(frame) + ", " + std::to_string(done) + " of " +
                      std::to_string(total) + ": " + seconds_text(seconds);
   if (done < total)
-    text += ", about " + seconds_text(seconds_so_far / done * (total - done)) + " left";
+    text +=
+        ", about " + seconds_text(seconds_so_far / double(done) * double(total - done)) + " left";
   return text;
 }
 

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "host/cli/frame_list.h"
 #include "sdk/pf_basic.h"
 
 namespace fxhost::cli {
 
 class Progress {
  public:
-  Progress(std::FILE* out, bool in_place, A_long total);
+  Progress(std::FILE* out, bool in_place, FrameCount total);
 
   // "frame 7, 3 of 10: 0.41 s, about 2.87 s left"
   void frame_done(A_long frame, double seconds);
@@ -21,13 +22,13 @@ class Progress {
   // Ends the line in place.
   void finish();
 
-  static std::string line(A_long frame, A_long done, A_long total, double seconds,
+  static std::string line(A_long frame, FrameCount done, FrameCount total, double seconds,
                           double seconds_so_far);
 
  private:
   std::FILE* out_;
   bool in_place_;
-  A_long total_, done_ = 0;
+  FrameCount total_, done_ = 0;
   double seconds_so_far_ = 0;
   bool line_open_ = false;
 };

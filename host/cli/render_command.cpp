@@ -68,6 +68,7 @@ std::string render_one(SceneSession& session, A_long frame, const PF_Rect& reque
 }  // namespace
 
 int render(const RenderOptions& options) {
+  check_file_names({{"PLUGIN", options.plugin}, {"SCENE", options.scene}, {"-o", options.out}});
   SceneSession session(options.plugin, options.scene, options.frames.first);
   CompositionHost& composition = session.host().composition();
   if (options.depth) composition.edit([&](Composition& c) { c.depth = *options.depth; });
@@ -88,14 +89,15 @@ int render(const RenderOptions& options) {
   // Every frame's file, before the first frame's work: a run refused at its
   // end, frame after frame, would waste it all.
   const int digits = digits_of(comp.frames - 1);
-  for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame)
+  options.frames.for_each([&](A_long frame) {
     check_output_file(frame_file_name(options.out, frame, digits), options.force);
+  });
 
   const InfoPanel& panel = session.host().services().area<InfoPanel>();
   std::optional<InfoPanel::Lines> info;
   Progress progress(stdout, isatty(STDOUT_FILENO) == 1, options.frames.count());
-  A_long failed = 0;
-  for (A_long frame = options.frames.first; frame <= options.frames.last; ++frame) {
+  FrameCount failed = 0;
+  options.frames.for_each([&](A_long frame) {
     const auto start = std::chrono::steady_clock::now();
     std::string message;
     const std::string failure =
@@ -114,12 +116,13 @@ int render(const RenderOptions& options) {
       ++failed;
     }
     progress.frame_done(frame, took.count());
-  }
+  });
   progress.finish();
   if (info) std::printf("info: %s\ninfo: %s\n", info->first.c_str(), info->second.c_str());
   const int status = session.finish();
   if (failed) {
-    std::fprintf(stderr, "fxhost: %d of %d frames failed\n", failed, options.frames.count());
+    std::fprintf(stderr, "fxhost: %lld of %lld frames failed\n", static_cast<long long>(failed),
+                 static_cast<long long>(options.frames.count()));
     return 1;
   }
   return status;

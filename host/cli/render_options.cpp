@@ -37,7 +37,10 @@ CLI::App* add_render_command(CLI::App& app, RenderOptions& options) {
                    "the zero-padded frame number")
       ->type_name("OUT")
       ->required()
-      ->check([](const std::string& name) { return image_format_problem(name, 8); });
+      // An empty name is refused with the other files, as a file.
+      ->check([](const std::string& name) {
+        return name.empty() ? std::string() : image_format_problem(name, 8);
+      });
   CLI::Option* frame = render
                            ->add_option_function<A_long>(
                                "--frame",
@@ -81,6 +84,7 @@ CLI::App* add_render_command(CLI::App& app, RenderOptions& options) {
 }
 
 void check_render_options(const RenderOptions& options) {
+  if (options.out.empty()) return;  // refused with the other files
   if (options.frames.count() > 1 && options.out.find('#') == std::string::npos)
     throw CLI::ValidationError("-o", "a range of frames needs # in OUT for the frame number");
   if (options.depth)

@@ -103,6 +103,7 @@ std::string path_within_value(const std::string& path) {
 }  // namespace
 
 int scene_check(const std::string& plugin, const std::string& scene) {
+  check_file_names({{"PLUGIN", plugin}, {"SCENE", scene}});
   SceneSession session(plugin, scene, 0);
   print_scene(session);
   return session.finish();
@@ -110,6 +111,7 @@ int scene_check(const std::string& plugin, const std::string& scene) {
 
 int scene_edit(const std::string& plugin, const std::string& scene, A_long frame,
                const std::vector<std::string>& changes, const std::string& out, bool force) {
+  check_file_names({{"PLUGIN", plugin}, {"SCENE", scene}, {"--save", out}});
   check_output_file(out, force);
   SceneSession session(plugin, scene, frame);
   AppliedEffect& effect = session.effect();

@@ -32,8 +32,9 @@ std::string zoom_problem(const std::string& text) {
 }
 
 // The window's picture is PNG; a name of another format would claim what
-// the file is not.
+// the file is not. An empty name is refused with the other files, as a file.
 std::string png_name_problem(const std::string& name) {
+  if (name.empty()) return {};
   std::string ending = name.size() >= 4 ? name.substr(name.size() - 4) : "";
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ending == ".png" ? "" : "the window is written as PNG: name the file .png, not " + name;

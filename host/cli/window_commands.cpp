@@ -152,6 +152,7 @@ class ShownWindow {
 
 int overlay(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
             const std::string& out, bool force) {
+  check_file_names({{"PLUGIN", plugin}, {"SCENE", scene}, {"-o", out}});
   check_output_file(out, force);
   SceneSession session(plugin, scene, frame);
   require_composition_window_events(session, plugin);
@@ -165,6 +166,7 @@ int overlay(const std::string& plugin, const std::string& scene, A_long frame, d
 int drag(const std::string& plugin, const std::string& scene, A_long frame, double zoom,
          const std::vector<PF_Point>& path, PF_Modifiers modifiers, const std::string& out,
          bool force) {
+  check_file_names({{"PLUGIN", plugin}, {"SCENE", scene}, {"-o", out}});
   check_output_file(out, force);
   SceneSession session(plugin, scene, frame);
   require_composition_window_events(session, plugin);

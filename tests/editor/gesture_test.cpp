@@ -186,8 +186,9 @@ TEST_F(Gestures, DraggingAPointMovesItUnderTheAxisLockAndWritesItBack) {
   }
 }
 
-// Both tangents of a direction selected, the grabbed one moves by the drag
-// and its partner is placed once, opposite it about the point: moving the
+// Both tangents of a direction selected, the grabbed one (of either side)
+// moves by the drag and its partner is placed once, opposite it about the
+// point, so that the tangent under the mouse follows it: moving the
 // partner too would mirror the grabbed one back. A drag of d window pixels
 // is d / zoom layer pixels, and half the layer's size is one grid unit.
 TEST_F(Gestures, AMirroredTangentIsPlacedOnceByItsPartner) {
@@ -197,8 +198,10 @@ TEST_F(Gestures, AMirroredTangentIsPlacedOnceByItsPartner) {
     double gx, gy;  // where the 2 x 2 lattice has the grabbed tangent
     int dx, dy;     // window pixels
   } cases[] = {
-      {"u", kCpMinusU, kCpPlusU, -1.0 / 3, 0.0, 0, 15},
-      {"v", kCpMinusV, kCpPlusV, 0.0, -1.0 / 3, 30, 15},
+      {"-u", kCpMinusU, kCpPlusU, -1.0 / 3, 0.0, 0, 15},
+      {"-v", kCpMinusV, kCpPlusV, 0.0, -1.0 / 3, 30, 15},
+      {"+u", kCpPlusU, kCpMinusU, 1.0 / 3, 0.0, 30, -15},
+      {"+v", kCpPlusV, kCpMinusV, 0.0, 1.0 / 3, -30, 15},
   };
   params_[P::kTangentAlignment].pd.value = 2;  // "On"
   for (const auto& c : cases) {

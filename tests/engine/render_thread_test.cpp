@@ -81,8 +81,9 @@ TEST_F(RenderThreadTest, StopsWhileWaitingForAJob) {
 // "Tolvek OpenGL Engine Initialization Failed.": as out of memory (which the
 // error guard answers with the host's code for it) when memory ran out,
 // else as a runtime error. Only the render thread knows the engine's own
-// words, so they go to standard error. The queue is ready for the next
-// render thread after each.
+// words, so they go to standard error; but for lack of memory, which the
+// host's out-of-memory result says in the host's words: then they are
+// debug output. The queue is ready for the next render thread after each.
 struct FailedStart {
   const char* name;
   std::exception_ptr failure;
@@ -96,10 +97,10 @@ TEST_F(RenderThreadTest, FailedEngineLeavesNoThreadAndFailsTheStart) {
        std::make_exception_ptr(std::runtime_error("no display for the context")), false,
        "no display for the context\n"},
       {"host error code", std::make_exception_ptr(PFErrException(4)), false, ""},
-      {"allocation failure", std::make_exception_ptr(std::bad_alloc()), true, "std::bad_alloc\n"},
+      {"allocation failure", std::make_exception_ptr(std::bad_alloc()), true, ""},
       {"GL out of memory",
        std::make_exception_ptr(GlOutOfMemoryError("shadow_map_array.cpp: 23 out of memory")), true,
-       "shadow_map_array.cpp: 23 out of memory\n"},
+       ""},
   };
   for (const FailedStart& c : cases) {
     SCOPED_TRACE(c.name);

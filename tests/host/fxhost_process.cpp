@@ -27,6 +27,13 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
+// Child side, before exec: a set-up step that failed ends the child with
+// status 127, so that the run fails instead of testing fxhost without it
+// (its standard error not captured, a limit not set).
+void or_exit(bool done) {
+  if (!done) _exit(127);
+}
+
 // Child side, before exec: allocations past the limit fail as they do
 // when memory runs out.
 void limit_memory(long bytes) {
@@ -36,11 +43,11 @@ void limit_memory(long bytes) {
     if (!options.empty()) options += ":";
     options += "allocator_may_return_null=1:max_allocation_size_mb=" +
                std::to_string(bytes / (1024 * 1024));
-    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    or_exit(setenv("ASAN_OPTIONS", options.c_str(), 1) == 0);
     return;
   }
   const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
-  setrlimit(RLIMIT_AS, &limit);
+  or_exit(setrlimit(RLIMIT_AS, &limit) == 0);
 }
 
 }  // namespace
@@ -64,8 +71,9 @@ StartedFxhost start_fxhost(const std::vector<std::string>& args, int out) {
   if (child < 0) throw std::runtime_error("no fork");
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    dup2(out >= 0 ? out : null, STDOUT_FILENO);
-    dup2(err_file, STDERR_FILENO);
+    or_exit(null >= 0);
+    or_exit(dup2(out >= 0 ? out : null, STDOUT_FILENO) >= 0);
+    or_exit(dup2(err_file, STDERR_FILENO) >= 0);
     exec_fxhost(args);
   }
   return {child, err_file};
@@ -118,16 +126,16 @@ FxhostRun run_fxhost_at(const std::string& program, const std::vector<std::strin
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("no fork");
   if (child == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(err_pipe[1], STDERR_FILENO);
+    or_exit(dup2(out_pipe[1], STDOUT_FILENO) >= 0);
+    or_exit(dup2(err_pipe[1], STDERR_FILENO) >= 0);
     close(out_pipe[0]);
     close(err_pipe[0]);
     if (limits.max_file_bytes >= 0) {
       // Past the limit a write fails with EFBIG instead of ending the process.
-      signal(SIGXFSZ, SIG_IGN);
+      or_exit(signal(SIGXFSZ, SIG_IGN) != SIG_ERR);
       const rlimit limit{static_cast<rlim_t>(limits.max_file_bytes),
                          static_cast<rlim_t>(limits.max_file_bytes)};
-      setrlimit(RLIMIT_FSIZE, &limit);
+      or_exit(setrlimit(RLIMIT_FSIZE, &limit) == 0);
     }
     if (limits.max_memory_bytes >= 0) limit_memory(limits.max_memory_bytes);
     exec_fxhost_at(program, args);

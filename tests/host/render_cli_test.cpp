@@ -42,15 +42,17 @@ namespace {
 const std::string kRenderer = TEST_PLUGIN_RENDER;
 const std::string kPhoto = std::string(EXAMPLES) + "/photo.png";
 
-// A 12-frame composition holding the photo (or another image) as the
-// effect's layer.
-std::string write_scene(const std::string& folder, const std::string& image = kPhoto) {
+// A composition of 12 frames (or `frames`) holding the photo (or another
+// image) as the effect's layer.
+std::string write_scene(const std::string& folder, const std::string& image = kPhoto,
+                        long frames = 12) {
   const std::string path = folder + "/s.json";
-  std::ofstream(path) << R"({ "format": "fxhost-scene", "version": 1, "effect": "Test Plugin",
-    "composition": { "width": 64, "height": 36, "fps": 25, "frames": 12, "depth": 8 },
-    "layers": [ { "name": "Photo", "kind": "footage", "image": ")"
-                      << image << R"(" } ],
-    "effect_layer": "Photo" })";
+  write_file(path, R"({ "format": "fxhost-scene", "version": 1, "effect": "Test Plugin",
+    "composition": { "width": 64, "height": 36, "fps": 25, "frames": )" +
+                       std::to_string(frames) + R"(, "depth": 8 },
+    "layers": [ { "name": "Photo", "kind": "footage", "image": ")" +
+                       image + R"(" } ],
+    "effect_layer": "Photo" })");
   return path;
 }
 
@@ -151,6 +153,72 @@ TEST(FxhostRender, OnATerminalTheProgressIsOneLineRewrittenInPlace) {
   EXPECT_TRUE(std::regex_match(received, in_place)) << ::testing::PrintToString(received);
 }
 
+// The files a render writes, one a frame, each run of # in the name
+// replaced by the frame's number padded to the composition's last frame,
+// and the last progress line, which counts them.
+struct RenderedRun {
+  std::string name;
+  long composition_frames;
+  std::string out;  // the -o name, in the test's folder
+  std::vector<std::string> options;
+  std::vector<std::string> files;
+  std::string last_progress;  // the start of the last line
+};
+
+class RenderedFrames : public ::testing::TestWithParam<RenderedRun> {};
+
+TEST_P(RenderedFrames, AreWrittenAFileEach) {
+  const RenderedRun& c = GetParam();
+  const std::string folder = new_folder("fxhost_render_");
+  std::vector<std::string> args{"render", kRenderer,
+                                write_scene(folder, kPhoto, c.composition_frames), "-o",
+                                folder + "/" + c.out};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const FxhostRun run = run_fxhost(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> files = c.files;
+  files.push_back("s.json");
+  EXPECT_EQ(entries(folder), files);
+  const std::size_t last = run.out.rfind("\nframe ");
+  EXPECT_EQ(run.out.substr(last == std::string::npos ? 0 : last + 1, c.last_progress.size()),
+            c.last_progress)
+      << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderedFrames,
+    ::testing::Values(
+        RenderedRun{
+            "one_frame", 12, "f_#.png", {"--frame", "7"}, {"f_07.png"}, "frame 7, 1 of 1: "},
+        // A range may be one frame long, and then needs no # for its number.
+        RenderedRun{"range_of_one_frame",
+                    12,
+                    "f_#.png",
+                    {"--frames", "1-1"},
+                    {"f_01.png"},
+                    "frame 1, 1 of 1: "},
+        RenderedRun{"range_of_one_frame_in_a_plain_name",
+                    12,
+                    "one.png",
+                    {"--frames", "1-1"},
+                    {"one.png"},
+                    "frame 1, 1 of 1: "},
+        RenderedRun{"range_to_the_last_frame",
+                    12,
+                    "f_###.png",
+                    {"--frames", "9-11"},
+                    {"f_009.png", "f_010.png", "f_011.png"},
+                    "frame 11, 3 of 3: "},
+        // The longest composition the host's clock counts ends at frame
+        // 2147483646, one below the largest A_long.
+        RenderedRun{"last_frames_of_the_longest_composition",
+                    2147483647,
+                    "f_#.png",
+                    {"--frames", "2147483645-2147483646"},
+                    {"f_2147483645.png", "f_2147483646.png"},
+                    "frame 2147483646, 2 of 2: "}),
+    CaseName());
+
 // The stand-in swaps red and blue of the photo; each depth's file holds
 // what the photo's channels become at that depth.
 struct Depth {
@@ -227,7 +295,7 @@ TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixelsAndHandedAtThatSize)
     std::ifstream original(write_scene(folder));
     nlohmann::json scene = nlohmann::json::parse(original);
     scene["composition"]["downsample"] = {factor, factor};
-    std::ofstream(folder + "/s.json") << scene.dump();
+    write_file(folder + "/s.json", scene.dump());
     const FxhostRun run =
         run_fxhost({"render", kRenderer, folder + "/s.json", "-o", folder + "/small.png"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -250,15 +318,42 @@ TEST(FxhostRender, ADownsampledLayerIsRoundedUpToWholePixelsAndHandedAtThatSize)
   }
 }
 
-TEST(FxhostRender, AFrameWhoseFileCannotBeWrittenLeavesNoFile) {
+// A frame whose file cannot be written fails by itself and leaves no part
+// of the file, whether it is the only frame or one of several.
+struct UnwrittenFrames {
+  std::string name;
+  std::string out;  // the -o name, in the test's folder
+  std::vector<std::string> options;
+  std::vector<std::string> frames;  // the files that fail, in the folder
+};
+
+class FileTooLarge : public ::testing::TestWithParam<UnwrittenFrames> {};
+
+TEST_P(FileTooLarge, FailsEachFrameAndLeavesNoFile) {
+  const UnwrittenFrames& c = GetParam();
   const std::string folder = new_folder("fxhost_render_");
-  const std::string out = folder + "/big.exr";
-  const FxhostRun run = run_fxhost({"render", kRenderer, write_scene(folder), "-o", out}, {100});
+  std::vector<std::string> args{"render", kRenderer, write_scene(folder), "-o",
+                                folder + "/" + c.out};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const FxhostRun run = run_fxhost(args, {100});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "fxhost: frame 0 failed: " + out + ": file too large\nfxhost: 1 of 1 frames failed\n");
+  std::string err;
+  for (std::size_t i = 0; i < c.frames.size(); ++i)
+    err += "fxhost: frame " + std::to_string(i) + " failed: " + folder + "/" + c.frames[i] +
+           ": file too large\n";
+  const std::string count = std::to_string(c.frames.size());
+  EXPECT_EQ(run.err, err + "fxhost: " + count + " of " + count + " frames failed\n");
   EXPECT_EQ(entries(folder), std::vector<std::string>{"s.json"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileTooLarge,
+                         ::testing::Values(UnwrittenFrames{"one_frame", "big.exr", {}, {"big.exr"}},
+                                           UnwrittenFrames{
+                                               "each_frame_of_a_range",
+                                               "big_#.png",
+                                               {"--frames", "0-2"},
+                                               {"big_00.png", "big_01.png", "big_02.png"}}),
+                         CaseName());
 
 // Blocks until a file whose name starts with a dot appears in the watched
 // folder: a file being written. False after 60 s without one.
@@ -298,10 +393,12 @@ TEST_P(InterruptedRender, LeavesWholeFramesOnlyAndExitsWithTheSignal) {
   const StartedFxhost child =
       start_fxhost({"render", kRenderer, scene, "-o", folder + "/f_#.exr", "--frames", "0-11"});
   const bool writing = hidden_file_appears(watch);
-  kill(child.pid, c.signal_number);
+  const int killed = kill(child.pid, c.signal_number);
+  const int kill_error = errno;
   close(watch);
   std::string err;
   const int status = wait_for_fxhost(child, err);
+  ASSERT_EQ(killed, 0) << std::strerror(kill_error);
   ASSERT_TRUE(writing) << "no frame was written";
   for (const std::string& name : entries(folder)) {
     EXPECT_NE(name[0], '.') << name;
@@ -421,9 +518,10 @@ TEST(FxhostRender, APipeWhoseReaderGoesAwayFailsTheFrameByName) {
 // frame's progress, nothing written.
 struct Unwritable {
   std::string name;
-  // Makes the obstacle in the folder; the -o pattern, within it.
-  std::function<std::string(const std::string& folder)> prepare;
-  std::string file;  // the file named, within the folder
+  // Makes the obstacle in the folder.
+  std::function<void(const std::string& folder)> prepare;
+  std::string pattern;  // the -o pattern, within the folder
+  std::string file;     // the file named, within the folder
   std::string reason;
 };
 
@@ -433,7 +531,8 @@ TEST_P(UnwritableOutput, IsRefusedBeforeTheFirstFrame) {
   const Unwritable& c = GetParam();
   const std::string folder = new_folder("fxhost_render_");
   const std::string scene = write_scene(folder);
-  const std::string out = folder + "/" + c.prepare(folder);
+  ASSERT_NO_FATAL_FAILURE(c.prepare(folder));
+  const std::string out = folder + "/" + c.pattern;
   const std::vector<std::string> before = entries(folder);
   const FxhostRun run = run_fxhost({"render", kRenderer, scene, "-o", out, "--frames", "0-4"});
   EXPECT_EQ(run.status, 1);
@@ -445,105 +544,54 @@ TEST_P(UnwritableOutput, IsRefusedBeforeTheFirstFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableOutput,
     ::testing::Values(
-        Unwritable{"missing_folder", [](const std::string&) { return "missing/f_#.png"; },
+        Unwritable{"missing_folder", [](const std::string&) {}, "missing/f_#.png",
                    "missing/f_00.png", "no such file or directory"},
         Unwritable{"folder_that_is_a_file",
-                   [](const std::string& folder) {
-                     std::ofstream(folder + "/plain") << "x";
-                     return "plain/f_#.png";
-                   },
-                   "plain/f_00.png", "not a directory"},
+                   [](const std::string& folder) { write_file(folder + "/plain", "x"); },
+                   "plain/f_#.png", "plain/f_00.png", "not a directory"},
         Unwritable{"folder_in_place_of_a_frame",
                    [](const std::string& folder) {
-                     mkdir((folder + "/f_02.png").c_str(), 0700);
-                     return "f_#.png";
+                     ASSERT_EQ(mkdir((folder + "/f_02.png").c_str(), 0700), 0)
+                         << std::strerror(errno);
                    },
-                   "f_02.png", "is a directory"},
+                   "f_#.png", "f_02.png", "is a directory"},
         Unwritable{"read_only_frame",
                    [](const std::string& folder) {
-                     std::ofstream(folder + "/f_03.png") << "kept";
-                     chmod((folder + "/f_03.png").c_str(), 0444);
-                     return "f_#.png";
+                     write_file(folder + "/f_03.png", "kept");
+                     ASSERT_EQ(chmod((folder + "/f_03.png").c_str(), 0444), 0)
+                         << std::strerror(errno);
                    },
-                   "f_03.png", "read-only; --force replaces it"},
+                   "f_#.png", "f_03.png", "read-only; --force replaces it"},
         Unwritable{"socket_in_place_of_a_frame",
                    [](const std::string& folder) {
                      const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                     ASSERT_GE(listening, 0) << std::strerror(errno);
                      sockaddr_un address{};
                      address.sun_family = AF_UNIX;
                      const std::string path = folder + "/f_01.png";
+                     ASSERT_LT(path.size(), sizeof address.sun_path) << path;
                      std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-                     bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                     const int bound = bind(listening, reinterpret_cast<const sockaddr*>(&address),
+                                            sizeof address);
+                     const int error = errno;
                      close(listening);
-                     return "f_#.png";
+                     ASSERT_EQ(bound, 0) << std::strerror(error);
                    },
-                   "f_01.png", "is a socket, not a file to write"},
+                   "f_#.png", "f_01.png", "is a socket, not a file to write"},
         Unwritable{"loop_of_links",
                    [](const std::string& folder) {
-                     symlink("f_04.png", (folder + "/f_04.png").c_str());
-                     return "f_#.png";
+                     ASSERT_EQ(symlink("f_04.png", (folder + "/f_04.png").c_str()), 0)
+                         << std::strerror(errno);
                    },
-                   "f_04.png", "too many levels of symbolic links"}),
-    CaseName());
-
-// What the process wrote to standard error, less the sanitizer's own
-// warnings of allocations it refused.
-std::string without_sanitizer_lines(const std::string& text) {
-  std::string kept;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
-    if (text.compare(start, 2, "==") != 0) kept += text.substr(start, end - start);
-    start = end;
-  }
-  return kept;
-}
-
-// A frame the effect cannot have: it fails with one line naming what is
-// too large (the effect's own error output adds no second copy), and the
-// effect is still taken down in order.
-struct Oversized {
-  std::string name;
-  int width, height, depth;  // of the composition and its one solid layer
-  long memory_bytes;         // the limit, -1 for none
-  std::string failure;       // what follows "frame 0 failed"
-};
-
-class OversizedFrame : public ::testing::TestWithParam<Oversized> {};
-
-TEST_P(OversizedFrame, FailsOnceWithTheReason) {
-  const Oversized& c = GetParam();
-  const std::string folder = new_folder("fxhost_render_");
-  const std::string scene = folder + "/big.json";
-  const std::string size =
-      R"("width": )" + std::to_string(c.width) + R"(, "height": )" + std::to_string(c.height);
-  std::ofstream(scene) << R"({ "format": "fxhost-scene", "version": 1,
-    "effect": "Tolvek Ondrafel Pro",
-    "composition": { )" << size
-                       << R"(, "fps": 25, "frames": 1, "depth": )" << c.depth << R"( },
-    "layers": [ { "name": "Solid", "kind": "solid", )"
-                       << size << R"(,
-                  "color": [1, 0.5, 0.25] } ],
-    "effect_layer": "Solid" })";
-  FxhostLimits limits;
-  limits.max_memory_bytes = c.memory_bytes;
-  const FxhostRun run =
-      run_fxhost({"render", ONDRAFEL_PLUGIN, scene, "-o", folder + "/big.exr"}, limits);
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(without_sanitizer_lines(run.err),
-            "fxhost: frame 0 failed" + c.failure + "\nfxhost: 1 of 1 frames failed\n");
-  EXPECT_EQ(entries(folder), std::vector<std::string>{"big.json"});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, OversizedFrame,
-    ::testing::Values(
-        // The layer's pixels alone outgrow the memory the host has.
-        Oversized{"layer_beyond_the_memory", 30000, 30000, 32, 4L << 30,
-                  " (error 4, out of memory): layer \"Solid\" of 30000 x 30000 pixels at 32 bits"},
-        Oversized{"layer_wider_than_a_texture", 20000, 200, 8, -1,
-                  ": Layer too large: the effect's layer is 20000 x 200 pixels; textures hold at "
-                  "most 16384 x 16384."}),
+                   "f_#.png", "f_04.png", "too many levels of symbolic links"},
+        // A link to a file in a folder that is not there: the file it names
+        // cannot be made.
+        Unwritable{"link_into_a_missing_folder",
+                   [](const std::string& folder) {
+                     ASSERT_EQ(symlink("missing/f.png", (folder + "/f_02.png").c_str()), 0)
+                         << std::strerror(errno);
+                   },
+                   "f_#.png", "f_02.png", "no such file or directory"}),
     CaseName());
 
 struct Refused {
@@ -602,7 +650,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"frame_beyond_the_composition",
                 {"-o", "x#.png", "--frames", "10-12"},
                 1,
-                "fxhost: frame 12 is not in the composition (0 to 11)\n"}),
+                "fxhost: frame 12 is not in the composition (0 to 11)\n"},
+        // One frame more than an A_long counts.
+        Refused{"range_to_the_largest_frame_number",
+                {"-o", "x#.png", "--frames", "0-2147483647"},
+                1,
+                "fxhost: frame 2147483647 is not in the composition (0 to 11)\n"},
+        Refused{"empty_output_name", {"-o", ""}, 1, "fxhost: -o: an empty file name\n"},
+        Refused{"empty_output_name_of_a_range",
+                {"-o", "", "--frames", "0-2", "--depth", "32"},
+                1,
+                "fxhost: -o: an empty file name\n"}),
     CaseName());
 
 }  // namespace

@@ -5,12 +5,20 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 std::string new_folder(const std::string& prefix) {
   std::string path = ::testing::TempDir() + prefix + "_XXXXXX";
   if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
   return path;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file << bytes;
+  file.close();
+  if (!file) throw std::runtime_error(path + ": cannot be written");
 }
 
 std::vector<std::string> entries(const std::string& folder) {

@@ -7,5 +7,8 @@
 // A new empty folder under the test's temporary directory, its name
 // starting with `prefix`.
 std::string new_folder(const std::string& prefix);
+// Writes `bytes` as the file at `path`; throws when it cannot, so that a
+// fixture that could not be made fails the test rather than tests nothing.
+void write_file(const std::string& path, const std::string& bytes);
 // The names in `folder`, sorted, without "." and "..".
 std::vector<std::string> entries(const std::string& folder);

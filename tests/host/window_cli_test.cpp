@@ -86,15 +86,36 @@ TEST(FxhostDrag, AClickOnNothingSavesTheSceneAsItWas) {
   EXPECT_FALSE(nlohmann::json::parse(file).contains("params"));
 }
 
-TEST(FxhostOverlay, AFailedWriteLeavesNoFile) {
+// A write that fails (here past the largest file the process may write)
+// leaves neither the file nor any part of it, from either command.
+struct Written {
+  std::string name;
+  std::vector<std::string> args;  // the scene and the output follow
+  std::string out;
+};
+
+class WindowFailedWrite : public ::testing::TestWithParam<Written> {};
+
+TEST_P(WindowFailedWrite, LeavesNoFile) {
+  const Written& c = GetParam();
   const std::string folder = new_folder("fxhost_window");
-  const std::string scene = write_scene(folder);
-  const std::string png = folder + "/window.png";
-  const FxhostRun run = run_fxhost({"overlay", kStandIn, scene, "-o", png}, {100});
+  std::vector<std::string> args = c.args;
+  const std::string out = folder + "/" + c.out;
+  args.insert(args.begin() + 2, write_scene(folder));
+  args.insert(args.end(), {"-o", out});
+  const FxhostRun run = run_fxhost(args, {100});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "fxhost: " + png + ": file too large\n");
+  EXPECT_EQ(run.err, "fxhost: " + out + ": file too large\n");
   EXPECT_EQ(entries(folder), std::vector<std::string>{"plate.scene.json"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowFailedWrite,
+                         ::testing::Values(Written{"overlay", {"overlay", kStandIn}, "window.png"},
+                                           Written{"drag",
+                                                   {"drag", kStandIn, "--from", "72,44", "--to",
+                                                    "80,50"},
+                                                   "dragged.scene.json"}),
+                         CaseName());
 
 // The README's example: the photograph scaled 1000 % by the effect, tied to
 // its layer, which moves from x = 960 at frame 0 to 1160 at frame 49. At
@@ -521,7 +542,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"drag_output_checked_before_the_scene_loads",
                 {"drag", kStandIn, "/nonexistent/s.json", "--from", "72,44", "--to", "80,50", "-o",
                  "/nonexistent/o.json"},
-                "/nonexistent/o.json: no such file or directory"}),
+                "/nonexistent/o.json: no such file or directory"},
+        // A file named '' is no file: the line names the option given it.
+        BadFile{"empty_plugin_name",
+                {"overlay", "", kScene, "-o", "/nonexistent/o.png"},
+                "PLUGIN: an empty file name"},
+        BadFile{
+            "empty_scene_name",
+            {"drag", kStandIn, "", "--from", "72,44", "--to", "80,50", "-o", "/nonexistent/o.json"},
+            "SCENE: an empty file name"},
+        BadFile{"empty_overlay_output",
+                {"overlay", kStandIn, kScene, "-o", ""},
+                "-o: an empty file name"},
+        BadFile{"empty_drag_output",
+                {"drag", kStandIn, kScene, "--from", "72,44", "--to", "80,50", "-o", ""},
+                "-o: an empty file name"}),
     CaseName());
 
 }  // namespace
