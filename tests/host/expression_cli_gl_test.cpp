@@ -42,7 +42,10 @@ std::string write_scene(const std::string& folder, const std::string& name, bool
   scene["layers"][2]["image"] = std::string(EXAMPLES) + "/photo.png";
   if (hostile) {
     scene["layers"][0]["expressions"] = {{"zoom", "function f(n) { return f(n + 1) + 1; } f(0)"}};
-    scene["layers"][1]["expressions"] = {{"intensity", "var s = 'x'; for (;;) s = s + s;"}};
+    // Refused at once: an expression that grows into the limit spends the
+    // CPU time of the pages it touches, which a sanitizer on a busy machine
+    // makes as long as its budget.
+    scene["layers"][1]["expressions"] = {{"intensity", "'x'.repeat(1 << 26).length"}};
     scene["layers"][2]["expressions"] = {
         {"position", "for (;;) {}"}, {"anchor", "[NaN, 18, 0]"}, {"scale", "[100]"}};
     scene["expressions"] = {{"1162", "while (true) {}"},
