@@ -117,15 +117,16 @@ int scene_edit(const std::string& plugin, const std::string& scene, A_long frame
   AppliedEffect& effect = session.effect();
   for (const std::string& change : changes) {
     const std::size_t equals = change.find('=');
-    if (equals == std::string::npos) throw HostError("--set " + change + ": expected KEY=VALUE");
+    if (equals == std::string::npos)
+      throw HostError("--set " + cut_text(change) + ": expected KEY=VALUE");
     const std::string key = change.substr(0, equals);
-    const std::string where = "--set " + key;
+    const std::string where = "--set " + cut_text(key);
     Json value;
     try {
       value = parse_scene_text(change.substr(equals + 1));
     } catch (const SceneNumberOutOfRange& e) {
       // Named as the scene reader names it in a file.
-      throw HostError(where + path_within_value(e.path()) + ": " + e.problem());
+      throw HostError(cut_text(where + path_within_value(e.path())) + ": " + e.problem());
     } catch (const SceneError&) {
       throw HostError(where + ": the value is not JSON (a number, true, false, [ ... ])");
     }
@@ -135,7 +136,7 @@ int scene_edit(const std::string& plugin, const std::string& scene, A_long frame
       if (!has_scene_value(def.param_type))
         throw SceneError(where, "this parameter holds no value a user sets");
       session.fail_on(effect.change(index, param_from_json(def, value, where), frame),
-                      "the change of " + key);
+                      "the change of " + cut_text(key));
     } catch (const SceneError& e) {
       throw HostError(e.what());
     }

@@ -4,6 +4,7 @@
 #include "host/aegp/aegp_registry.h"
 #include "host/composition/composition_host.h"
 #include "host/composition/layer_streams.h"
+#include "host/core/cut_text.h"
 #include "host/effect/effect_instance.h"
 #include "host/host_services.h"
 
@@ -99,7 +100,7 @@ std::string CompositionHost::describe(const StreamRef& ref) const {
            std::to_string(ref.param);
   const StreamInfo* info = find_stream(ref.stream);
   return "the " + std::string(info ? info->name : "?") + " stream of layer \"" +
-         composition_.layers.at(ref.layer).name + "\"";
+         cut_text(composition_.layers.at(ref.layer).name) + "\"";
 }
 
 AEGP_StreamRefH CompositionHost::new_stream_ref(const StreamRef& ref) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "host/core/cut_text.h"
 #include "host/host_services.h"
 #include "host/render/info_panel.h"
 
@@ -123,7 +124,7 @@ PF_Err SmartRender::checkout_layer_pixels(A_long id, PF_EffectWorld** pixels) {
     try {
       whole = checkout.pixels->world(depth_, downsample_x_, downsample_y_);
     } catch (const std::bad_alloc&) {
-      return no_memory_for("layer \"" + checkout.layer + "\"",
+      return no_memory_for("layer \"" + cut_text(checkout.layer) + "\"",
                            downsampled(checkout.pixels->width(), downsample_x_),
                            downsampled(checkout.pixels->height(), downsample_y_));
     }

@@ -100,13 +100,13 @@ std::string format_text(const std::string& name) {
 }
 
 // OpenImageIO 2.4 decodes a TIFF's Deflate strips on its own threads, and
-// a strip it could not read whole it inflates all the same, with no bound
-// on its length, while the reading thread frees the buffer it reads from: a
-// crash, at random. tiff_strip_problem refuses such a file first; decoded
-// on the reading thread, a file that changes under the reader cannot
-// outlive its buffers either. The setting is OpenImageIO's own for the
-// whole process (ImageInput::threads does not reach the TIFF reader);
-// writers of TIFF files ask for their threads again in their own specs.
+// a strip it could not read whole it inflated all the same while the
+// reading thread freed the buffer it read from: a crash, at random.
+// check_tiff_strips refuses such a file first; decoded on the reading
+// thread, a file that changes under the reader cannot outlive its buffers
+// either. The setting is OpenImageIO's own for the whole process
+// (ImageInput::threads does not reach the TIFF reader); writers of TIFF
+// files ask for their threads again in their own specs.
 void decode_tiff_strips_on_the_reading_thread() {
   static const bool done = OIIO::attribute("tiff:multithread", 0);
   (void)done;
@@ -127,7 +127,7 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (S_ISDIR(status.st_mode)) throw std::runtime_error("is a directory");
   // A device or a pipe may never end.
   if (!S_ISREG(status.st_mode)) throw std::runtime_error("not a file");
-  if (const std::string problem = png_end_problem(path); !problem.empty())
+  if (const std::string problem = walk_png_chunks(path).problem; !problem.empty())
     throw std::runtime_error(problem);
   LibraryMessagesKept kept;
   decode_tiff_strips_on_the_reading_thread();
@@ -143,13 +143,25 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (double(layout.width) * layout.height > kMaxImagePixels)
     throw std::runtime_error("an image of " + size + "; the host takes " + image_size_limit_text());
   const std::string format = format_text(input->format_name());
-  if (format == "TIFF")
-    if (const std::string problem = tiff_strip_problem(path); !problem.empty())
+  bool premultiply = false;
+  if (format == "TIFF") {
+    if (const std::string problem = check_tiff_strips(path).problem; !problem.empty())
       throw std::runtime_error("cannot read its pixels, a damaged or cut-short TIFF file: " +
                                problem);
+    // OpenImageIO 2.4 multiplies the colour of a TIFF's partial edge tiles
+    // by an unassociated alpha twice; the colours are taken as they are
+    // stored and multiplied here, once, as it does for the other pixels.
+    OIIO::ImageSpec config;
+    config.attribute("oiio:UnassociatedAlpha", 1);
+    OIIO::ImageSpec reopened;
+    if (!input->close() || !input->open(path, reopened, config))
+      throw std::runtime_error("not an image OpenImageIO reads: " + one_line(input->geterror()));
+    premultiply = input->spec().get_int_attribute("oiio:UnassociatedAlpha") != 0 &&
+                  input->spec().alpha_channel >= 0;
+  }
   const std::size_t pixels = std::size_t(layout.width) * layout.height;
   const int alpha = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 2 ? 1 : -1);
-  // Up to four channels are decoded straight into the pixels the layer
+  // Up to four channels are decoded directly into the pixels the layer
   // keeps and spread out in place, so that a large image is held once.
   const int kept_channels = channels <= 4 ? channels : (alpha > 3 ? alpha + 1 : 4);
   std::vector<float> argb(pixels * 4);
@@ -172,7 +184,9 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   for (std::size_t p = pixels; p-- > 0;) {
     const float* in = read + p * kept_channels;
     const float a = alpha >= 0 ? in[alpha] : 1.0f;
-    const float r = in[0], g = grey ? in[0] : in[1], b = grey ? in[0] : in[2];
+    const float times = premultiply ? a : 1.0f;
+    const float r = in[0] * times, g = (grey ? in[0] : in[1]) * times,
+                b = (grey ? in[0] : in[2]) * times;
     float* out = &argb[p * 4];
     out[0] = a;
     out[1] = r;

@@ -1,47 +1,108 @@
 #include "host/scene/png_chunks.h"
 
-#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <vector>
 
 namespace fxhost {
 
 namespace {
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// The longest chunk the format allows.
+constexpr std::uint32_t kLongestChunk = 0x7fffffff;
 
 std::uint32_t big_endian(const unsigned char* b) {
   return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
 }
 
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool is_chunk_type(const unsigned char* type) {
+  return is_letter(type[0]) && is_letter(type[1]) && is_letter(type[2]) && is_letter(type[3]);
+}
+
 // A chunk type as text, its bytes shown only when they are letters.
 std::string type_text(const unsigned char* type) {
   std::string text;
-  for (int i = 0; i < 4; ++i)
-    text += (type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z') ? char(type[i])
-                                                                                     : '?';
+  for (int i = 0; i < 4; ++i) text += is_letter(type[i]) ? char(type[i]) : '?';
   return text;
 }
+
+// The file read forward through a window, so that the heads of many small
+// chunks cost one read between them, and a large chunk is stepped over.
+class Window {
+ public:
+  Window(int fd, std::uint64_t& bytes_read) : fd_(fd), bytes_read_(bytes_read), bytes_(1 << 16) {}
+
+  // The `count` bytes at `at` (at most the window's size), or null where
+  // the file holds fewer.
+  const unsigned char* at(std::uint64_t at, std::size_t count) {
+    if (at < start_ || at + count > start_ + held_) {
+      start_ = at;
+      held_ = 0;
+      while (held_ < bytes_.size()) {
+        const ssize_t n =
+            ::pread(fd_, bytes_.data() + held_, bytes_.size() - held_, off_t(start_ + held_));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        held_ += std::size_t(n);
+      }
+      bytes_read_ += held_;
+      if (count > held_) return nullptr;
+    }
+    return bytes_.data() + (at - start_);
+  }
+
+ private:
+  int fd_;
+  std::uint64_t& bytes_read_;
+  std::vector<unsigned char> bytes_;
+  std::uint64_t start_ = 0;
+  std::size_t held_ = 0;
+};
 }  // namespace
 
-std::string png_end_problem(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  unsigned char head[8];
-  if (!file.read(reinterpret_cast<char*>(head), sizeof head) ||
-      std::memcmp(head, kSignature, sizeof kSignature) != 0)
-    return {};
-  file.seekg(0, std::ios::end);
-  const std::uint64_t size = std::uint64_t(file.tellg());
+PngChunkWalk walk_png_chunks(const std::string& path) {
+  PngChunkWalk walk;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return walk;
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close_file{fd};
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return walk;
+  const std::uint64_t size = std::uint64_t(status.st_size);
+  Window file(fd, walk.bytes_read);
+  const unsigned char* head = file.at(0, sizeof kSignature);
+  if (!head || std::memcmp(head, kSignature, sizeof kSignature) != 0) return walk;
   std::uint64_t at = sizeof kSignature;
+  std::string last = "signature";
   for (;;) {
-    unsigned char chunk[8];  // length, type
-    file.seekg(std::streamoff(at));
-    if (!file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
-      return "the PNG file ends after " + std::to_string(at) + " bytes, before its IEND chunk";
-    const std::uint64_t end = at + sizeof chunk + big_endian(chunk) + 4;  // data, then its CRC
-    if (end > size)
-      return "the PNG file ends inside its " + type_text(chunk + 4) + " chunk, after " +
-             std::to_string(size) + " bytes";
-    if (std::memcmp(chunk + 4, "IEND", 4) == 0) return {};
+    const unsigned char* chunk = file.at(at, 8);  // length, type
+    if (!chunk) {
+      walk.problem =
+          "the PNG file ends after " + std::to_string(at) + " bytes, before its IEND chunk";
+      return walk;
+    }
+    const std::uint32_t length = big_endian(chunk);
+    if (!is_chunk_type(chunk + 4) || length > kLongestChunk) {
+      walk.problem =
+          "the PNG file holds no chunk at byte " + std::to_string(at) + ", after its " + last;
+      return walk;
+    }
+    const std::uint64_t end = at + 8 + std::uint64_t(length) + 4;  // data, then its CRC
+    if (end > size) {
+      walk.problem = "the PNG file ends inside its " + type_text(chunk + 4) + " chunk, after " +
+                     std::to_string(size) + " bytes";
+      return walk;
+    }
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) return walk;
+    last = type_text(chunk + 4) + " chunk";
     at = end;
   }
 }

@@ -2,14 +2,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/core/cut_text.h"
+
 namespace fxhost {
 
 // A scene the host refuses: the first bad field by its path in the document
-// ("layers[2].intensity") and what is wrong with it.
+// ("layers[2].intensity") and what is wrong with it. The path holds the
+// names of the fields on the way, which the scene's writer chose: its
+// message shows the start of a long one, as it does of a long name the
+// problem quotes.
 class SceneError : public std::runtime_error {
  public:
   SceneError(const std::string& path, const std::string& problem)
-      : std::runtime_error(path.empty() ? problem : path + ": " + problem),
+      : std::runtime_error(path.empty() ? problem : cut_text(path) + ": " + problem),
         path_(path),
         problem_(problem) {}
   const std::string& path() const { return path_; }

@@ -11,6 +11,7 @@
 #include "host/composition/layer_defaults.h"
 #include "host/composition/layer_streams.h"
 #include "host/composition/value_rules.h"
+#include "host/core/cut_text.h"
 #include "host/core/failure_text.h"
 #include "host/scene/hex_bytes.h"
 #include "host/scene/image_file.h"
@@ -230,7 +231,8 @@ class LayerReader {
       try {
         layer.pixels = read_image_file(file.string());
       } catch (const std::exception& e) {
-        throw SceneError(at("image"), "cannot read \"" + layer.image + "\": " + failure_text(e));
+        throw SceneError(at("image"),
+                         "cannot read \"" + cut_text(layer.image) + "\": " + failure_text(e));
       }
       layer.width = layer.pixels->width();
       layer.height = layer.pixels->height();
@@ -300,15 +302,16 @@ PF_ParamIndex find_scene_param(const ParamRegistry& params, const std::string& k
     const long long id = std::stoll(key);
     for (std::size_t i = 1; i < params.size(); ++i)
       if (valued(i) && params.at(i).def().uu.id == id) return static_cast<PF_ParamIndex>(i);
-    throw SceneError(path, "the effect has no parameter with disk id " + key);
+    throw SceneError(path, "the effect has no parameter with disk id " + cut_text(key));
   }
   std::vector<std::size_t> named;
   for (std::size_t i = 1; i < params.size(); ++i)
     if (valued(i) && params.at(i).name() == key) named.push_back(i);
-  if (named.empty()) throw SceneError(path, "the effect has no parameter named \"" + key + "\"");
+  if (named.empty())
+    throw SceneError(path, "the effect has no parameter named \"" + cut_text(key) + "\"");
   if (named.size() > 1)
-    throw SceneError(path, std::to_string(named.size()) + " parameters are named \"" + key +
-                               "\"; name it by its disk id");
+    throw SceneError(path, std::to_string(named.size()) + " parameters are named \"" +
+                               cut_text(key) + "\"; name it by its disk id");
   return static_cast<PF_ParamIndex>(named[0]);
 }
 
@@ -333,7 +336,7 @@ Scene read_scene(const Json& document, const ParamRegistry& params,
                          "params", "grid", "expressions"});
   const std::string& effect = read_string(required(document, "effect", ""), "effect");
   if (std::find(effect_names.begin(), effect_names.end(), effect) == effect_names.end())
-    throw SceneError("effect", "a scene of \"" + effect + "\", not of \"" +
+    throw SceneError("effect", "a scene of \"" + cut_text(effect) + "\", not of \"" +
                                    (effect_names.empty() ? "" : effect_names[0]) + "\"");
 
   Scene scene;
@@ -349,7 +352,7 @@ Scene read_scene(const Json& document, const ParamRegistry& params,
     comp.layers.push_back(reader.read(layers[i], path));
     if (!names.insert(comp.layers.back().name).second)
       throw SceneError(field_path(path, "name"),
-                       "a second layer named \"" + comp.layers.back().name + "\"");
+                       "a second layer named \"" + cut_text(comp.layers.back().name) + "\"");
   }
 
   const std::string& effect_layer =
@@ -357,7 +360,7 @@ Scene read_scene(const Json& document, const ParamRegistry& params,
   auto named = std::find_if(comp.layers.begin(), comp.layers.end(),
                             [&effect_layer](const Layer& l) { return l.name == effect_layer; });
   if (named == comp.layers.end())
-    throw SceneError("effect_layer", "no layer is named \"" + effect_layer + "\"");
+    throw SceneError("effect_layer", "no layer is named \"" + cut_text(effect_layer) + "\"");
   if (!has_pixels(named->kind))
     throw SceneError("effect_layer",
                      "an effect applies to a layer with pixels, not to a " +

@@ -1,20 +1,33 @@
 #pragma once
-// The strips (or tiles) of a TIFF file's first image, walked by the offsets
-// and byte counts of its directory. OpenImageIO 2.4 decodes Deflate strips
-// itself instead of through libtiff: a strip that ends past the end of the
-// file it goes on to inflate with no bound on its length (on its worker
-// threads, from a buffer it frees meanwhile), and a strip that does not
-// inflate it takes as it comes out, without a word. So such a file is
-// checked before it is decoded.
+// The strips (or tiles) of a TIFF file's first image, found by libtiff and
+// checked before OpenImageIO decodes them. OpenImageIO 2.4 inflates Deflate
+// strips itself rather than through libtiff: a strip that ends past the end
+// of the file it went on inflating from a buffer it had freed, and a strip
+// whose data are damaged it takes as they come out, without a word. So each
+// strip is checked to lie within the file, and each Deflate strip to
+// inflate whole, its checksum right, to the bytes libtiff says its rows
+// take (which knows subsampled chroma, tiles and separate planes).
+//
+// The work is bounded by the image, not by what the file claims: libtiff
+// takes as many strips as the image has, however many its tables list, and
+// a strip is inflated no further than its rows take, from no more bytes
+// than Deflate could need for them.
+#include <cstdint>
 #include <string>
 
 namespace fxhost {
 
-// Empty for a file that is no TIFF, whose directory this walk does not
-// follow (libtiff then judges it), or whose strips all lie within it, each
-// Deflate strip inflating whole, its checksum right, to the bytes its rows
-// take; else what is wrong, naming the first strip at fault
-// ("it ends inside strip 10 of 17, after 300000 bytes").
-std::string tiff_strip_problem(const std::string& path);
+struct TiffStripCheck {
+  // Empty for a file whose strips are sound (or that is no TIFF libtiff
+  // opens: OpenImageIO then judges it); else what is wrong, naming the
+  // first strip at fault ("it ends inside strip 10 of 17, after 300000
+  // bytes").
+  std::string problem;
+  // What the check cost: bytes read from the file, and bytes inflated.
+  std::uint64_t bytes_read = 0;
+  std::uint64_t bytes_inflated = 0;
+};
+
+TiffStripCheck check_tiff_strips(const std::string& path);
 
 }  // namespace fxhost

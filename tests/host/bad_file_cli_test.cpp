@@ -251,9 +251,10 @@ std::string multi_strip_tiff(int depth) {
 }
 
 // A multi-strip TIFF cut short, from its first strips to 1000 bytes short of
-// its end. OpenImageIO went on inflating the strips past the cut on its own
-// threads from buffers it had freed, and fxhost ended by SIGSEGV without a
-// word in most runs: each cut is a run of its own.
+// its end. OpenImageIO inflating the strips on its own threads goes on past
+// the cut from buffers it has freed, and fxhost ended by SIGSEGV without a
+// word when neither the strips were checked first nor the decoding kept on
+// the reading thread: each cut is a run of its own, so that a crash shows.
 class CutMultiStripTiff : public ::testing::TestWithParam<int> {};
 
 TEST_P(CutMultiStripTiff, IsRefusedInOneLineEveryRun) {

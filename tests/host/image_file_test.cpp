@@ -1,11 +1,16 @@
 // Images a user may hand the host damaged: each is refused with one line
 // saying why, none of the image libraries' own output reaches standard
-// error, and (under LeakSanitizer) nothing of the refusal leaks.
+// error, and (under LeakSanitizer) nothing of the refusal leaks. Files whose
+// tables claim far more than their images hold cost what the images hold.
 #include "host/scene/image_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -13,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "host/scene/png_chunks.h"
+#include "host/scene/tiff_strips.h"
+#include "support/named_case.h"
 #include "temp_folder.h"
 
 namespace {
@@ -97,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"tiff_cut_short", "tif",
                 [](const std::string& b) { return cut_at(b, b.size() * 2 / 3); },
                 "cannot read its pixels, a damaged or cut-short TIFF file: ", 2048}),
-    [](const auto& info) { return info.param.name; });
+    CaseName());
 
 // A TIFF of many strips at `depth` bits, as the host writes its frames:
 // Deflate, 32 rows a strip; 17 strips of a frame the size of the demo.
@@ -123,9 +131,9 @@ std::vector<float> pixels_of(const fxhost::LayerPixels& pixels) {
   return std::vector<float>(p, p + std::size_t(pixels.width()) * pixels.height() * 4);
 }
 
-// A multi-strip TIFF cut short or with bits flipped: OpenImageIO decodes
-// its strips on worker threads, and how they ran decided whether the host
-// crashed, so each damaged file is read several times.
+// A multi-strip TIFF cut short or with bits flipped is refused in one line,
+// the same each time it is read, or (a flip the format cannot show) read
+// with the pixels it had.
 struct DamagedTiff {
   std::string name;
   int depth;
@@ -161,6 +169,7 @@ TEST_P(DamagedMultiStripTiff, IsRefusedInOneLineEveryTime) {
     }
     const std::string path = folder + "/damaged.tif";
     std::ofstream(path, std::ios::binary) << damaged;
+    std::string first_reason;
     for (int r = 0; r < kReads; ++r) {
       testing::internal::CaptureStderr();
       std::string reason;
@@ -176,6 +185,8 @@ TEST_P(DamagedMultiStripTiff, IsRefusedInOneLineEveryTime) {
         EXPECT_LE(reason.size(), 200u) << how << ": " << reason;
       }
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << how;
+      if (r == 0) first_reason = reason;
+      EXPECT_EQ(reason, first_reason) << how;
     }
   }
 }
@@ -185,7 +196,122 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedMultiStripTiff,
                                            DamagedTiff{"cut_16_bits", 16, true},
                                            DamagedTiff{"flipped_8_bits", 8, false},
                                            DamagedTiff{"flipped_16_bits", 16, false}),
-                         [](const auto& info) { return info.param.name; });
+                         CaseName());
+
+// A classic little-endian TIFF of a 16 x 16 grey image, 8 bits, Deflate,
+// one strip of 16 rows: its strip table lists `entries` offsets and byte
+// counts, each of them `strip_at` and `strip`'s size, after `data` (which
+// holds the strip at 8); its directory lists the strip offsets `repeats`
+// times over.
+std::string grey_deflate_tiff(const std::string& data, std::uint32_t strip_at,
+                              std::uint32_t strip_size, std::uint32_t entries,
+                              std::uint32_t repeats = 1) {
+  std::string file = "II";
+  const auto put16 = [&](std::uint16_t v) { file.append(reinterpret_cast<const char*>(&v), 2); };
+  const auto put32 = [&](std::uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+  put16(42);
+  put32(0);  // the directory's place, below
+  file += data;
+  const auto table_at = std::uint32_t(file.size());
+  for (std::uint32_t i = 0; i < entries; ++i) put32(strip_at);
+  const auto counts_at = std::uint32_t(file.size());
+  for (std::uint32_t i = 0; i < entries; ++i) put32(strip_size);
+  const auto directory_at = std::uint32_t(file.size());
+  std::memcpy(&file[4], &directory_at, 4);
+  const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                         std::uint32_t value) {
+    put16(tag);
+    put16(type);
+    put32(count);
+    put32(value);
+  };
+  constexpr std::uint16_t kShort = 3, kLong = 4;
+  put16(std::uint16_t(8 + repeats));
+  entry(256, kLong, 1, 16);  // width
+  entry(257, kLong, 1, 16);  // length
+  entry(258, kShort, 1, 8);  // bits per sample
+  entry(259, kShort, 1, 8);  // Deflate
+  entry(262, kShort, 1, 1);  // black is zero
+  for (std::uint32_t r = 0; r < repeats; ++r) entry(273, kLong, entries, table_at);
+  entry(277, kShort, 1, 1);  // samples per pixel
+  entry(278, kLong, 1, 16);  // rows per strip
+  entry(279, kLong, entries, counts_at);
+  put32(0);
+  return file;
+}
+
+std::string deflated(const std::string& bytes) {
+  uLongf size = compressBound(uLong(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK)
+    throw std::runtime_error("not deflated");
+  out.resize(size);
+  return out;
+}
+
+// A strip table that lists a thousand strips where the image has one, each
+// of them a Deflate stream of 64 MiB of zeros: what is read and inflated is
+// the image's one strip, and no more of it than its rows take.
+TEST(HostileImage, ATiffStripTableListingOneLargeStreamOftenCostsItsImage) {
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/zeros.tif";
+  const std::string stream = deflated(std::string(64 << 20, '\0'));
+  write_file(path, grey_deflate_tiff(stream, 8, std::uint32_t(stream.size()), 1000));
+  const std::uint64_t file_size = 8 + stream.size() + 8000 + 2 + 9 * 12 + 4;
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+  EXPECT_EQ(check.problem, "strip 1 of 1 inflates to more than the 256 bytes its rows take");
+  EXPECT_LE(check.bytes_read, 2 * file_size);
+  EXPECT_LE(check.bytes_inflated, 257u);
+  try {
+    fxhost::read_image_file(path);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "cannot read its pixels, a damaged or cut-short TIFF file: " + check.problem);
+  }
+}
+
+// A directory that lists the strip offsets 2000 times over, each listing
+// half a million of them: read as the one image it holds, the directory's
+// values read once.
+TEST(HostileImage, ATiffDirectoryRepeatingATagIsReadOnce) {
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/repeated.tif";
+  const std::string stream = deflated(std::string(256, '\x80'));
+  const std::string file =
+      grey_deflate_tiff(stream, 8, std::uint32_t(stream.size()), 1 << 19, 2000);
+  write_file(path, file);
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+  EXPECT_EQ(check.problem, "");
+  EXPECT_LE(check.bytes_read, 2 * file.size());
+  const auto pixels = fxhost::read_image_file(path);
+  const PF_EffectWorld world = pixels->world(8);
+  const auto* p = static_cast<const PF_Pixel*>(world.data);
+  EXPECT_EQ(p[0].red, 128);
+  EXPECT_EQ(p[255].blue, 128);
+}
+
+// A PNG whose header is followed by zeros, as a download that stopped
+// leaves a file it had made at its whole size: refused where its chunks
+// stop, after reading no more than the start of the file.
+TEST(HostileImage, APngOfZerosAfterItsHeaderIsRefusedWhereItsChunksStop) {
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/zeros.png";
+  const std::string png = good_bytes(folder, "png");
+  const std::size_t header_end = chunk_at(png, "IHDR") + 8 + 13 + 4;
+  write_file(path, png.substr(0, header_end));
+  ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+  const fxhost::PngChunkWalk walk = fxhost::walk_png_chunks(path);
+  EXPECT_EQ(walk.problem, "the PNG file holds no chunk at byte 33, after its IHDR chunk");
+  EXPECT_LE(walk.bytes_read, std::uint64_t(1) << 16);
+  try {
+    fxhost::read_image_file(path);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), walk.problem);
+  }
+}
 
 TEST(ImageFile, AWholeImageReadsBackAsItWasWritten) {
   const std::string folder = new_folder("image_file_");

@@ -97,6 +97,13 @@ TEST_F(SceneReading, AGoodSceneIsReadWhole) {
   EXPECT_EQ(scene.expressions.at(1).text, "time * 2");
 }
 
+const std::string kLongName(100000, 'N');
+const std::string kShownName = std::string(200, 'N') + " ...";
+// A path is shown by its first 200 bytes.
+std::string shown_path(const std::string& start) {
+  return start + std::string(200 - start.size(), 'N') + " ...";
+}
+
 struct BadScene {
   std::string name;
   std::function<void(json&)> spoil;
@@ -133,6 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "params.Nope: the effect has no parameter named \"Nope\""},
         BadScene{"name_of_two_parameters", [](json& d) { d["params"]["Same"] = 1; },
                  "params.Same: 2 parameters are named \"Same\"; name it by its disk id"},
+        // A name the scene's writer chose, of any length, is shown by its
+        // start, as expressions' messages show it.
+        BadScene{"long_effect_layer", [](json& d) { d["effect_layer"] = kLongName; },
+                 "effect_layer: no layer is named \"" + kShownName + "\""},
+        BadScene{"long_second_layer_name",
+                 [](json& d) {
+                   d["layers"][0]["name"] = kLongName;
+                   d["layers"][1]["name"] = kLongName;
+                 },
+                 "layers[1].name: a second layer named \"" + kShownName + "\""},
+        BadScene{"long_unknown_field", [](json& d) { d["layers"][1][kLongName] = 1; },
+                 shown_path("layers[1].") + ": unknown field"},
+        BadScene{
+            "long_parameter_name", [](json& d) { d["params"][kLongName] = 1; },
+            shown_path("params.") + ": the effect has no parameter named \"" + kShownName + "\""},
+        BadScene{"long_effect_name", [](json& d) { d["effect"] = kLongName; },
+                 "effect: a scene of \"" + kShownName + "\", not of \"Test Effect\""},
+        BadScene{"long_image_name", [](json& d) { d["layers"][0]["image"] = kLongName; },
+                 "layers[0].image: cannot read \"" + kShownName + "\": file name too long"},
         BadScene{"one_parameter_twice", [](json& d) { d["params"]["Count"] = 1; },
                  "params.Count: the same parameter as another entry of \"params\""},
         BadScene{"outside_the_valid_range", [](json& d) { d["params"]["1"] = 5000; },
@@ -237,7 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "layers[0].intensity: a number out of range: 1e999"},
         BadText{"negative_number_too_large", R"({"a": {"b": [1, 2, -1e400]}})",
                 "a.b[2]: a number out of range: -1e400"},
-        BadText{"number_too_large_alone", "1e999", "a number out of range: 1e999"}),
+        BadText{"number_too_large_alone", "1e999", "a number out of range: 1e999"},
+        BadText{"long_name_given_twice", "{\"" + kLongName + "\": 1, \"" + kLongName + "\": 2}",
+                kShownName + ": given twice"}),
     CaseName());
 
 }  // namespace

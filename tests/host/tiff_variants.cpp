@@ -1,0 +1,345 @@
+#include "tiff_variants.h"
+
+#include <OpenImageIO/imageio.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kW = kVariantWidth, kH = kVariantHeight;
+
+// The straight value of channel `c` at (x, y), in steps of `most` (255 or
+// 65535): scattered colours, and an alpha that goes from 0 to all.
+long colour_value(int x, int y, int c, long most) {
+  const long v = (x * 37 + y * 91 + c * 53 + (x * y) % 7) % 256;
+  return most == 255 ? v : v * 256 + ((x * 13 + y * 5 + c * 29) & 255);
+}
+long alpha_value(int x, int y, long most) {
+  const long a = (x * 7 + y * 11) % 18 * 15;
+  return most == 255 ? a : a * 256 + ((x + y) & 255) * (a != 0);
+}
+
+bool is_alpha(const TiffVariant& v, int c) {
+  return v.alpha != TiffAlpha::kNone && c == v.channels - 1;
+}
+
+// The steps of the twin, and of the TIFF but for float.
+long most_of(const TiffVariant& v) { return v.bits == 16 ? 65535 : 255; }
+
+long straight(const TiffVariant& v, int x, int y, int c) {
+  return is_alpha(v, c) ? alpha_value(x, y, most_of(v)) : colour_value(x, y, c, most_of(v));
+}
+
+// The sample the TIFF holds, in [0, 1] for float and in steps otherwise.
+double stored(const TiffVariant& v, int x, int y, int c) {
+  const long most = most_of(v);
+  const long s = straight(v, x, y, c);
+  if (v.alpha != TiffAlpha::kAssociated || is_alpha(v, c))
+    return v.bits == 32 ? double(float(s) / float(most)) : double(s);
+  const long a = alpha_value(x, y, most);
+  if (v.bits == 32) return double((float(s) / float(most)) * (float(a) / float(most)));
+  return std::floor(double(s) * double(a) / double(most) + 0.5);
+}
+
+struct CloseTiff {
+  void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+void check(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error("libtiff: " + what);
+}
+
+// Samples of the file's type, in the machine's order; libtiff turns them
+// into the file's order as it writes them.
+void put_sample(std::vector<unsigned char>& bytes, const TiffVariant& v, double value) {
+  if (v.bits == 8) {
+    bytes.push_back(static_cast<unsigned char>(value));
+  } else if (v.bits == 16) {
+    const auto s = static_cast<std::uint16_t>(value);
+    const auto* b = reinterpret_cast<const unsigned char*>(&s);
+    bytes.insert(bytes.end(), b, b + 2);
+  } else {
+    const auto f = static_cast<float>(value);
+    const auto* b = reinterpret_cast<const unsigned char*>(&f);
+    bytes.insert(bytes.end(), b, b + 4);
+  }
+}
+
+// The rows [y0, y1) of the columns [x0, x1) of `plane` (every channel of
+// contiguous samples for -1), padded with zeros to `width` columns.
+std::vector<unsigned char> samples(const TiffVariant& v, int plane, int x0, int x1, int y0, int y1,
+                                   int width) {
+  std::vector<unsigned char> bytes;
+  const int first = plane < 0 ? 0 : plane, last = plane < 0 ? v.channels : plane + 1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x0 + width; ++x)
+      for (int c = first; c < last; ++c)
+        put_sample(bytes, v, x < x1 && x < kW && y < kH ? stored(v, x, y, c) : 0.0);
+  return bytes;
+}
+
+void write_plain(TIFF* t, const TiffVariant& v) {
+  const int planes = v.separate ? v.channels : 1;
+  if (v.tile > 0) {
+    for (int p = 0; p < planes; ++p)
+      for (int y = 0; y < kH; y += v.tile)
+        for (int x = 0; x < kW; x += v.tile) {
+          std::vector<unsigned char> tile =
+              samples(v, v.separate ? p : -1, x, kW, y, y + v.tile, v.tile);
+          check(TIFFWriteTile(t, tile.data(), std::uint32_t(x), std::uint32_t(y), 0,
+                              std::uint16_t(p)) > 0,
+                "tile not written");
+        }
+    return;
+  }
+  const int per_plane = (kH + v.rows - 1) / v.rows;
+  for (int p = 0; p < planes; ++p)
+    for (int s = 0; s < per_plane; ++s) {
+      const int y0 = s * v.rows, y1 = std::min(kH, y0 + v.rows);
+      std::vector<unsigned char> strip = samples(v, v.separate ? p : -1, 0, kW, y0, y1, kW);
+      check(TIFFWriteEncodedStrip(t, std::uint32_t(p * per_plane + s), strip.data(),
+                                  tmsize_t(strip.size())) >= 0,
+            "strip not written");
+    }
+}
+
+// Luma for each pixel, then one blue and one red difference for each block
+// of h x v pixels, as subsampled YCbCr is stored.
+void write_ycbcr(TIFF* t, const TiffVariant& v) {
+  const int h = v.subsampling[0], s = v.subsampling[1];
+  const int across = (kW + h - 1) / h;
+  const int per_strip = v.rows;
+  for (int strip = 0; strip * per_strip < kH; ++strip) {
+    std::vector<unsigned char> bytes;
+    const int y0 = strip * per_strip, y1 = std::min(kH, y0 + per_strip);
+    for (int by = y0; by < y1; by += s)
+      for (int b = 0; b < across; ++b) {
+        for (int dy = 0; dy < s; ++dy)
+          for (int dx = 0; dx < h; ++dx) {
+            const int x = std::min(kW - 1, b * h + dx), y = std::min(kH - 1, by + dy);
+            bytes.push_back(static_cast<unsigned char>(colour_value(x, y, 0, 255)));
+          }
+        bytes.push_back(static_cast<unsigned char>(colour_value(b * h, by, 1, 255)));
+        bytes.push_back(static_cast<unsigned char>(colour_value(b * h, by, 2, 255)));
+      }
+    check(TIFFWriteEncodedStrip(t, std::uint32_t(strip), bytes.data(), tmsize_t(bytes.size())) >= 0,
+          "strip not written");
+  }
+}
+
+void write_jpeg(TIFF* t, const TiffVariant& v) {
+  for (int y = 0; y < kH; ++y) {
+    std::vector<unsigned char> row = samples(v, -1, 0, kW, y, y + 1, kW);
+    check(TIFFWriteScanline(t, row.data(), std::uint32_t(y), 0) >= 0, "row not written");
+  }
+}
+
+void write_tiff(const TiffVariant& v, const std::string& path) {
+  const std::string mode = std::string("w") + (v.big_endian ? "b" : "l") + (v.big_tiff ? "8" : "");
+  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), mode.c_str()));
+  check(bool(t), "cannot write " + path);
+  TIFF* f = t.get();
+  TIFFSetField(f, TIFFTAG_IMAGEWIDTH, kW);
+  TIFFSetField(f, TIFFTAG_IMAGELENGTH, kH);
+  TIFFSetField(f, TIFFTAG_BITSPERSAMPLE, v.bits);
+  TIFFSetField(f, TIFFTAG_SAMPLESPERPIXEL, v.channels);
+  TIFFSetField(f, TIFFTAG_SAMPLEFORMAT, v.bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+  TIFFSetField(f, TIFFTAG_PLANARCONFIG, v.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+  TIFFSetField(f, TIFFTAG_COMPRESSION, v.compression);
+  if (v.predictor != 1) TIFFSetField(f, TIFFTAG_PREDICTOR, v.predictor);
+  if (v.alpha != TiffAlpha::kNone) {
+    const std::uint16_t extra =
+        v.alpha == TiffAlpha::kAssociated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(f, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  }
+  if (v.tile > 0) {
+    TIFFSetField(f, TIFFTAG_TILEWIDTH, v.tile);
+    TIFFSetField(f, TIFFTAG_TILELENGTH, v.tile);
+  } else {
+    TIFFSetField(f, TIFFTAG_ROWSPERSTRIP, v.rows);
+  }
+  switch (v.colour) {
+    case TiffColour::kPlain:
+      TIFFSetField(f, TIFFTAG_PHOTOMETRIC,
+                   v.channels <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+      if (v.compression == COMPRESSION_JPEG) {
+        TIFFSetField(f, TIFFTAG_JPEGQUALITY, 90);
+        write_jpeg(f, v);
+      } else {
+        write_plain(f, v);
+      }
+      break;
+    case TiffColour::kYCbCr:
+      TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+      TIFFSetField(f, TIFFTAG_YCBCRSUBSAMPLING, v.subsampling[0], v.subsampling[1]);
+      write_ycbcr(f, v);
+      break;
+    case TiffColour::kJpegYCbCr:
+      TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+      TIFFSetField(f, TIFFTAG_YCBCRSUBSAMPLING, v.subsampling[0], v.subsampling[1]);
+      TIFFSetField(f, TIFFTAG_JPEGQUALITY, 90);
+      TIFFSetField(f, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+      write_jpeg(f, v);
+      break;
+  }
+  check(TIFFWriteDirectory(f) != 0, "directory not written");
+}
+
+bool lossy(const TiffVariant& v) {
+  return v.colour != TiffColour::kPlain || v.compression == COMPRESSION_JPEG;
+}
+
+// What libtiff itself decodes from a lossy file, as RGB.
+std::vector<unsigned char> decoded_by_libtiff(const std::string& path) {
+  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "r"));
+  check(bool(t), "cannot read " + path);
+  std::vector<std::uint32_t> raster(std::size_t(kW) * kH);
+  check(TIFFReadRGBAImageOriented(t.get(), kW, kH, raster.data(), ORIENTATION_TOPLEFT, 0) != 0,
+        "cannot decode " + path);
+  std::vector<unsigned char> rgb;
+  for (std::uint32_t p : raster) {
+    rgb.push_back(static_cast<unsigned char>(TIFFGetR(p)));
+    rgb.push_back(static_cast<unsigned char>(TIFFGetG(p)));
+    rgb.push_back(static_cast<unsigned char>(TIFFGetB(p)));
+  }
+  return rgb;
+}
+
+void write_png(const std::string& path, int channels, bool alpha, OIIO::TypeDesc type,
+               const void* pixels) {
+  auto out = OIIO::ImageOutput::create(path);
+  OIIO::ImageSpec spec(kW, kH, channels, type);
+  spec.alpha_channel = alpha ? channels - 1 : -1;
+  // The values as they are: PNG holds colour unassociated with alpha.
+  spec.attribute("oiio:UnassociatedAlpha", 1);
+  if (!out || !out->open(path, spec) || !out->write_image(type, pixels) || !out->close())
+    throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std::string& png) {
+  write_tiff(v, tiff);
+  if (lossy(v)) {
+    const std::vector<unsigned char> rgb = decoded_by_libtiff(tiff);
+    write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
+    return;
+  }
+  std::vector<std::uint16_t> twin;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      for (int c = 0; c < v.channels; ++c) twin.push_back(std::uint16_t(straight(v, x, y, c)));
+  if (most_of(v) == 255) {
+    const std::vector<unsigned char> bytes(twin.begin(), twin.end());
+    write_png(png, v.channels, v.alpha != TiffAlpha::kNone, OIIO::TypeDesc::UINT8, bytes.data());
+  } else {
+    write_png(png, v.channels, v.alpha != TiffAlpha::kNone, OIIO::TypeDesc::UINT16, twin.data());
+  }
+}
+
+double twin_step(const TiffVariant& v) { return 1.01 / double(most_of(v)); }
+
+std::vector<TiffVariant> tiff_variants() {
+  using A = TiffAlpha;
+  std::vector<TiffVariant> all;
+  const auto add = [&](TiffVariant v) { all.push_back(std::move(v)); };
+  TiffVariant v;
+  const auto make = [](std::string name, int channels, int bits, std::uint16_t compression) {
+    TiffVariant v;
+    v.name = std::move(name);
+    v.channels = channels;
+    v.bits = bits;
+    v.compression = compression;
+    return v;
+  };
+  add(make("grey_8_uncompressed", 1, 8, COMPRESSION_NONE));
+  v = make("grey_16_lzw_predictor", 1, 16, COMPRESSION_LZW);
+  v.predictor = PREDICTOR_HORIZONTAL;
+  add(v);
+  add(make("grey_float_deflate", 1, 32, COMPRESSION_ADOBE_DEFLATE));
+  v = make("grey_alpha_8_unassociated_packbits", 2, 8, COMPRESSION_PACKBITS);
+  v.alpha = A::kUnassociated;
+  add(v);
+  v = make("grey_alpha_16_associated_deflate", 2, 16, COMPRESSION_ADOBE_DEFLATE);
+  v.alpha = A::kAssociated;
+  add(v);
+  v = make("rgb_8_packbits_big_endian", 3, 8, COMPRESSION_PACKBITS);
+  v.big_endian = true;
+  add(v);
+  v = make("rgb_8_lzw_predictor", 3, 8, COMPRESSION_LZW);
+  v.predictor = PREDICTOR_HORIZONTAL;
+  add(v);
+  v = make("rgb_16_old_deflate_code_big_endian", 3, 16, COMPRESSION_DEFLATE);
+  v.big_endian = true;
+  add(v);
+  v = make("rgb_float_deflate_float_predictor", 3, 32, COMPRESSION_ADOBE_DEFLATE);
+  v.predictor = PREDICTOR_FLOATINGPOINT;
+  add(v);
+  v = make("rgba_8_unassociated_tiles_deflate", 4, 8, COMPRESSION_ADOBE_DEFLATE);
+  v.alpha = A::kUnassociated;
+  v.tile = 16;
+  add(v);
+  v = make("rgba_8_unassociated_tiles_uncompressed", 4, 8, COMPRESSION_NONE);
+  v.alpha = A::kUnassociated;
+  v.tile = 16;
+  add(v);
+  v = make("rgba_8_associated_tiles_lzw", 4, 8, COMPRESSION_LZW);
+  v.alpha = A::kAssociated;
+  v.tile = 16;
+  add(v);
+  v = make("rgba_16_unassociated_tiles_deflate_predictor", 4, 16, COMPRESSION_ADOBE_DEFLATE);
+  v.alpha = A::kUnassociated;
+  v.tile = 16;
+  v.predictor = PREDICTOR_HORIZONTAL;
+  add(v);
+  v = make("rgba_8_unassociated_strips_deflate", 4, 8, COMPRESSION_ADOBE_DEFLATE);
+  v.alpha = A::kUnassociated;
+  add(v);
+  v = make("rgba_8_unassociated_separate_planes_lzw", 4, 8, COMPRESSION_LZW);
+  v.alpha = A::kUnassociated;
+  v.separate = true;
+  add(v);
+  v = make("rgba_16_associated_separate_planes_tiles_deflate", 4, 16, COMPRESSION_ADOBE_DEFLATE);
+  v.alpha = A::kAssociated;
+  v.separate = true;
+  v.tile = 16;
+  add(v);
+  v = make("rgba_float_unassociated_big_tiff", 4, 32, COMPRESSION_NONE);
+  v.alpha = A::kUnassociated;
+  v.big_tiff = true;
+  add(v);
+  v = make("rgba_float_associated_tiles_lzw_float_predictor", 4, 32, COMPRESSION_LZW);
+  v.alpha = A::kAssociated;
+  v.tile = 16;
+  v.predictor = PREDICTOR_FLOATINGPOINT;
+  add(v);
+  v = make("rgba_8_unassociated_big_tiff_big_endian_tiles_deflate", 4, 8,
+           COMPRESSION_ADOBE_DEFLATE);
+  v.alpha = A::kUnassociated;
+  v.big_tiff = v.big_endian = true;
+  v.tile = 16;
+  add(v);
+  v = make("ycbcr_2x2_deflate", 3, 8, COMPRESSION_ADOBE_DEFLATE);
+  v.colour = TiffColour::kYCbCr;
+  add(v);
+  v = make("ycbcr_2x2_uncompressed", 3, 8, COMPRESSION_NONE);
+  v.colour = TiffColour::kYCbCr;
+  add(v);
+  v = make("ycbcr_2x1_lzw", 3, 8, COMPRESSION_LZW);
+  v.colour = TiffColour::kYCbCr;
+  v.subsampling[1] = 1;
+  add(v);
+  v = make("jpeg_ycbcr", 3, 8, COMPRESSION_JPEG);
+  v.colour = TiffColour::kJpegYCbCr;
+  v.rows = 16;
+  add(v);
+  v = make("jpeg_rgb", 3, 8, COMPRESSION_JPEG);
+  v.rows = 16;
+  add(v);
+  return all;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// TIFF files of the many layouts other programs write, made with libtiff
+// itself (not with the host's writer), each with a PNG twin of the same
+// pixels made by OpenImageIO's PNG writer: a footage image read from either
+// must be the same to within a step of the twin's depth.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+enum class TiffAlpha { kNone, kAssociated, kUnassociated };
+enum class TiffColour {
+  kPlain,      // grey or RGB
+  kYCbCr,      // chroma subsampled by `subsampling`, stored as it is
+  kJpegYCbCr,  // JPEG compressing YCbCr, written from RGB by libtiff
+};
+
+struct TiffVariant {
+  std::string name;
+  int channels = 3;  // 1 to 4, alpha last
+  int bits = 8;      // 8, 16, or 32 for float
+  std::uint16_t compression = 1;
+  std::uint16_t predictor = 1;
+  TiffAlpha alpha = TiffAlpha::kNone;
+  int tile = 0;  // the side of square tiles; 0 for strips of `rows` rows
+  int rows = 8;
+  bool separate = false;  // planes
+  bool big_endian = false;
+  bool big_tiff = false;
+  TiffColour colour = TiffColour::kPlain;
+  int subsampling[2] = {2, 2};
+};
+
+inline void PrintTo(const TiffVariant& v, std::ostream* os) { *os << v.name; }
+
+// An image 53 x 37: no whole number of 16-pixel tiles or 8-row strips.
+inline constexpr int kVariantWidth = 53, kVariantHeight = 37;
+
+// Writes the variant to `tiff` and its twin to `png`; throws when either
+// cannot be written. A lossy variant's twin holds the pixels libtiff
+// decodes from it.
+void write_tiff_variant(const TiffVariant& variant, const std::string& tiff,
+                        const std::string& png);
+
+// One step of the twin's depth (1/255 or 1/65535), and a little more: the
+// twin's colours are multiplied by its alpha in whole steps, which at 16
+// bits rounds a step and a small fraction away from the exact product.
+double twin_step(const TiffVariant& variant);
+
+// The variants a footage image may come in.
+std::vector<TiffVariant> tiff_variants();
