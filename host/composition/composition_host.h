@@ -10,6 +10,7 @@
 // by the end of the command that got them, which the host checks after
 // every call.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,9 @@ class CompositionHost : public ExpressionWorld {
   void forget_expression_values();
   // The budget and waits of every expression evaluated from now on.
   void set_expression_limits(ExpressionLimits limits) { expressions_.set_limits(limits); }
+  // How many expressions were sent to be evaluated, for a run or a test to
+  // see what the memo saved.
+  std::uint64_t expressions_evaluated() const { return expressions_.evaluations_sent(); }
 
   // The composition's frame at a host time (0 for a time without a scale).
   double frame_at(const A_Time& time) const;

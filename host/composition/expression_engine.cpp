@@ -270,6 +270,7 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
   if (given_up_) throw ExpressionHelperError(*given_up_);
   if (helper_ <= 0) start();
   const std::uint64_t stopped = helpers_stopped_;
+  ++evaluations_sent_;
   if (!send_message(socket_,
                     encode(EvaluationRequest{text, layer, frame, own_value, facts_of(world)})))
     throw HelperFailed(stopped_text(stop()));

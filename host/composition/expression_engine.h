@@ -98,6 +98,9 @@ class ExpressionEngine {
 
   // Evaluations under way: 1 inside the outermost, more inside those it reads.
   int depth() const { return depth_; }
+  // Expressions sent to helpers so far, each run again counted again: what
+  // the host's memo of values saves shows here.
+  std::uint64_t evaluations_sent() const { return evaluations_sent_; }
   // For the evaluations from now on.
   void set_limits(ExpressionLimits limits) { limits_ = limits; }
 
@@ -131,6 +134,7 @@ class ExpressionEngine {
   // Why helpers were given up on, once they were.
   std::optional<std::string> given_up_;
   int depth_ = 0;
+  std::uint64_t evaluations_sent_ = 0;
 };
 
 }  // namespace fxhost

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -448,31 +449,49 @@ TEST_F(TieToLayer, WhatAReaderLeavesIsNeverTheFaultOfTheOneItReads) {
 
 // Each stream's expression is evaluated once at a frame, however many
 // expressions read it: a chain of layers each reading the next twice is as
-// many evaluations as layers, not two to the power of their number (which
-// would not end).
+// many evaluations as it has expressions, not two to the power of their
+// number. The chain grows from short, where a lost memo shows at once, to
+// long, where it would not end.
 TEST_F(TieToLayer, AnExpressionReadManyTimesIsEvaluatedOnce) {
-  constexpr int kChain = 24;
-  host.composition.edit([&](fxhost::Composition& c) {
-    for (int i = 1; i <= kChain; ++i) {
-      fxhost::Layer link =
-          fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
-      link.properties[Property::kPosition] = Animated({1, 0, 0});
-      const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
-      if (i < kChain)
-        link.expressions[AEGP_LayerStream_POSITION] = {"[" + next + ".transform.position[0] + " +
-                                                       next + ".transform.position[0], 0, 0]"};
-      c.layers.push_back(link);
-    }
-  });
-  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            (fxhost::Values{double(1 << (kChain - 1)), 0, 0}));
-  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
-  // Changed, it is evaluated again.
+  const auto make_chain = [&](int length) {
+    host.composition.edit([&](fxhost::Composition& c) {
+      c.layers.resize(1);
+      for (int i = 1; i <= length; ++i) {
+        fxhost::Layer link =
+            fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+        link.properties[Property::kPosition] = Animated({1, 0, 0});
+        const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
+        if (i < length)
+          link.expressions[AEGP_LayerStream_POSITION] = {"[" + next + ".transform.position[0] + " +
+                                                         next + ".transform.position[0], 0, 0]"};
+        c.layers.push_back(link);
+      }
+    });
+  };
+  const auto evaluated_by = [&](const auto& read) {
+    const std::uint64_t before = host.composition.expressions_evaluated();
+    read();
+    return host.composition.expressions_evaluated() - before;
+  };
+  for (const int length : {2, 3, 4, 6, 8, 12, 16, 24}) {
+    SCOPED_TRACE("a chain of " + std::to_string(length));
+    make_chain(length);
+    fxhost::Values top;
+    ASSERT_EQ(
+        evaluated_by([&] { top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0); }),
+        std::uint64_t(length - 1));
+    EXPECT_EQ(top, (fxhost::Values{double(1 << (length - 1)), 0, 0}));
+    EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+  }
+  // Changed, it is evaluated again, once.
   host.composition.edit([&](fxhost::Composition& c) {
     c.layers.back().properties[Property::kPosition] = Animated({2, 0, 0});
   });
-  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            (fxhost::Values{double(1 << kChain), 0, 0}));
+  fxhost::Values top;
+  EXPECT_EQ(
+      evaluated_by([&] { top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0); }),
+      23u);
+  EXPECT_EQ(top, (fxhost::Values{double(1 << 24), 0, 0}));
 }
 
 // A layer's name may be any length; a message shows its start.
