@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 #include "host/composition/expression_helper_program.h"
 #include "host/core/system_error_text.h"
@@ -55,9 +56,9 @@ std::string seconds_text(milliseconds time) {
   return text;
 }
 
-std::string stopped_text(const std::string& how) {
-  return "the expression helper stopped (" + how + ")";
-}
+// A helper that closed its end is most often ending: how long it may take
+// to be gone before the host stops it, as one that lives on without it.
+constexpr milliseconds kHelperEndWait{1000};
 
 template <typename Decode>
 auto decoded(Decode decode) {
@@ -134,8 +135,8 @@ void ExpressionEngine::start() {
                        " did not start: it spoke out of turn");
 }
 
-std::string ExpressionEngine::stop() {
-  if (helper_ <= 0) return "stopped before";
+void ExpressionEngine::stop() {
+  if (helper_ <= 0) return;
   kill(helper_, SIGKILL);
   int status = 0;
   while (waitpid(helper_, &status, 0) < 0 && errno == EINTR) {
@@ -145,8 +146,27 @@ std::string ExpressionEngine::stop() {
   socket_ = -1;
   helper_clock_.reset();
   ++helpers_stopped_;
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  return "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string ExpressionEngine::closed() {
+  const auto given_up = Clock::now() + kHelperEndWait;
+  std::string how = "closed its connection";
+  for (;;) {
+    // Seen, not reaped: stop() reaps it.
+    siginfo_t ended{};
+    const int seen = waitid(P_PID, id_t(helper_), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (seen == 0 && ended.si_pid == helper_) {
+      if (ended.si_code == CLD_EXITED)
+        how = "exited with status " + std::to_string(ended.si_status);
+      else
+        how = "ended by signal " + std::to_string(ended.si_status);
+      break;
+    }
+    if ((seen < 0 && errno != EINTR) || Clock::now() >= given_up) break;
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  stop();
+  return how;
 }
 
 std::optional<nanoseconds> ExpressionEngine::helper_cpu() const {
@@ -196,13 +216,10 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
       switch (receive_message(socket_, message, Clock::now() + silence)) {
         case Received::kMessage:
           return;
-        case Received::kClosed: {
-          const std::string how = stop();
-          if (starting)
-            throw HelperFailed("the expression helper " + program_ + " did not start (" + how +
-                               ")");
-          throw HelperFailed(stopped_text(how));
-        }
+        case Received::kClosed:
+          throw helper_failed(closed());
+        case Received::kNoMessage:
+          throw helper_failed("sent what is no message");
         case Received::kLate:
           throw helper_failed("fell silent for " + seconds_text(silence) +
                               " in the middle of a message");
@@ -273,7 +290,7 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
   ++evaluations_sent_;
   if (!send_message(socket_,
                     encode(EvaluationRequest{text, layer, frame, own_value, facts_of(world)})))
-    throw HelperFailed(stopped_text(stop()));
+    throw HelperFailed("the expression helper " + closed());
   Spent spent;
   for (Message message;;) {
     receive(message, spent, Waiting::kToAnswer);
@@ -286,7 +303,7 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
       throw HelperFailed("the expression helper sent a message out of turn");
     const Message reply = answer(world, message);
     if (helpers_stopped_ != stopped) throw HelperLost{};
-    if (!send_message(socket_, reply)) throw HelperFailed(stopped_text(stop()));
+    if (!send_message(socket_, reply)) throw HelperFailed("the expression helper " + closed());
   }
 }
 

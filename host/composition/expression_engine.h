@@ -113,8 +113,11 @@ class ExpressionEngine {
   ExpressionResult run(const std::string& text, ExpressionWorld& world, std::size_t layer,
                        double frame, const Values& own_value);
   void start();
-  // Kills the helper, if there is one, and waits for it; how it ended.
-  std::string stop();
+  // Kills the helper, if there is one, and waits for it.
+  void stop();
+  // The helper closed its end: how it ended, once it is stopped. It is given
+  // a little time to end by itself.
+  std::string closed();
   // The next message of the helper. Its CPU time counts in `spent`, which
   // may reach `budget`; it may do no work for `silence` on the clock.
   enum class Waiting { kToStart, kToAnswer };
