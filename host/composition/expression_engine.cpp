@@ -113,9 +113,16 @@ void ExpressionEngine::start() {
   // It has nothing to say on the host's output; its standard error stays for
   // what a sanitizer or the engine's last words say.
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // A group of its own, which the host stops whole: what the helper starts
+  // goes with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   char* argv[] = {program_.data(), nullptr};
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv, environ);
+  const int error = posix_spawn(&pid, program_.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
   if (error != 0) {
@@ -137,7 +144,9 @@ void ExpressionEngine::start() {
 
 void ExpressionEngine::stop() {
   if (helper_ <= 0) return;
-  kill(helper_, SIGKILL);
+  // The group while its leader is not yet reaped, so that its number cannot
+  // be another's.
+  kill(-helper_, SIGKILL);
   int status = 0;
   while (waitpid(helper_, &status, 0) < 0 && errno == EINTR) {
   }
@@ -152,7 +161,7 @@ std::string ExpressionEngine::closed() {
   const auto given_up = Clock::now() + kHelperEndWait;
   std::string how = "closed its connection";
   for (;;) {
-    // Seen, not reaped: stop() reaps it.
+    // Seen, not reaped: stop() reaps it after it stopped its group.
     siginfo_t ended{};
     const int seen = waitid(P_PID, id_t(helper_), &ended, WEXITED | WNOHANG | WNOWAIT);
     if (seen == 0 && ended.si_pid == helper_) {

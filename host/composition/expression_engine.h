@@ -113,7 +113,7 @@ class ExpressionEngine {
   ExpressionResult run(const std::string& text, ExpressionWorld& world, std::size_t layer,
                        double frame, const Values& own_value);
   void start();
-  // Kills the helper, if there is one, and waits for it.
+  // Kills the helper and what it started, if there is one, and waits for it.
   void stop();
   // The helper closed its end: how it ended, once it is stopped. It is given
   // a little time to end by itself.
