@@ -85,9 +85,10 @@ class CompositionHost : public ExpressionWorld {
   void forget_expression_values();
   // The budget and waits of every expression evaluated from now on.
   void set_expression_limits(ExpressionLimits limits) { expressions_.set_limits(limits); }
-  // How many expressions were sent to be evaluated, for a run or a test to
-  // see what the memo saved.
-  std::uint64_t expressions_evaluated() const { return expressions_.evaluations_sent(); }
+  // What the engine counts (the expressions it sent, its helpers'
+  // failures), for a run or a test to see what the memo saved and whether
+  // every helper lived.
+  const ExpressionEngine& expression_engine() const { return expressions_; }
 
   // The composition's frame at a host time (0 for a time without a scale).
   double frame_at(const A_Time& time) const;

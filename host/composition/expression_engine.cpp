@@ -269,6 +269,8 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
       return failure(e.what());
     } catch (const HelperFailed& e) {
       stop();
+      ++helper_failures_;
+      last_helper_failure_ = e.what();
       // Once more in a new helper; twice running is no accident.
       if (++helper_failures == 2) {
         given_up_ = e.what();

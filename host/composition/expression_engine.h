@@ -101,6 +101,11 @@ class ExpressionEngine {
   // Expressions sent to helpers so far, each run again counted again: what
   // the host's memo of values saves shows here.
   std::uint64_t evaluations_sent() const { return evaluations_sent_; }
+  // The helper's failures so far (it died, was killed, sent what is no
+  // message, fell silent), also those that a new helper made good, and how
+  // the last one read; each is a fault, if not the expression's.
+  std::uint64_t helper_failures() const { return helper_failures_; }
+  const std::string& last_helper_failure() const { return last_helper_failure_; }
   // For the evaluations from now on.
   void set_limits(ExpressionLimits limits) { limits_ = limits; }
 
@@ -138,6 +143,8 @@ class ExpressionEngine {
   std::optional<std::string> given_up_;
   int depth_ = 0;
   std::uint64_t evaluations_sent_ = 0;
+  std::uint64_t helper_failures_ = 0;
+  std::string last_helper_failure_;
 };
 
 }  // namespace fxhost

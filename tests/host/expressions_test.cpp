@@ -285,6 +285,139 @@ TEST_F(TieToLayer, ExpressionsPastTheirBudgetFailAndTheNextOnesRun) {
   EXPECT_TRUE(host.services.log().violations().empty());
 }
 
+// An expression reads another from deep inside the engine's own recursion,
+// that one the next from as deep, and so on: the helper never crashes, at
+// any depth in any chain. Each expression either gives its value or, gone
+// deeper than the engine allows, fails itself with the engine's RangeError
+// and is switched off; what reads it gets its own value.
+enum class Fails { kNone, kFirst, kLast };
+
+struct DeepRead {
+  std::string name;
+  int calls;          // native calls deep (a map() in a map() ...) where each reads the next
+  std::string last;   // the expression at the chain's end, which reads nothing
+  Fails fails;        // which expression fails, if one does
+  std::string error;  // how; else the chain's value is the last one's, [1, 2, 0]
+};
+
+class ReadsFromDeepInTheEngine : public TieToLayer, public ::testing::WithParamInterface<DeepRead> {
+ protected:
+  ReadsFromDeepInTheEngine() {
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
+  }
+
+  // L1 reads L2 ... L`length` reads L`length + 1`, whose expression is the
+  // case's last.
+  void make_chain(int length) {
+    const DeepRead& c = GetParam();
+    host.composition.edit([&](fxhost::Composition& comp) {
+      comp.layers.resize(1);
+      for (int i = 1; i <= length + 1; ++i) {
+        fxhost::Layer link =
+            fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+        link.properties[Property::kPosition] = Animated({double(i), 0, 0});
+        const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
+        link.expressions[AEGP_LayerStream_POSITION] = {
+            i > length ? c.last
+                       : "function g(n) { return n == 0 ? " + next +
+                             ".transform.position : [n].map(function (x) { return g(x - 1); })"
+                             "[0]; } g(" +
+                             std::to_string(c.calls) + ")"};
+        comp.layers.push_back(link);
+      }
+    });
+  }
+};
+
+const std::string kOutOfMemoryReason = "out of memory: it left none for the expressions it reads";
+
+// The layer of "expression of position on layer "L7" switched off: ...",
+// and the reason.
+std::pair<int, std::string> switched_off(const std::string& message) {
+  const std::string layer = "expression of position on layer \"L";
+  const std::string off = "\" switched off: ";
+  const std::size_t end = message.find(off);
+  if (message.rfind(layer, 0) != 0 || end == std::string::npos) return {0, message};
+  return {std::stoi(message.substr(layer.size(), end - layer.size())),
+          message.substr(end + off.size())};
+}
+
+TEST_P(ReadsFromDeepInTheEngine, NeverCrashTheHelper) {
+  const DeepRead& c = GetParam();
+  for (const int length : {1, 2, 32, fxhost::kDeepestExpressionReads - 1}) {
+    SCOPED_TRACE("a chain of " + std::to_string(length) + " reads");
+    host.services.log().clear();
+    make_chain(length);
+    const fxhost::Values top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0);
+    const fxhost::ExpressionEngine& engine = host.composition.expression_engine();
+    ASSERT_EQ(engine.helper_failures(), 0u) << engine.last_helper_failure();
+    const auto failures = host.services.log().failures();
+    ASSERT_TRUE(failures.empty()) << failures[0];
+    const auto messages = host.services.log().messages();
+    if (messages.empty()) {
+      EXPECT_EQ(c.fails, Fails::kNone);
+      EXPECT_EQ(top, (fxhost::Values{1, 2, 0}));
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u) << messages[1];
+    // The one switched off answers its own value to the chain above it.
+    const auto [failing, reason] = switched_off(messages[0]);
+    EXPECT_EQ(top, (fxhost::Values{double(failing), 0, 0})) << messages[0];
+    // A long chain of engines each deep in its recursion holds more than
+    // the expressions' memory: one of them is out of memory first.
+    if (length > 32 && reason == kOutOfMemoryReason) continue;
+    EXPECT_NE(c.fails, Fails::kNone) << messages[0];
+    EXPECT_EQ(failing, c.fails == Fails::kFirst ? 1 : length + 1) << messages[0];
+    EXPECT_EQ(reason.substr(0, c.error.size()), c.error) << messages[0];
+  }
+}
+
+const std::string kEnd = "[1, 2, 0]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadsFromDeepInTheEngine,
+    ::testing::Values(
+        DeepRead{"reads_at_once", 0, kEnd, Fails::kNone, ""},
+        DeepRead{"reads_100_calls_deep", 100, kEnd, Fails::kNone, ""},
+        DeepRead{"reads_480_calls_deep", 480, kEnd, Fails::kNone, ""},
+        DeepRead{"reads_1000_calls_deep", 1000, kEnd, Fails::kFirst,
+                 "RangeError: C stack depth limit"},
+        DeepRead{"reads_5000_calls_deep", 5000, kEnd, Fails::kFirst,
+                 "RangeError: C stack depth limit"},
+        // Each of the engine's other limits, reached by the last, which
+        // is read from deep inside the engine.
+        DeepRead{"compiler_at_its_limit", 480,
+                 "eval('('.repeat(2400) + '" + kEnd + "' + ')'.repeat(2400))", Fails::kNone, ""},
+        DeepRead{"compiler_past_its_limit", 480,
+                 "eval('('.repeat(3000) + '" + kEnd + "' + ')'.repeat(3000))", Fails::kLast,
+                 "RangeError: compiler recursion limit"},
+        DeepRead{
+            "regexp_at_its_limit", 480,
+            "new RegExp('(?:'.repeat(9990) + 'a' + ')'.repeat(9990)).test('a') ? " + kEnd + " : 0",
+            Fails::kNone, ""},
+        DeepRead{
+            "regexp_past_its_limit", 480,
+            "new RegExp('('.repeat(9990) + 'a' + ')'.repeat(9990)).test('a') ? " + kEnd + " : 0",
+            Fails::kLast, "RangeError: regexp executor recursion limit"},
+        DeepRead{"json_at_its_limit", 480,
+                 "JSON.stringify(JSON.parse('['.repeat(999) + ']'.repeat(999))).length ? " + kEnd +
+                     " : 0",
+                 Fails::kNone, ""},
+        DeepRead{"json_past_its_limit", 480,
+                 "JSON.parse('['.repeat(1001) + ']'.repeat(1001)).length ? " + kEnd + " : 0",
+                 Fails::kLast, "RangeError: decode recursion limit"},
+        // JSON.stringify called again from its replacer at the innermost
+        // of each of its levels: the most stack an engine was seen to use,
+        // until it has used all its memory.
+        DeepRead{"json_in_json_past_every_limit", 480,
+                 "var a = []; for (var i = 0; i < 990; i++) a = [a];"
+                 "function r(k, v) { if (Array.isArray(v) && v.length == 0) JSON.stringify(a, r);"
+                 "  return v; }"
+                 "JSON.stringify(a, r); " +
+                     kEnd,
+                 Fails::kLast, "Error: alloc failed"}),
+    CaseName());
+
 // Expressions that read one another further than the host goes are
 // refused where the chain gets too deep, with a plain message, instead of
 // exhausting the helper's stack; those above read that one's own value.
@@ -469,9 +602,9 @@ TEST_F(TieToLayer, AnExpressionReadManyTimesIsEvaluatedOnce) {
     });
   };
   const auto evaluated_by = [&](const auto& read) {
-    const std::uint64_t before = host.composition.expressions_evaluated();
+    const std::uint64_t before = host.composition.expression_engine().evaluations_sent();
     read();
-    return host.composition.expressions_evaluated() - before;
+    return host.composition.expression_engine().evaluations_sent() - before;
   };
   for (const int length : {2, 3, 4, 6, 8, 12, 16, 24}) {
     SCOPED_TRACE("a chain of " + std::to_string(length));
