@@ -527,12 +527,48 @@ INSTANTIATE_TEST_SUITE_P(
                    {"thisComp.layer('Read 2').transform.position", "[5, 6, 0]"},
                    7.5,
                    {kOutOfMemory}},
+        // What the one read needs on its own fits, but not beside what the
+        // reader holds: the reader is out of memory.
+        MemoryCase{"held_by_the_reader_of_one_that_fits",
+                   "var b = new ArrayBuffer(31 << 20);" + kReadsTheFirst,
+                   {"var c = new ArrayBuffer(2 << 20); [5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        // More than the limit on its own: the one read fails itself.
         MemoryCase{"wanted_by_the_one_read",
-                   "var b = new ArrayBuffer(16 << 20);" + kReadsTheFirst,
-                   {"var c = new ArrayBuffer(20 << 20); [5, 6, 0]"},
+                   "var b = new ArrayBuffer(31 << 20);" + kReadsTheFirst,
+                   {"var c = new ArrayBuffer(33 << 20); [5, 6, 0]"},
                    9 + 1,
                    {"expression of position on layer \"Read 1\" switched off: Error: alloc "
                     "failed"}},
+        // Of three, the one that holds the most is out of memory, a reader
+        // of a reader, or a reader that is read.
+        MemoryCase{
+            "held_by_the_first_of_three",
+            "var b = new ArrayBuffer(20 << 20);" + kReadsTheFirst,
+            {"var c = new ArrayBuffer(10 << 20); thisComp.layer('Read 2').transform.position",
+             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
+            7.5,
+            {kOutOfMemory}},
+        MemoryCase{
+            "held_by_the_second_of_three",
+            "var b = new ArrayBuffer(10 << 20);" + kReadsTheFirst,
+            {"var c = new ArrayBuffer(20 << 20); thisComp.layer('Read 2').transform.position",
+             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
+            9 + 1,
+            {"expression of position on layer \"Read 1\" switched off: out of memory: it "
+             "left none for the expressions it reads"}},
+        // Borrowing goes no further than twice the limit for them all: the
+        // one that would take them past it is refused, and the reader that
+        // holds the most is out of memory.
+        MemoryCase{
+            "past_what_may_be_borrowed",
+            "var b = new ArrayBuffer(30 << 20);" + kReadsTheFirst,
+            {"var c = new ArrayBuffer(31 << 20); thisComp.layer('Read 2').transform.position",
+             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
+            9 + 1,
+            {"expression of position on layer \"Read 1\" switched off: out of memory: it "
+             "left none for the expressions it reads"}},
         // Caught, the failure to allocate goes on at the limit, each time
         // with an error made: until the budget is spent.
         MemoryCase{"refused_without_end",
