@@ -263,6 +263,7 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
     } catch (const HelperLost&) {
       // What it read has failed and is switched off, or ran again in a new
       // helper: it runs again from the start.
+      world.evaluation_restarts();
       continue;
     } catch (const Failed& e) {
       stop();
@@ -276,6 +277,7 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
         given_up_ = e.what();
         throw ExpressionHelperError(e.what());
       }
+      world.evaluation_restarts();
       continue;
     } catch (const MemoryHeldAbove& held) {
       // From an evaluation this one read, counted from there.

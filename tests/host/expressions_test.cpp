@@ -5,8 +5,10 @@
 // naming it, and the stream's own value serves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -419,8 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Expressions that read one another further than the host goes are
-// refused where the chain gets too deep, with a plain message, instead of
-// exhausting the helper's stack; those above read that one's own value.
+// refused where the chain gets too deep, with a plain message; those above
+// read that one's own value. It is not switched off: read less deep, it
+// may well work.
 TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep) {
   constexpr int kChain = 400;
   host.composition.edit([&](fxhost::Composition& c) {
@@ -437,12 +440,19 @@ TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep
   const int deepest = fxhost::kDeepestExpressionReads;
   EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
             (fxhost::Values{double(deepest), 0, 0}));
-  EXPECT_EQ(
-      host.services.log().messages(),
-      (std::vector<std::string>{"expression of position on layer \"L" + std::to_string(deepest) +
-                                "\" switched off: Error: expressions read one another more "
-                                "than " +
-                                std::to_string(deepest) + " deep"}));
+  EXPECT_EQ(host.services.log().messages(),
+            (std::vector<std::string>{
+                "expression of position on layer \"L" + std::to_string(deepest) +
+                "\" failed where it was read too deep (its own value serves there): Error: "
+                "expressions read one another more than " +
+                std::to_string(deepest) + " deep"}));
+  EXPECT_TRUE(host.composition.layer(std::size_t(deepest))
+                  .expressions.at(AEGP_LayerStream_POSITION)
+                  .runs());
+  // Read again, the same value, and no second message.
+  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+            (fxhost::Values{double(deepest), 0, 0}));
+  EXPECT_EQ(host.services.log().messages().size(), 1u);
   // A chain as deep as the host goes is read to its end.
   host.services.log().clear();
   host.composition.edit([&](fxhost::Composition& c) {
@@ -458,6 +468,111 @@ TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep
   EXPECT_EQ(param_at_frame_zero(36), double(deepest + 1));
   EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
 }
+
+// What an expression gives, and whether it is switched off, is the same
+// whatever was read before it: a chain of 70 expressions read from its top,
+// from its middle (L40) or through the effect's own expression (which reads
+// L40 and does not count in the depth), in each order. Along each path of
+// reads the 65th is refused; a value remembered from a shallower read
+// serves a deeper one only when the whole of it still fits.
+struct ChainOfReads {
+  std::string name;
+  // The expression of link i, reading `next`; the last link, L70, reads
+  // nothing and gives 100.
+  std::string (*link)(int i, const std::string& next);
+  double top, middle;  // what L1 gives, and L40 (read by the effect too)
+};
+
+constexpr int kChainOfReads = 70;
+
+class ReadOrder : public TieToLayer, public ::testing::WithParamInterface<ChainOfReads> {
+ protected:
+  struct Outcome {
+    std::map<std::string, fxhost::Values> values;
+    std::vector<bool> switched_off;  // each link's, then the effect's
+    std::vector<std::string> messages;
+  };
+
+  // The chain afresh, then `reads` in their order.
+  Outcome read_in_order(const std::vector<std::string>& reads) {
+    host.services.log().clear();
+    host.composition.edit([&](fxhost::Composition& c) {
+      c.layers.resize(1);
+      for (int i = 1; i <= kChainOfReads; ++i) {
+        fxhost::Layer link =
+            fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+        link.properties[Property::kPosition] = Animated({double(i), 0, 0});
+        link.expressions[AEGP_LayerStream_POSITION] = {
+            i == kChainOfReads ? "[100, 0, 0]"
+                               : GetParam().link(i, "thisComp.layer('L" + std::to_string(i + 1) +
+                                                        "').transform.position")};
+        c.layers.push_back(link);
+      }
+    });
+    host.composition.set_effect_expression(36, {"thisComp.layer('L40').transform.position[0]"});
+    Outcome outcome;
+    for (const std::string& read : reads) {
+      if (read == "effect")
+        outcome.values[read] = {param_at_frame_zero(36)};
+      else
+        outcome.values[read] = host.composition.stream_value(std::size_t(std::stoi(read.substr(1))),
+                                                             AEGP_LayerStream_POSITION, 0);
+    }
+    for (int i = 1; i <= kChainOfReads; ++i)
+      outcome.switched_off.push_back(
+          !host.composition.layer(std::size_t(i)).expressions.at(AEGP_LayerStream_POSITION).runs());
+    outcome.switched_off.push_back(!host.composition.effect_expressions().at(36).runs());
+    outcome.messages = host.services.log().messages();
+    std::sort(outcome.messages.begin(), outcome.messages.end());
+    return outcome;
+  }
+};
+
+TEST_P(ReadOrder, ChangesNoValueAndSwitchesNothingElseOff) {
+  const Outcome first = read_in_order({"L1", "L40", "effect"});
+  EXPECT_EQ(first.values, (std::map<std::string, fxhost::Values>{{"L1", {GetParam().top, 0, 0}},
+                                                                 {"L40", {GetParam().middle, 0, 0}},
+                                                                 {"effect", {GetParam().middle}}}));
+  EXPECT_EQ(std::count(first.switched_off.begin(), first.switched_off.end(), true), 0);
+  for (const auto& order : std::vector<std::vector<std::string>>{
+           {"L40", "L1", "effect"}, {"effect", "L1", "L40"}, {"effect", "L40", "L1"}}) {
+    SCOPED_TRACE("read " + order[0] + ", " + order[1] + ", then " + order[2]);
+    const Outcome then = read_in_order(order);
+    EXPECT_EQ(then.values, first.values);
+    EXPECT_EQ(then.switched_off, first.switched_off);
+    EXPECT_EQ(then.messages, first.messages);
+  }
+}
+
+std::string reads_the_next(int, const std::string& next) { return next; }
+
+// Where it reads too deep, L64 gives a value of its own.
+std::string l64_catches(int i, const std::string& next) {
+  return i == fxhost::kDeepestExpressionReads ? "try { " + next + " } catch (e) { [-1, 0, 0] }"
+                                              : next;
+}
+
+// Each does, and adds one to what it read: how far each read went shows.
+std::string each_catches(int, const std::string& next) {
+  return "var p; try { p = " + next + " } catch (e) { p = [0, 0, 0] } [p[0] + 1, 0, 0]";
+}
+
+// Where it reads too deep, L64 gives what its stream does not take: it
+// fails there, and is not switched off.
+std::string l64_fails(int i, const std::string& next) {
+  return i == fxhost::kDeepestExpressionReads ? "try { " + next + " } catch (e) { 'too deep' }"
+                                              : next;
+}
+
+// L1 reads what L64 gives where it reads too deep; L40, and the effect
+// through it, read the chain to its end.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOrder,
+    ::testing::Values(ChainOfReads{"each_reads_the_next", reads_the_next, 64, 100},
+                      ChainOfReads{"one_catches_the_refusal", l64_catches, -1, 100},
+                      ChainOfReads{"each_catches_the_refusal", each_catches, 64, 100 + 30},
+                      ChainOfReads{"one_fails_where_it_reads_too_deep", l64_fails, 64, 100}),
+    CaseName());
 
 // The expressions' memory is shared by an expression and those it reads.
 // When the one that is read cannot get what it needs because a reader
