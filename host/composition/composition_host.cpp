@@ -178,10 +178,16 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
 
   const std::string named =
       "expression of " + std::string(info->name) + " on layer \"" + cut_text(layer.name) + "\"";
-  // Read again while it is being evaluated: a cycle.
-  if (std::any_of(under_way_.begin(), under_way_.end(),
-                  [&](const UnderWay& u) { return u.layer == layer_index && u.stream == stream; }))
+  // Read again while it is being evaluated: a cycle, every expression of
+  // which is switched off once its evaluation ends, whichever of them was
+  // read first.
+  const auto entered = std::find_if(under_way_.begin(), under_way_.end(), [&](const UnderWay& u) {
+    return u.layer == layer_index && u.stream == stream;
+  });
+  if (entered != under_way_.end()) {
+    for (auto member = entered; member != under_way_.end(); ++member) member->in_cycle = true;
     throw ExpressionError("the " + named + " depends on its own value");
+  }
   const int depth = int(under_way_.size()) + 1;
   if (depth > kDeepestExpressionReads) {
     under_way_.back().limited = true;
@@ -214,6 +220,10 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
   under_way_.pop_back();
   if (!result) return own;
   check_result(*result, stream_rule(*info), own);
+  if (done.in_cycle) {
+    switch_off(layer_index, stream, named, "it depends on its own value");
+    return own;
+  }
   if (!done.limited && !result->ok) {
     switch_off(layer_index, stream, named, result->error);
     return own;
@@ -254,7 +264,8 @@ void CompositionHost::note_read(int height, bool limited) {
 
 void CompositionHost::evaluation_restarts() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  // What it read in the helper that was lost is read again.
+  // What it read in the helper that was lost is read again; a cycle it was
+  // found in stays one.
   if (under_way_.empty()) return;
   under_way_.back().height = 1;
   under_way_.back().limited = false;

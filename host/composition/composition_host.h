@@ -98,6 +98,7 @@ class CompositionHost : public ExpressionWorld {
   // budget, its memory) is switched off for the rest of the run (a saved
   // scene keeps it as it was), with a message in the host's log naming the
   // layer, the stream and the reason, and the stream's own value answers.
+  // So is each expression of a cycle of reads, whichever was read first.
   // One that fails where a read under it was refused for depth is not: it
   // may work read less deep; its own value answers there, and the log says
   // so once. One that the expression helper failed (it could not run, or
@@ -235,6 +236,8 @@ class CompositionHost : public ExpressionWorld {
     // A read under it was refused for depth, or gave a value that such a
     // refusal limited: its value holds only at its depth.
     bool limited = false;
+    // A read came back to it, or to one reading it: it is part of a cycle.
+    bool in_cycle = false;
   };
   // The evaluations under way, each reading the next, the innermost last.
   std::vector<UnderWay> under_way_;

@@ -574,6 +574,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainOfReads{"one_fails_where_it_reads_too_deep", l64_fails, 64, 100}),
     CaseName());
 
+// Expressions that read one another round a cycle are switched off, each of
+// them, whichever of them was read first, and whatever one made of the
+// error the cycle threw into it; an expression that reads one of them gets
+// that one's own value.
+struct Cycle {
+  std::string name;
+  std::string c;  // the expression of C, which reads A
+};
+
+class ACycle : public TieToLayer, public ::testing::WithParamInterface<Cycle> {};
+
+TEST_P(ACycle, SwitchesOffEveryMemberWhicheverIsReadFirst) {
+  const std::vector<std::string> names{"A", "B", "C", "Reader"};
+  for (std::size_t first = 0; first < names.size(); ++first) {
+    SCOPED_TRACE(names[first] + " read first");
+    host.services.log().clear();
+    host.composition.edit([&](fxhost::Composition& comp) {
+      comp.layers.resize(1);
+      const std::vector<std::string> texts{
+          "thisComp.layer('B').transform.position", "thisComp.layer('C').transform.position",
+          GetParam().c, "[thisComp.layer('A').transform.position[0] + 100, 0, 0]"};
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, names[i]);
+        layer.properties[Property::kPosition] = Animated({double(i + 1), 0, 0});
+        layer.expressions[AEGP_LayerStream_POSITION] = {texts[i]};
+        comp.layers.push_back(layer);
+      }
+    });
+    host.composition.stream_value(1 + first, AEGP_LayerStream_POSITION, 0);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(host.composition.stream_value(1 + i, AEGP_LayerStream_POSITION, 0),
+                (fxhost::Values{i == 3 ? 101.0 : double(i + 1), 0, 0}))
+          << names[i];
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(host.composition.layer(1 + i).expressions.at(AEGP_LayerStream_POSITION).runs(),
+                i == 3)
+          << names[i];
+    std::vector<std::string> messages = host.services.log().messages();
+    std::sort(messages.begin(), messages.end());
+    std::vector<std::string> expected;
+    for (const std::string member : {"A", "B", "C"})
+      expected.push_back("expression of position on layer \"" + member +
+                         "\" switched off: it depends on its own value");
+    EXPECT_EQ(messages, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ACycle,
+    ::testing::Values(Cycle{"each_reads_the_next", "thisComp.layer('A').transform.position"},
+                      Cycle{"one_catches_the_error",
+                            "try { thisComp.layer('A').transform.position } catch (e) { [7, 7, 0] "
+                            "}"}),
+    CaseName());
+
 // The expressions' memory is shared by an expression and those it reads.
 // When the one that is read cannot get what it needs because a reader
 // holds the memory, the reader is out of memory, not it; one read that
