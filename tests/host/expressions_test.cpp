@@ -449,10 +449,14 @@ TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep
   EXPECT_TRUE(host.composition.layer(std::size_t(deepest))
                   .expressions.at(AEGP_LayerStream_POSITION)
                   .runs());
-  // Read again, the same value, and no second message.
-  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            (fxhost::Values{double(deepest), 0, 0}));
-  EXPECT_EQ(host.services.log().messages().size(), 1u);
+  // Read again, remembered or evaluated afresh, the same value, and no
+  // second message.
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+              (fxhost::Values{double(deepest), 0, 0}));
+    EXPECT_EQ(host.services.log().messages().size(), 1u);
+    host.composition.forget_expression_values();
+  }
   // A chain as deep as the host goes is read to its end.
   host.services.log().clear();
   host.composition.edit([&](fxhost::Composition& c) {
