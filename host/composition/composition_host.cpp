@@ -1,5 +1,6 @@
 #include "host/composition/composition_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -175,35 +176,99 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
   if (pre_expression || expression == layer.expressions.end() || !expression->second.runs())
     return own;
 
-  const auto remembered = layer_values_.find({layer_index, stream, frame});
-  if (remembered != layer_values_.end()) return remembered->second;
-  if (evaluating_.size() >= std::size_t(kDeepestExpressionReads))
-    throw ExpressionError(deep_reads_text());
-  // The key goes when the evaluation does, also when a failure ends it.
-  const std::pair<std::size_t, A_long> key{layer_index, stream};
   const std::string named =
       "expression of " + std::string(info->name) + " on layer \"" + cut_text(layer.name) + "\"";
-  if (!evaluating_.insert(key).second)
+  // Read again while it is being evaluated: a cycle, every expression of
+  // which is switched off once its evaluation ends, whichever of them was
+  // read first.
+  const auto entered = std::find_if(under_way_.begin(), under_way_.end(), [&](const UnderWay& u) {
+    return u.layer == layer_index && u.stream == stream;
+  });
+  if (entered != under_way_.end()) {
+    for (auto member = entered; member != under_way_.end(); ++member) member->in_cycle = true;
     throw ExpressionError("the " + named + " depends on its own value");
-  struct Evaluating {
-    std::set<std::pair<std::size_t, A_long>>& set;
-    std::pair<std::size_t, A_long> key;
-    ~Evaluating() { set.erase(key); }
-  } evaluating{evaluating_, key};
+  }
+  const int depth = int(under_way_.size()) + 1;
+  if (depth > kDeepestExpressionReads) {
+    under_way_.back().limited = true;
+    throw ExpressionError(deep_reads_text());
+  }
+  const auto key = std::make_tuple(layer_index, stream, frame);
+  if (const auto found = layer_values_.find(key); found != layer_values_.end()) {
+    const Remembered& remembered = found->second;
+    if (remembered.whole && depth + remembered.whole->second - 1 <= kDeepestExpressionReads) {
+      note_read(remembered.whole->second, false);
+      return remembered.whole->first;
+    }
+    if (const auto at = remembered.limited.find(depth); at != remembered.limited.end()) {
+      note_read(0, true);
+      return at->second;
+    }
+  }
+
   const std::string text = expression->second.text;
-  std::optional<ExpressionResult> result = evaluate(named, text, layer_index, frame, own);
+  under_way_.push_back({layer_index, stream});
+  std::optional<ExpressionResult> result;
+  try {
+    result = evaluate(named, text, layer_index, frame, own);
+  } catch (...) {
+    under_way_.pop_back();
+    throw;
+  }
+  // Off the path of reads: what follows tells the one reading it.
+  const UnderWay done = under_way_.back();
+  under_way_.pop_back();
   if (!result) return own;
   check_result(*result, stream_rule(*info), own);
-  if (!result->ok) {
-    // What read it read its value: they are evaluated again.
-    forget_expression_values();
-    composition_.layers.at(layer_index).expressions[stream].failed = true;
-    host_.log().message(named + " switched off: " + result->error);
+  if (done.in_cycle) {
+    switch_off(layer_index, stream, named, "it depends on its own value");
+    return own;
+  }
+  if (!done.limited && !result->ok) {
+    switch_off(layer_index, stream, named, result->error);
     return own;
   }
   if (layer_values_.size() >= kRememberedExpressionValues) layer_values_.clear();
-  layer_values_.emplace(std::make_tuple(layer_index, stream, frame), result->value);
-  return result->value;
+  Remembered& remembered = layer_values_[key];
+  if (!done.limited) {
+    remembered.whole = std::make_pair(result->value, done.height);
+    note_read(done.height, false);
+    return result->value;
+  }
+  // Not its own failure: read less deep, it may work.
+  if (!result->ok)
+    host_.log().message_once(named +
+                             " failed where it was read too deep (its own value serves "
+                             "there): " +
+                             result->error);
+  const Values value = result->ok ? result->value : own;
+  remembered.limited[depth] = value;
+  note_read(0, true);
+  return value;
+}
+
+void CompositionHost::switch_off(std::size_t layer, A_long stream, const std::string& named,
+                                 const std::string& reason) {
+  // What read it read its value: they are evaluated again.
+  forget_expression_values();
+  composition_.layers.at(layer).expressions[stream].failed = true;
+  host_.log().message(named + " switched off: " + reason);
+}
+
+void CompositionHost::note_read(int height, bool limited) {
+  if (under_way_.empty()) return;  // the effect's own expression
+  UnderWay& reader = under_way_.back();
+  reader.height = std::max(reader.height, 1 + height);
+  reader.limited = reader.limited || limited;
+}
+
+void CompositionHost::evaluation_restarts() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // What it read in the helper that was lost is read again; a cycle it was
+  // found in stays one.
+  if (under_way_.empty()) return;
+  under_way_.back().height = 1;
+  under_way_.back().limited = false;
 }
 
 std::optional<ExpressionResult> CompositionHost::evaluate(const std::string& named,

@@ -10,11 +10,11 @@
 // by the end of the command that got them, which the host checks after
 // every call.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -29,12 +29,13 @@
 
 namespace fxhost {
 
-// The most expressions of layers that may be under way at once, each
-// reading the next; one more is refused. The effect's own expressions,
-// which read layers but are read by none, do not count. Each read runs in
-// the helper inside the one that reads it, with an engine of its own (some
-// 100 KB) in the memory the expressions of an evaluation share: a chain a
-// few hundred long would leave none for the last.
+// The most expressions of layers that may be under way at once along a
+// path of reads, each reading the next; the read of one more is refused
+// (the reader may catch that). The effect's own expressions, which read
+// layers but are read by none, do not count. Each read runs in the helper
+// inside the one that reads it, with an engine of its own (some 100 KB) in
+// the memory the expressions of an evaluation share: a chain a few hundred
+// long would leave none for the last.
 constexpr int kDeepestExpressionReads = 64;
 
 // The most values of expressions the host remembers before it forgets them
@@ -84,6 +85,10 @@ class CompositionHost : public ExpressionWorld {
   void forget_expression_values();
   // The budget and waits of every expression evaluated from now on.
   void set_expression_limits(ExpressionLimits limits) { expressions_.set_limits(limits); }
+  // What the engine counts (the expressions it sent, its helpers'
+  // failures), for a run or a test to see what the memo saved and whether
+  // every helper lived.
+  const ExpressionEngine& expression_engine() const { return expressions_; }
 
   // The composition's frame at a host time (0 for a time without a scale).
   double frame_at(const A_Time& time) const;
@@ -93,12 +98,16 @@ class CompositionHost : public ExpressionWorld {
   // budget, its memory) is switched off for the rest of the run (a saved
   // scene keeps it as it was), with a message in the host's log naming the
   // layer, the stream and the reason, and the stream's own value answers.
-  // One that the expression helper failed (it could not run, or was lost)
-  // stays on: the failure goes to the host's log as one that fails the
-  // command, and the stream's own value answers. Throws std::out_of_range
-  // for a stream the layer does not have, ExpressionError for one whose
-  // expression is being evaluated (a cycle) or that is read more than
-  // kDeepestExpressionReads deep.
+  // So is each expression of a cycle of reads, whichever was read first.
+  // One that fails where a read under it was refused for depth is not: it
+  // may work read less deep; its own value answers there, and the log says
+  // so once. One that the expression helper failed (it could not run, or
+  // was lost) stays on: the failure goes to the host's log as one that
+  // fails the command, and the stream's own value answers. What a stream
+  // answers does not depend on what was evaluated before it. Throws
+  // std::out_of_range for a stream the layer does not have, ExpressionError
+  // for one whose expression is being evaluated (a cycle) or that would be
+  // the kDeepestExpressionReads + 1st along the path of reads.
   Values stream_value(std::size_t layer, A_long stream, double frame, bool pre_expression = false);
   Matrix4 layer_to_world(std::size_t layer, double frame);
   // The layer the effect is applied to; nothing when the composition has
@@ -191,6 +200,14 @@ class CompositionHost : public ExpressionWorld {
   // command's failure, or passed on to the evaluation reading this one.
   std::optional<ExpressionResult> evaluate(const std::string& named, const std::string& text,
                                            std::size_t layer, double frame, const Values& own);
+  // For the rest of the run, with a message giving the reason; what read
+  // its value is evaluated again.
+  void switch_off(std::size_t layer, A_long stream, const std::string& named,
+                  const std::string& reason);
+  // The evaluation under way (if a layer's) read an expression's value: one
+  // of `height`, or one that a refusal for depth limited.
+  void note_read(int height, bool limited);
+  void evaluation_restarts() override;
 
   HostServices& host_;
   AegpRegistry& registry_;
@@ -209,11 +226,32 @@ class CompositionHost : public ExpressionWorld {
   };
   std::map<const void*, std::pair<std::unique_ptr<StreamRef>, Held>> streams_;
   std::map<const void*, std::pair<std::unique_ptr<int>, Held>> effects_;
-  // Streams whose expression is being evaluated, against cycles.
-  std::set<std::pair<std::size_t, A_long>> evaluating_;
-  // Values of expressions, by layer, stream and frame, and by parameter,
-  // frame and own value.
-  std::map<std::tuple<std::size_t, A_long, double>, Values> layer_values_;
+  // A layer stream whose expression is being evaluated.
+  struct UnderWay {
+    std::size_t layer;
+    A_long stream;
+    // 1 + the largest height of the expressions it read so far (a stream
+    // without one counts 0): how deep the reads under it went.
+    int height = 1;
+    // A read under it was refused for depth, or gave a value that such a
+    // refusal limited: its value holds only at its depth.
+    bool limited = false;
+    // A read came back to it, or to one reading it: it is part of a cycle.
+    bool in_cycle = false;
+  };
+  // The evaluations under way, each reading the next, the innermost last.
+  std::vector<UnderWay> under_way_;
+  // What is remembered of a layer stream's expression at a frame: its value
+  // where all it read could be read, with its height, which serves every
+  // path of reads it fits in; and its value at each depth where a read
+  // under it was refused, which serves only there.
+  struct Remembered {
+    std::optional<std::pair<Values, int>> whole;
+    std::map<int, Values> limited;
+  };
+  // By layer, stream and frame; the effect's by parameter, frame and own
+  // value.
+  std::map<std::tuple<std::size_t, A_long, double>, Remembered> layer_values_;
   std::map<std::tuple<PF_ParamIndex, double, Values>, Values> effect_values_;
   ExpressionEngine expressions_;
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 #include "host/composition/expression_helper_program.h"
 #include "host/core/system_error_text.h"
@@ -55,9 +56,9 @@ std::string seconds_text(milliseconds time) {
   return text;
 }
 
-std::string stopped_text(const std::string& how) {
-  return "the expression helper stopped (" + how + ")";
-}
+// A helper that closed its end is most often ending: how long it may take
+// to be gone before the host stops it, as one that lives on without it.
+constexpr milliseconds kHelperEndWait{1000};
 
 template <typename Decode>
 auto decoded(Decode decode) {
@@ -112,9 +113,16 @@ void ExpressionEngine::start() {
   // It has nothing to say on the host's output; its standard error stays for
   // what a sanitizer or the engine's last words say.
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // A group of its own, which the host stops whole: what the helper starts
+  // goes with it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   char* argv[] = {program_.data(), nullptr};
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv, environ);
+  const int error = posix_spawn(&pid, program_.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
   if (error != 0) {
@@ -134,9 +142,11 @@ void ExpressionEngine::start() {
                        " did not start: it spoke out of turn");
 }
 
-std::string ExpressionEngine::stop() {
-  if (helper_ <= 0) return "stopped before";
-  kill(helper_, SIGKILL);
+void ExpressionEngine::stop() {
+  if (helper_ <= 0) return;
+  // The group while its leader is not yet reaped, so that its number cannot
+  // be another's.
+  kill(-helper_, SIGKILL);
   int status = 0;
   while (waitpid(helper_, &status, 0) < 0 && errno == EINTR) {
   }
@@ -145,8 +155,27 @@ std::string ExpressionEngine::stop() {
   socket_ = -1;
   helper_clock_.reset();
   ++helpers_stopped_;
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  return "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+std::string ExpressionEngine::closed() {
+  const auto given_up = Clock::now() + kHelperEndWait;
+  std::string how = "closed its connection";
+  for (;;) {
+    // Seen, not reaped: stop() reaps it after it stopped its group.
+    siginfo_t ended{};
+    const int seen = waitid(P_PID, id_t(helper_), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (seen == 0 && ended.si_pid == helper_) {
+      if (ended.si_code == CLD_EXITED)
+        how = "exited with status " + std::to_string(ended.si_status);
+      else
+        how = "ended by signal " + std::to_string(ended.si_status);
+      break;
+    }
+    if ((seen < 0 && errno != EINTR) || Clock::now() >= given_up) break;
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  stop();
+  return how;
 }
 
 std::optional<nanoseconds> ExpressionEngine::helper_cpu() const {
@@ -196,13 +225,10 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
       switch (receive_message(socket_, message, Clock::now() + silence)) {
         case Received::kMessage:
           return;
-        case Received::kClosed: {
-          const std::string how = stop();
-          if (starting)
-            throw HelperFailed("the expression helper " + program_ + " did not start (" + how +
-                               ")");
-          throw HelperFailed(stopped_text(how));
-        }
+        case Received::kClosed:
+          throw helper_failed(closed());
+        case Received::kNoMessage:
+          throw helper_failed("sent what is no message");
         case Received::kLate:
           throw helper_failed("fell silent for " + seconds_text(silence) +
                               " in the middle of a message");
@@ -237,17 +263,21 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
     } catch (const HelperLost&) {
       // What it read has failed and is switched off, or ran again in a new
       // helper: it runs again from the start.
+      world.evaluation_restarts();
       continue;
     } catch (const Failed& e) {
       stop();
       return failure(e.what());
     } catch (const HelperFailed& e) {
       stop();
+      ++helper_failures_;
+      last_helper_failure_ = e.what();
       // Once more in a new helper; twice running is no accident.
       if (++helper_failures == 2) {
         given_up_ = e.what();
         throw ExpressionHelperError(e.what());
       }
+      world.evaluation_restarts();
       continue;
     } catch (const MemoryHeldAbove& held) {
       // From an evaluation this one read, counted from there.
@@ -270,9 +300,10 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
   if (given_up_) throw ExpressionHelperError(*given_up_);
   if (helper_ <= 0) start();
   const std::uint64_t stopped = helpers_stopped_;
+  ++evaluations_sent_;
   if (!send_message(socket_,
                     encode(EvaluationRequest{text, layer, frame, own_value, facts_of(world)})))
-    throw HelperFailed(stopped_text(stop()));
+    throw HelperFailed("the expression helper " + closed());
   Spent spent;
   for (Message message;;) {
     receive(message, spent, Waiting::kToAnswer);
@@ -285,7 +316,7 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
       throw HelperFailed("the expression helper sent a message out of turn");
     const Message reply = answer(world, message);
     if (helpers_stopped_ != stopped) throw HelperLost{};
-    if (!send_message(socket_, reply)) throw HelperFailed(stopped_text(stop()));
+    if (!send_message(socket_, reply)) throw HelperFailed("the expression helper " + closed());
   }
 }
 

@@ -98,6 +98,14 @@ class ExpressionEngine {
 
   // Evaluations under way: 1 inside the outermost, more inside those it reads.
   int depth() const { return depth_; }
+  // Expressions sent to helpers so far, each run again counted again: what
+  // the host's memo of values saves shows here.
+  std::uint64_t evaluations_sent() const { return evaluations_sent_; }
+  // The helper's failures so far (it died, was killed, sent what is no
+  // message, fell silent), also those that a new helper made good, and how
+  // the last one read; each is a fault, if not the expression's.
+  std::uint64_t helper_failures() const { return helper_failures_; }
+  const std::string& last_helper_failure() const { return last_helper_failure_; }
   // For the evaluations from now on.
   void set_limits(ExpressionLimits limits) { limits_ = limits; }
 
@@ -110,8 +118,11 @@ class ExpressionEngine {
   ExpressionResult run(const std::string& text, ExpressionWorld& world, std::size_t layer,
                        double frame, const Values& own_value);
   void start();
-  // Kills the helper, if there is one, and waits for it; how it ended.
-  std::string stop();
+  // Kills the helper and what it started, if there is one, and waits for it.
+  void stop();
+  // The helper closed its end: how it ended, once it is stopped. It is given
+  // a little time to end by itself.
+  std::string closed();
   // The next message of the helper. Its CPU time counts in `spent`, which
   // may reach `budget`; it may do no work for `silence` on the clock.
   enum class Waiting { kToStart, kToAnswer };
@@ -131,6 +142,9 @@ class ExpressionEngine {
   // Why helpers were given up on, once they were.
   std::optional<std::string> given_up_;
   int depth_ = 0;
+  std::uint64_t evaluations_sent_ = 0;
+  std::uint64_t helper_failures_ = 0;
+  std::string last_helper_failure_;
 };
 
 }  // namespace fxhost

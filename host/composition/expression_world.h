@@ -44,6 +44,9 @@ class ExpressionWorld {
   virtual A_long layer_height(std::size_t layer) const = 0;
   // After the stream's own expression; throws ExpressionError.
   virtual Values transform_value(std::size_t layer, TransformName which, double frame) = 0;
+  // The innermost evaluation under way starts again from its beginning (the
+  // helper it ran in was lost): what it read before is read again.
+  virtual void evaluation_restarts() {}
 };
 
 // What the expression's last statement gave: a number (one value, not an

@@ -1,5 +1,6 @@
 #include "host/core/rule_log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace fxhost {
@@ -14,6 +15,14 @@ void RuleLog::message(std::string text) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (echo_) std::fprintf(stderr, "fxhost: message: %s\n", text.c_str());
   messages_.push_back(std::move(text));
+}
+
+void RuleLog::message_once(std::string text) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::find(messages_.begin(), messages_.end(), text) != messages_.end()) return;
+  }
+  message(std::move(text));
 }
 
 void RuleLog::failure(std::string text) {

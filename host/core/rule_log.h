@@ -14,6 +14,8 @@ class RuleLog {
  public:
   void violation(std::string text);
   void message(std::string text);
+  // The same, unless the log holds that message already.
+  void message_once(std::string text);
   void failure(std::string text);
   std::vector<std::string> violations() const;
   std::vector<std::string> messages() const;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "host/core/cut_text.h"
@@ -16,21 +17,22 @@ namespace fxhost {
 
 namespace {
 
-// The expressions of one evaluation, those it reads on the way among them,
-// may use this much of the engine's memory together; past it the allocation
-// fails and the expression with it, never the helper.
+// Each expression may use this much of the engine's memory; past it the
+// allocation fails and the expression with it, never the helper. The
+// expressions of one evaluation, those it reads on the way among them, use
+// no more than this together, but for what a read one borrows.
 constexpr std::size_t kHeapLimit = 32u << 20;
+// An expression that is read and fits in kHeapLimit on its own is not at
+// fault when its readers leave it too little: it borrows what it needs, so
+// long as they all hold no more than this, and the reader that held the
+// most when it first borrowed is the one out of memory.
+constexpr std::size_t kBorrowingLimit = 2 * kHeapLimit;
 // After each refusal an engine may use this much more than it then holds,
-// for the error it throws, and never more than the reserve beyond the
+// for the error it throws, and never more than the reserve beyond its
 // limit. Without memory for that error the engine would try to throw one
 // about that, and so on until the stack ran out.
 constexpr std::size_t kErrorCredit = 16u << 10;
 constexpr std::size_t kErrorReserve = 64u << 10;
-// An expression read by another may use this much whatever the ones
-// reading it hold: an engine of its own, and room for a modest script. When
-// it cannot get that much, the one that holds the most is out of memory,
-// not it.
-constexpr std::size_t kReadAllowance = 1u << 20;
 // No stream holds more values than this.
 constexpr duk_size_t kLongestResult = 16;
 constexpr std::size_t kHeader = alignof(std::max_align_t);
@@ -43,10 +45,14 @@ struct Heap {
   // The size of the last allocation it was refused, if any, which it is
   // refused again when it asks again.
   std::size_t refused = 0;
-  // How much the heaps may hold together while it makes its error.
+  // How much it may hold while it makes its error.
   std::size_t ceiling = 0;
-  // Its reads above the one that held the memory this one was refused.
-  std::uint64_t memory_held_above = 0;
+  // It was refused memory for what it held itself: its own failure.
+  bool refused_its_own = false;
+  // Since it first borrowed, or was refused what the heaps together could
+  // not hold: the place in `heaps` of the reader that held the most then,
+  // which is out of memory when this one ends but for its own failure.
+  std::optional<std::size_t> lender;
 };
 
 // The heaps alive, the outermost evaluation's first, each read's after the
@@ -55,46 +61,76 @@ std::vector<Heap*> heaps;
 
 OutOfMemoryEnd out_of_memory_end = nullptr;
 
-// `heap` could not have `size` more bytes: when it holds little and one of
-// the expressions reading it holds more, that one is to blame.
-void blame(Heap& heap, std::size_t size) {
-  const auto at = std::find(heaps.begin(), heaps.end(), &heap);
-  if (at == heaps.begin() || at == heaps.end() || heap.used + size > kReadAllowance) return;
-  const auto most = std::max_element(
-      heaps.begin(), at, [](const Heap* a, const Heap* b) { return a->used < b->used; });
-  if ((*most)->used <= heap.used) return;
-  heap.memory_held_above = std::uint64_t(at - most);
+// The place of `heap` in `heaps`, the outermost's 0.
+std::size_t place_of(const Heap& heap) {
+  return std::size_t(std::find(heaps.begin(), heaps.end(), &heap) - heaps.begin());
+}
+
+// The reader of the heap at `place` that holds the most.
+std::size_t most_held_above(std::size_t place) {
+  const auto end = heaps.begin() + std::ptrdiff_t(place);
+  return std::size_t(
+      std::max_element(heaps.begin(), end,
+                       [](const Heap* a, const Heap* b) { return a->used < b->used; }) -
+      heaps.begin());
+}
+
+// How many reads above `heap` the reader out of memory for it is; 0 when
+// none is (it never borrowed, or it failed on its own).
+std::uint64_t memory_held_above(const Heap& heap) {
+  if (!heap.lender || heap.refused_its_own) return 0;
+  return std::uint64_t(place_of(heap) - *heap.lender);
 }
 
 // Even the error allowance is spent (a script that catches the error and
-// goes on allocating): the engine cannot go on safely, nor can those of
-// the expressions reading this one, which share the stack.
+// goes on allocating): the engine cannot go on safely, and the helper
+// cannot unwind it, nor those of the expressions reading it, waiting in
+// their engines.
 [[noreturn]] void end_out_of_memory(Heap& heap) {
   ExpressionResult result;
   result.error = "Error: alloc failed";
-  result.memory_held_above = heap.memory_held_above;
+  result.memory_held_above = memory_held_above(heap);
   result.ends_helper = true;
   if (out_of_memory_end) out_of_memory_end(result);
   std::_Exit(1);
 }
 
-void* heap_alloc(void* udata, duk_size_t size) {
-  if (size == 0) return nullptr;
-  Heap& heap = *static_cast<Heap*>(udata);
-  // Whether `size` more would take the heaps past `limit`.
-  const auto past = [size](std::size_t limit) { return size > limit - std::min(heap_used, limit); };
-  if (past(kHeapLimit)) {
+// Whether `heap` may have `size` bytes more. Only the innermost heap asks:
+// the evaluations reading it wait until it ends.
+bool granted(Heap& heap, std::size_t size) {
+  const std::size_t place = place_of(heap);
+  const bool read = place > 0 && place < heaps.size();
+  const std::size_t above = heap_used - heap.used;
+  // The most it may hold: its own limit, or what is left of all the heaps'.
+  const std::size_t together = read ? kBorrowingLimit : kHeapLimit;
+  const std::size_t room = std::min(kHeapLimit, together - std::min(above, together));
+  if (size > room - std::min(heap.used, room)) {
     // The engine asks again for what it was refused after it collected its
     // garbage: refused again. What else it asks for then may be the error
     // it throws.
-    if (size == heap.refused || past(heap.ceiling)) {
-      if (heap.refused == 0) blame(heap, size);
+    if (size == heap.refused || size > heap.ceiling - std::min(heap.used, heap.ceiling)) {
+      if (heap.refused == 0) {
+        if (size > kHeapLimit - std::min(heap.used, kHeapLimit))
+          heap.refused_its_own = true;
+        else if (!heap.lender)
+          heap.lender = most_held_above(place);
+      }
       heap.refused = size;
-      if (heap_used > kHeapLimit + kErrorReserve - kErrorCredit) end_out_of_memory(heap);
-      heap.ceiling = heap_used + kErrorCredit;
-      return nullptr;
+      if (heap.used > room + kErrorReserve - kErrorCredit) end_out_of_memory(heap);
+      heap.ceiling = heap.used + kErrorCredit;
+      return false;
     }
   }
+  // Past what the heaps may hold together: it borrows.
+  if (read && !heap.lender && size > kHeapLimit - std::min(heap_used, kHeapLimit))
+    heap.lender = most_held_above(place);
+  return true;
+}
+
+void* heap_alloc(void* udata, duk_size_t size) {
+  if (size == 0) return nullptr;
+  Heap& heap = *static_cast<Heap*>(udata);
+  if (!granted(heap, size)) return nullptr;
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
   if (!block) return nullptr;
   std::memcpy(block, &size, sizeof size);
@@ -429,11 +465,12 @@ ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& w
     ~Alive() { heaps.pop_back(); }
   } alive(heap);
   ExpressionResult result = evaluate_on(heap, text, layer, own_value);
-  if (heap.memory_held_above > 0) {
-    // Whatever the script made of the refusal, it is not the script's.
+  if (const std::uint64_t levels = memory_held_above(heap)) {
+    // Whatever the script made of the memory it borrowed or was refused,
+    // its value is not to be had without the memory its reader holds.
     result = ExpressionResult{};
-    result.error = "refused memory held by an expression reading it";
-    result.memory_held_above = heap.memory_held_above;
+    result.error = "needed memory held by an expression reading it";
+    result.memory_held_above = levels;
   }
   return result;
 }

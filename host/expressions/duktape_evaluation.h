@@ -15,9 +15,10 @@
 
 namespace fxhost {
 
-// Evaluates `text` for a stream of `layer` at `frame`. Within the
-// expressions' memory limit an expression that wants more fails itself,
-// unless it is read by one that holds the memory (the result says which).
+// Evaluates `text` for a stream of `layer` at `frame`. An expression that
+// wants more than the memory limit fails itself; one that is read and fits
+// in it, but not beside what its readers hold, gets what it needs, and the
+// reader that holds the most is out of memory (the result says which).
 ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
                                      std::size_t layer, double frame, const Values& own_value);
 

@@ -239,18 +239,24 @@ bool send_message(int socket, const Message& message) {
 
 Received receive_message(int socket, Message& message,
                          std::optional<std::chrono::steady_clock::time_point> deadline) {
-  std::uint8_t head[1 + sizeof(std::uint64_t)];
-  Read read = read_whole(socket, head, sizeof head, deadline);
-  if (read != Read::kWhole) return read == Read::kLate ? Received::kLate : Received::kClosed;
+  const auto received = [](Read read) {
+    return read == Read::kLate ? Received::kLate : Received::kClosed;
+  };
+  // The kind on its own first: a byte that is no kind tells at once what
+  // is no message, however little follows it.
+  std::uint8_t kind;
+  Read read = read_whole(socket, &kind, sizeof kind, deadline);
+  if (read != Read::kWhole) return received(read);
+  if (kind < std::uint8_t(MessageKind::kReady) || kind > std::uint8_t(MessageKind::kResult))
+    return Received::kNoMessage;
   std::uint64_t length;
-  std::memcpy(&length, head + 1, sizeof length);
-  if (head[0] < std::uint8_t(MessageKind::kReady) || head[0] > std::uint8_t(MessageKind::kResult) ||
-      length > kLongestBody)
-    return Received::kClosed;
-  message.kind = static_cast<MessageKind>(head[0]);
+  read = read_whole(socket, &length, sizeof length, deadline);
+  if (read != Read::kWhole) return received(read);
+  if (length > kLongestBody) return Received::kNoMessage;
+  message.kind = static_cast<MessageKind>(kind);
   message.body.resize(length);
   read = read_whole(socket, message.body.data(), length, deadline);
-  if (read != Read::kWhole) return read == Read::kLate ? Received::kLate : Received::kClosed;
+  if (read != Read::kWhole) return received(read);
   return Received::kMessage;
 }
 

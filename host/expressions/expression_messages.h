@@ -72,10 +72,10 @@ ExpressionResult decode_result(const Message& message);
 // Writes the whole message; false when the other end is gone.
 bool send_message(int socket, const Message& message);
 
-enum class Received { kMessage, kClosed, kLate };
+enum class Received { kMessage, kClosed, kLate, kNoMessage };
 // Reads one whole message, waiting no later than `deadline` when one is
-// given; kClosed when the other end is gone or sent something that is no
-// message.
+// given; kClosed when the other end is gone, kNoMessage when what it sent
+// is no message (of no kind, or longer than any).
 Received receive_message(int socket, Message& message,
                          std::optional<std::chrono::steady_clock::time_point> deadline);
 

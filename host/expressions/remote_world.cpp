@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "host/expressions/duktape_evaluation.h"
+#include "host/expressions/evaluation_thread.h"
 
 namespace fxhost {
 
@@ -39,13 +40,16 @@ void serve_evaluation(int socket, const Message& message) {
   } catch (const std::exception&) {
     host_gone();
   }
-  RemoteWorld world(socket, request.composition);
   ExpressionResult result;
-  if (request.layer < request.composition.layers.size())
-    result =
-        evaluate_in_duktape(request.text, world, request.layer, request.frame, request.own_value);
-  else
+  if (request.layer >= request.composition.layers.size()) {
     result.error = "no layer " + std::to_string(request.layer + 1);
+  } else if (const auto refused = run_on_own_thread([&] {
+               RemoteWorld world(socket, request.composition);
+               result = evaluate_in_duktape(request.text, world, request.layer, request.frame,
+                                            request.own_value);
+             })) {
+    result.error = "the expression helper could not make a thread to evaluate it: " + *refused;
+  }
   if (!send_message(socket, encode(result))) host_gone();
 }
 

@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelperBeside{"not_executable_render", "exit 0", 0644, kRender,
                                    "HELPER did not start: permission denied"},
                       HelperBeside{"dies_when_asked_render", kDiesWhenAsked, 0755, kRender,
-                                   "stopped (signal 9)"},
+                                   "ended by signal 9"},
                       HelperBeside{"missing_drag",
                                    "none",
                                    0755,

@@ -229,6 +229,8 @@ TEST_P(ABrokenHelper, IsTriedOnceMoreThenGivenUpOn) {
 
 // Ready is its kind, then a body of no bytes.
 const std::string kSaysReady = "printf '\\001\\000\\000\\000\\000\\000\\000\\000\\000' >&0\n";
+// Waits for the host to ask for an evaluation.
+const std::string kAsked = "head -c 1 >/dev/null <&0\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ABrokenHelper,
@@ -249,7 +251,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "exit 3",
                      0755,
                      {},
-                     "the expression helper PROGRAM did not start (exit status 3)",
+                     "the expression helper PROGRAM did not start: it exited with status 3",
+                     true},
+        BrokenHelper{"closes_its_connection_at_once",
+                     "exec 0<&-\nexec sleep 600",
+                     0755,
+                     {},
+                     "the expression helper PROGRAM did not start: it closed its connection",
+                     true},
+        BrokenHelper{"says_what_is_no_message_at_once",
+                     "printf 'garbage!' >&0\nexec sleep 600",
+                     0755,
+                     {},
+                     "the expression helper PROGRAM did not start: it sent what is no message",
                      true},
         BrokenHelper{"never_says_it_is_ready", "exec sleep 600", 0755,
                      ExpressionLimits().start(300ms),
@@ -262,11 +276,83 @@ INSTANTIATE_TEST_SUITE_P(
                      ExpressionLimits().budget(200ms).silence(1000ms),
                      "the expression helper did no work for 1 s (stopped or blocked)", true},
         BrokenHelper{"killed_at_its_work",
-                     kSaysReady + "head -c 1 >/dev/null <&0\nkill -9 $$",
+                     kSaysReady + kAsked + "kill -9 $$",
                      0755,
                      {},
-                     "the expression helper stopped (signal 9)",
+                     "the expression helper ended by signal 9",
+                     true},
+        BrokenHelper{"crashes_at_its_work",
+                     kSaysReady + kAsked + "ulimit -c 0\nkill -SEGV $$",
+                     0755,
+                     {},
+                     "the expression helper ended by signal 11",
+                     true},
+        BrokenHelper{"ends_at_its_work",
+                     kSaysReady + kAsked + "exit 3",
+                     0755,
+                     {},
+                     "the expression helper exited with status 3",
+                     true},
+        BrokenHelper{"closes_its_connection_at_its_work",
+                     kSaysReady + kAsked + "exec 0<&-\nexec sleep 600",
+                     0755,
+                     {},
+                     "the expression helper closed its connection",
+                     true},
+        BrokenHelper{"says_what_is_no_message_at_its_work",
+                     kSaysReady + kAsked + "printf 'garbage!' >&0\nexec sleep 600",
+                     0755,
+                     {},
+                     "the expression helper sent what is no message",
                      true}),
     CaseName());
+
+// Whether the process `pid` has ended: it is not there, or is only waiting
+// to be reaped, or the number is another program's now.
+bool ended(pid_t pid, const std::string& program) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream stat(proc + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  // pid (name) state ...
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= line.size()) return true;
+  const char state = line[name_end + 2];
+  if (state == 'Z' || state == 'X') return true;
+  std::ifstream cmdline(proc + "/cmdline");
+  std::string first;
+  std::getline(cmdline, first, '\0');
+  return first != program;
+}
+
+// What a helper starts goes with it: a child it left asleep is gone once
+// the host has stopped the helper.
+TEST(AHelpersChild, GoesWhenTheHostStopsTheHelper) {
+  const std::string folder = new_folder("expression_helper_child_");
+  const std::string program = folder + "/fxhost-expressions";
+  const std::string children = folder + "/children";
+  std::ofstream(program) << "#!/bin/sh\nsleep 600 </dev/null >/dev/null 2>&1 &\necho $! >> "
+                         << children << "\n"
+                         << kSaysReady << kAsked << "printf 'garbage!' >&0\nexec sleep 600\n";
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  {
+    OneLayer world;
+    fxhost::ExpressionEngine engine(program);
+    EXPECT_THROW(evaluate(engine, "thisLayer.width", world), fxhost::ExpressionHelperError);
+  }
+  std::ifstream in(children);
+  std::vector<pid_t> started;
+  for (pid_t pid; in >> pid;) started.push_back(pid);
+  ASSERT_EQ(started.size(), 2u) << "a child for each start";
+  // Killed at once; reaped by whoever adopted it, which may take a moment
+  // on a busy machine.
+  for (const pid_t child : started) {
+    const auto given_up = std::chrono::steady_clock::now() + 30s;
+    while (!ended(child, "sleep") && std::chrono::steady_clock::now() < given_up)
+      std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(ended(child, "sleep")) << "child " << child << " outlived its helper";
+    if (!ended(child, "sleep")) kill(child, SIGKILL);
+  }
+}
 
 }  // namespace

@@ -5,7 +5,10 @@
 // naming it, and the stream's own value serves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -284,9 +287,143 @@ TEST_F(TieToLayer, ExpressionsPastTheirBudgetFailAndTheNextOnesRun) {
   EXPECT_TRUE(host.services.log().violations().empty());
 }
 
+// An expression reads another from deep inside the engine's own recursion,
+// that one the next from as deep, and so on: the helper never crashes, at
+// any depth in any chain. Each expression either gives its value or, gone
+// deeper than the engine allows, fails itself with the engine's RangeError
+// and is switched off; what reads it gets its own value.
+enum class Fails { kNone, kFirst, kLast };
+
+struct DeepRead {
+  std::string name;
+  int calls;          // native calls deep (a map() in a map() ...) where each reads the next
+  std::string last;   // the expression at the chain's end, which reads nothing
+  Fails fails;        // which expression fails, if one does
+  std::string error;  // how; else the chain's value is the last one's, [1, 2, 0]
+};
+
+class ReadsFromDeepInTheEngine : public TieToLayer, public ::testing::WithParamInterface<DeepRead> {
+ protected:
+  ReadsFromDeepInTheEngine() {
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
+  }
+
+  // L1 reads L2 ... L`length` reads L`length + 1`, whose expression is the
+  // case's last.
+  void make_chain(int length) {
+    const DeepRead& c = GetParam();
+    host.composition.edit([&](fxhost::Composition& comp) {
+      comp.layers.resize(1);
+      for (int i = 1; i <= length + 1; ++i) {
+        fxhost::Layer link =
+            fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+        link.properties[Property::kPosition] = Animated({double(i), 0, 0});
+        const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
+        link.expressions[AEGP_LayerStream_POSITION] = {
+            i > length ? c.last
+                       : "function g(n) { return n == 0 ? " + next +
+                             ".transform.position : [n].map(function (x) { return g(x - 1); })"
+                             "[0]; } g(" +
+                             std::to_string(c.calls) + ")"};
+        comp.layers.push_back(link);
+      }
+    });
+  }
+};
+
+const std::string kOutOfMemoryReason = "out of memory: it left none for the expressions it reads";
+
+// The layer of "expression of position on layer "L7" switched off: ...",
+// and the reason.
+std::pair<int, std::string> switched_off(const std::string& message) {
+  const std::string layer = "expression of position on layer \"L";
+  const std::string off = "\" switched off: ";
+  const std::size_t end = message.find(off);
+  if (message.rfind(layer, 0) != 0 || end == std::string::npos) return {0, message};
+  return {std::stoi(message.substr(layer.size(), end - layer.size())),
+          message.substr(end + off.size())};
+}
+
+TEST_P(ReadsFromDeepInTheEngine, NeverCrashTheHelper) {
+  const DeepRead& c = GetParam();
+  for (const int length : {1, 2, 32, fxhost::kDeepestExpressionReads - 1}) {
+    SCOPED_TRACE("a chain of " + std::to_string(length) + " reads");
+    host.services.log().clear();
+    make_chain(length);
+    const fxhost::Values top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0);
+    const fxhost::ExpressionEngine& engine = host.composition.expression_engine();
+    ASSERT_EQ(engine.helper_failures(), 0u) << engine.last_helper_failure();
+    const auto failures = host.services.log().failures();
+    ASSERT_TRUE(failures.empty()) << failures[0];
+    const auto messages = host.services.log().messages();
+    if (messages.empty()) {
+      EXPECT_EQ(c.fails, Fails::kNone);
+      EXPECT_EQ(top, (fxhost::Values{1, 2, 0}));
+      continue;
+    }
+    ASSERT_EQ(messages.size(), 1u) << messages[1];
+    // The one switched off answers its own value to the chain above it.
+    const auto [failing, reason] = switched_off(messages[0]);
+    EXPECT_EQ(top, (fxhost::Values{double(failing), 0, 0})) << messages[0];
+    // A long chain of engines each deep in its recursion holds more than
+    // the expressions' memory: one of them is out of memory first.
+    if (length > 32 && reason == kOutOfMemoryReason) continue;
+    EXPECT_NE(c.fails, Fails::kNone) << messages[0];
+    EXPECT_EQ(failing, c.fails == Fails::kFirst ? 1 : length + 1) << messages[0];
+    EXPECT_EQ(reason.substr(0, c.error.size()), c.error) << messages[0];
+  }
+}
+
+const std::string kEnd = "[1, 2, 0]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadsFromDeepInTheEngine,
+    ::testing::Values(
+        DeepRead{"reads_at_once", 0, kEnd, Fails::kNone, ""},
+        DeepRead{"reads_100_calls_deep", 100, kEnd, Fails::kNone, ""},
+        DeepRead{"reads_480_calls_deep", 480, kEnd, Fails::kNone, ""},
+        DeepRead{"reads_1000_calls_deep", 1000, kEnd, Fails::kFirst,
+                 "RangeError: C stack depth limit"},
+        DeepRead{"reads_5000_calls_deep", 5000, kEnd, Fails::kFirst,
+                 "RangeError: C stack depth limit"},
+        // Each of the engine's other limits, reached by the last, which
+        // is read from deep inside the engine.
+        DeepRead{"compiler_at_its_limit", 480,
+                 "eval('('.repeat(2400) + '" + kEnd + "' + ')'.repeat(2400))", Fails::kNone, ""},
+        DeepRead{"compiler_past_its_limit", 480,
+                 "eval('('.repeat(3000) + '" + kEnd + "' + ')'.repeat(3000))", Fails::kLast,
+                 "RangeError: compiler recursion limit"},
+        DeepRead{
+            "regexp_at_its_limit", 480,
+            "new RegExp('(?:'.repeat(9990) + 'a' + ')'.repeat(9990)).test('a') ? " + kEnd + " : 0",
+            Fails::kNone, ""},
+        DeepRead{
+            "regexp_past_its_limit", 480,
+            "new RegExp('('.repeat(9990) + 'a' + ')'.repeat(9990)).test('a') ? " + kEnd + " : 0",
+            Fails::kLast, "RangeError: regexp executor recursion limit"},
+        DeepRead{"json_at_its_limit", 480,
+                 "JSON.stringify(JSON.parse('['.repeat(999) + ']'.repeat(999))).length ? " + kEnd +
+                     " : 0",
+                 Fails::kNone, ""},
+        DeepRead{"json_past_its_limit", 480,
+                 "JSON.parse('['.repeat(1001) + ']'.repeat(1001)).length ? " + kEnd + " : 0",
+                 Fails::kLast, "RangeError: decode recursion limit"},
+        // JSON.stringify called again from its replacer at the innermost
+        // of each of its levels: the most stack an engine was seen to use,
+        // until it has used all its memory.
+        DeepRead{"json_in_json_past_every_limit", 480,
+                 "var a = []; for (var i = 0; i < 990; i++) a = [a];"
+                 "function r(k, v) { if (Array.isArray(v) && v.length == 0) JSON.stringify(a, r);"
+                 "  return v; }"
+                 "JSON.stringify(a, r); " +
+                     kEnd,
+                 Fails::kLast, "Error: alloc failed"}),
+    CaseName());
+
 // Expressions that read one another further than the host goes are
-// refused where the chain gets too deep, with a plain message, instead of
-// exhausting the helper's stack; those above read that one's own value.
+// refused where the chain gets too deep, with a plain message; those above
+// read that one's own value. It is not switched off: read less deep, it
+// may well work.
 TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep) {
   constexpr int kChain = 400;
   host.composition.edit([&](fxhost::Composition& c) {
@@ -303,12 +440,23 @@ TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep
   const int deepest = fxhost::kDeepestExpressionReads;
   EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
             (fxhost::Values{double(deepest), 0, 0}));
-  EXPECT_EQ(
-      host.services.log().messages(),
-      (std::vector<std::string>{"expression of position on layer \"L" + std::to_string(deepest) +
-                                "\" switched off: Error: expressions read one another more "
-                                "than " +
-                                std::to_string(deepest) + " deep"}));
+  EXPECT_EQ(host.services.log().messages(),
+            (std::vector<std::string>{
+                "expression of position on layer \"L" + std::to_string(deepest) +
+                "\" failed where it was read too deep (its own value serves there): Error: "
+                "expressions read one another more than " +
+                std::to_string(deepest) + " deep"}));
+  EXPECT_TRUE(host.composition.layer(std::size_t(deepest))
+                  .expressions.at(AEGP_LayerStream_POSITION)
+                  .runs());
+  // Read again, remembered or evaluated afresh, the same value, and no
+  // second message.
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
+              (fxhost::Values{double(deepest), 0, 0}));
+    EXPECT_EQ(host.services.log().messages().size(), 1u);
+    host.composition.forget_expression_values();
+  }
   // A chain as deep as the host goes is read to its end.
   host.services.log().clear();
   host.composition.edit([&](fxhost::Composition& c) {
@@ -324,6 +472,166 @@ TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep
   EXPECT_EQ(param_at_frame_zero(36), double(deepest + 1));
   EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
 }
+
+// What an expression gives, and whether it is switched off, is the same
+// whatever was read before it: a chain of 70 expressions read from its top,
+// from its middle (L40) or through the effect's own expression (which reads
+// L40 and does not count in the depth), in each order. Along each path of
+// reads the 65th is refused; a value remembered from a shallower read
+// serves a deeper one only when the whole of it still fits.
+struct ChainOfReads {
+  std::string name;
+  // The expression of link i, reading `next`; the last link, L70, reads
+  // nothing and gives 100.
+  std::string (*link)(int i, const std::string& next);
+  double top, middle;  // what L1 gives, and L40 (read by the effect too)
+};
+
+constexpr int kChainOfReads = 70;
+
+class ReadOrder : public TieToLayer, public ::testing::WithParamInterface<ChainOfReads> {
+ protected:
+  struct Outcome {
+    std::map<std::string, fxhost::Values> values;
+    std::vector<bool> switched_off;  // each link's, then the effect's
+    std::vector<std::string> messages;
+  };
+
+  // The chain afresh, then `reads` in their order.
+  Outcome read_in_order(const std::vector<std::string>& reads) {
+    host.services.log().clear();
+    host.composition.edit([&](fxhost::Composition& c) {
+      c.layers.resize(1);
+      for (int i = 1; i <= kChainOfReads; ++i) {
+        fxhost::Layer link =
+            fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+        link.properties[Property::kPosition] = Animated({double(i), 0, 0});
+        link.expressions[AEGP_LayerStream_POSITION] = {
+            i == kChainOfReads ? "[100, 0, 0]"
+                               : GetParam().link(i, "thisComp.layer('L" + std::to_string(i + 1) +
+                                                        "').transform.position")};
+        c.layers.push_back(link);
+      }
+    });
+    host.composition.set_effect_expression(36, {"thisComp.layer('L40').transform.position[0]"});
+    Outcome outcome;
+    for (const std::string& read : reads) {
+      if (read == "effect")
+        outcome.values[read] = {param_at_frame_zero(36)};
+      else
+        outcome.values[read] = host.composition.stream_value(std::size_t(std::stoi(read.substr(1))),
+                                                             AEGP_LayerStream_POSITION, 0);
+    }
+    for (int i = 1; i <= kChainOfReads; ++i)
+      outcome.switched_off.push_back(
+          !host.composition.layer(std::size_t(i)).expressions.at(AEGP_LayerStream_POSITION).runs());
+    outcome.switched_off.push_back(!host.composition.effect_expressions().at(36).runs());
+    outcome.messages = host.services.log().messages();
+    std::sort(outcome.messages.begin(), outcome.messages.end());
+    return outcome;
+  }
+};
+
+TEST_P(ReadOrder, ChangesNoValueAndSwitchesNothingElseOff) {
+  const Outcome first = read_in_order({"L1", "L40", "effect"});
+  EXPECT_EQ(first.values, (std::map<std::string, fxhost::Values>{{"L1", {GetParam().top, 0, 0}},
+                                                                 {"L40", {GetParam().middle, 0, 0}},
+                                                                 {"effect", {GetParam().middle}}}));
+  EXPECT_EQ(std::count(first.switched_off.begin(), first.switched_off.end(), true), 0);
+  for (const auto& order : std::vector<std::vector<std::string>>{
+           {"L40", "L1", "effect"}, {"effect", "L1", "L40"}, {"effect", "L40", "L1"}}) {
+    SCOPED_TRACE("read " + order[0] + ", " + order[1] + ", then " + order[2]);
+    const Outcome then = read_in_order(order);
+    EXPECT_EQ(then.values, first.values);
+    EXPECT_EQ(then.switched_off, first.switched_off);
+    EXPECT_EQ(then.messages, first.messages);
+  }
+}
+
+std::string reads_the_next(int, const std::string& next) { return next; }
+
+// Where it reads too deep, L64 gives a value of its own.
+std::string l64_catches(int i, const std::string& next) {
+  return i == fxhost::kDeepestExpressionReads ? "try { " + next + " } catch (e) { [-1, 0, 0] }"
+                                              : next;
+}
+
+// Each does, and adds one to what it read: how far each read went shows.
+std::string each_catches(int, const std::string& next) {
+  return "var p; try { p = " + next + " } catch (e) { p = [0, 0, 0] } [p[0] + 1, 0, 0]";
+}
+
+// Where it reads too deep, L64 gives what its stream does not take: it
+// fails there, and is not switched off.
+std::string l64_fails(int i, const std::string& next) {
+  return i == fxhost::kDeepestExpressionReads ? "try { " + next + " } catch (e) { 'too deep' }"
+                                              : next;
+}
+
+// L1 reads what L64 gives where it reads too deep; L40, and the effect
+// through it, read the chain to its end.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOrder,
+    ::testing::Values(ChainOfReads{"each_reads_the_next", reads_the_next, 64, 100},
+                      ChainOfReads{"one_catches_the_refusal", l64_catches, -1, 100},
+                      ChainOfReads{"each_catches_the_refusal", each_catches, 64, 100 + 30},
+                      ChainOfReads{"one_fails_where_it_reads_too_deep", l64_fails, 64, 100}),
+    CaseName());
+
+// Expressions that read one another round a cycle are switched off, each of
+// them, whichever of them was read first, and whatever one made of the
+// error the cycle threw into it; an expression that reads one of them gets
+// that one's own value.
+struct Cycle {
+  std::string name;
+  std::string c;  // the expression of C, which reads A
+};
+
+class ACycle : public TieToLayer, public ::testing::WithParamInterface<Cycle> {};
+
+TEST_P(ACycle, SwitchesOffEveryMemberWhicheverIsReadFirst) {
+  const std::vector<std::string> names{"A", "B", "C", "Reader"};
+  for (std::size_t first = 0; first < names.size(); ++first) {
+    SCOPED_TRACE(names[first] + " read first");
+    host.services.log().clear();
+    host.composition.edit([&](fxhost::Composition& comp) {
+      comp.layers.resize(1);
+      const std::vector<std::string> texts{
+          "thisComp.layer('B').transform.position", "thisComp.layer('C').transform.position",
+          GetParam().c, "[thisComp.layer('A').transform.position[0] + 100, 0, 0]"};
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, names[i]);
+        layer.properties[Property::kPosition] = Animated({double(i + 1), 0, 0});
+        layer.expressions[AEGP_LayerStream_POSITION] = {texts[i]};
+        comp.layers.push_back(layer);
+      }
+    });
+    host.composition.stream_value(1 + first, AEGP_LayerStream_POSITION, 0);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(host.composition.stream_value(1 + i, AEGP_LayerStream_POSITION, 0),
+                (fxhost::Values{i == 3 ? 101.0 : double(i + 1), 0, 0}))
+          << names[i];
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(host.composition.layer(1 + i).expressions.at(AEGP_LayerStream_POSITION).runs(),
+                i == 3)
+          << names[i];
+    std::vector<std::string> messages = host.services.log().messages();
+    std::sort(messages.begin(), messages.end());
+    std::vector<std::string> expected;
+    for (const std::string member : {"A", "B", "C"})
+      expected.push_back("expression of position on layer \"" + member +
+                         "\" switched off: it depends on its own value");
+    EXPECT_EQ(messages, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ACycle,
+    ::testing::Values(Cycle{"each_reads_the_next", "thisComp.layer('A').transform.position"},
+                      Cycle{"one_catches_the_error",
+                            "try { thisComp.layer('A').transform.position } catch (e) { [7, 7, 0] "
+                            "}"}),
+    CaseName());
 
 // The expressions' memory is shared by an expression and those it reads.
 // When the one that is read cannot get what it needs because a reader
@@ -393,12 +701,48 @@ INSTANTIATE_TEST_SUITE_P(
                    {"thisComp.layer('Read 2').transform.position", "[5, 6, 0]"},
                    7.5,
                    {kOutOfMemory}},
+        // What the one read needs on its own fits, but not beside what the
+        // reader holds: the reader is out of memory.
+        MemoryCase{"held_by_the_reader_of_one_that_fits",
+                   "var b = new ArrayBuffer(31 << 20);" + kReadsTheFirst,
+                   {"var c = new ArrayBuffer(2 << 20); [5, 6, 0]"},
+                   7.5,
+                   {kOutOfMemory}},
+        // More than the limit on its own: the one read fails itself.
         MemoryCase{"wanted_by_the_one_read",
-                   "var b = new ArrayBuffer(16 << 20);" + kReadsTheFirst,
-                   {"var c = new ArrayBuffer(20 << 20); [5, 6, 0]"},
+                   "var b = new ArrayBuffer(31 << 20);" + kReadsTheFirst,
+                   {"var c = new ArrayBuffer(33 << 20); [5, 6, 0]"},
                    9 + 1,
                    {"expression of position on layer \"Read 1\" switched off: Error: alloc "
                     "failed"}},
+        // Of three, the one that holds the most is out of memory, a reader
+        // of a reader, or a reader that is read.
+        MemoryCase{
+            "held_by_the_first_of_three",
+            "var b = new ArrayBuffer(20 << 20);" + kReadsTheFirst,
+            {"var c = new ArrayBuffer(10 << 20); thisComp.layer('Read 2').transform.position",
+             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
+            7.5,
+            {kOutOfMemory}},
+        MemoryCase{
+            "held_by_the_second_of_three",
+            "var b = new ArrayBuffer(10 << 20);" + kReadsTheFirst,
+            {"var c = new ArrayBuffer(20 << 20); thisComp.layer('Read 2').transform.position",
+             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
+            9 + 1,
+            {"expression of position on layer \"Read 1\" switched off: out of memory: it "
+             "left none for the expressions it reads"}},
+        // Borrowing goes no further than twice the limit for them all: the
+        // one that would take them past it is refused, and the reader that
+        // holds the most is out of memory.
+        MemoryCase{
+            "past_what_may_be_borrowed",
+            "var b = new ArrayBuffer(30 << 20);" + kReadsTheFirst,
+            {"var c = new ArrayBuffer(31 << 20); thisComp.layer('Read 2').transform.position",
+             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
+            9 + 1,
+            {"expression of position on layer \"Read 1\" switched off: out of memory: it "
+             "left none for the expressions it reads"}},
         // Caught, the failure to allocate goes on at the limit, each time
         // with an error made: until the budget is spent.
         MemoryCase{"refused_without_end",
@@ -448,31 +792,49 @@ TEST_F(TieToLayer, WhatAReaderLeavesIsNeverTheFaultOfTheOneItReads) {
 
 // Each stream's expression is evaluated once at a frame, however many
 // expressions read it: a chain of layers each reading the next twice is as
-// many evaluations as layers, not two to the power of their number (which
-// would not end).
+// many evaluations as it has expressions, not two to the power of their
+// number. The chain grows from short, where a lost memo shows at once, to
+// long, where it would not end.
 TEST_F(TieToLayer, AnExpressionReadManyTimesIsEvaluatedOnce) {
-  constexpr int kChain = 24;
-  host.composition.edit([&](fxhost::Composition& c) {
-    for (int i = 1; i <= kChain; ++i) {
-      fxhost::Layer link =
-          fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
-      link.properties[Property::kPosition] = Animated({1, 0, 0});
-      const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
-      if (i < kChain)
-        link.expressions[AEGP_LayerStream_POSITION] = {"[" + next + ".transform.position[0] + " +
-                                                       next + ".transform.position[0], 0, 0]"};
-      c.layers.push_back(link);
-    }
-  });
-  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            (fxhost::Values{double(1 << (kChain - 1)), 0, 0}));
-  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
-  // Changed, it is evaluated again.
+  const auto make_chain = [&](int length) {
+    host.composition.edit([&](fxhost::Composition& c) {
+      c.layers.resize(1);
+      for (int i = 1; i <= length; ++i) {
+        fxhost::Layer link =
+            fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+        link.properties[Property::kPosition] = Animated({1, 0, 0});
+        const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
+        if (i < length)
+          link.expressions[AEGP_LayerStream_POSITION] = {"[" + next + ".transform.position[0] + " +
+                                                         next + ".transform.position[0], 0, 0]"};
+        c.layers.push_back(link);
+      }
+    });
+  };
+  const auto evaluated_by = [&](const auto& read) {
+    const std::uint64_t before = host.composition.expression_engine().evaluations_sent();
+    read();
+    return host.composition.expression_engine().evaluations_sent() - before;
+  };
+  for (const int length : {2, 3, 4, 6, 8, 12, 16, 24}) {
+    SCOPED_TRACE("a chain of " + std::to_string(length));
+    make_chain(length);
+    fxhost::Values top;
+    ASSERT_EQ(
+        evaluated_by([&] { top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0); }),
+        std::uint64_t(length - 1));
+    EXPECT_EQ(top, (fxhost::Values{double(1 << (length - 1)), 0, 0}));
+    EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+  }
+  // Changed, it is evaluated again, once.
   host.composition.edit([&](fxhost::Composition& c) {
     c.layers.back().properties[Property::kPosition] = Animated({2, 0, 0});
   });
-  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            (fxhost::Values{double(1 << kChain), 0, 0}));
+  fxhost::Values top;
+  EXPECT_EQ(
+      evaluated_by([&] { top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0); }),
+      23u);
+  EXPECT_EQ(top, (fxhost::Values{double(1 << 24), 0, 0}));
 }
 
 // A layer's name may be any length; a message shows its start.
