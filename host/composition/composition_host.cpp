@@ -170,7 +170,8 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
   Layer& layer = composition_.layers.at(layer_index);
   const StreamInfo* info = find_stream(stream);
   if (!info || !layer.properties.count(info->property))
-    throw std::out_of_range("layer \"" + layer.name + "\" has no stream " + std::to_string(stream));
+    throw std::out_of_range("layer \"" + cut_text(layer.name) + "\" has no stream " +
+                            std::to_string(stream));
   const Values own = stream_part(*info, layer.properties.at(info->property).at(frame));
   auto expression = layer.expressions.find(stream);
   if (pre_expression || expression == layer.expressions.end() || !expression->second.runs())
