@@ -244,102 +244,107 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
 
 double twin_step(const TiffVariant& v) { return 1.01 / double(most_of(v)); }
 
+namespace {
+
+// A variant named, then changed where it differs.
+class Variant {
+ public:
+  Variant(std::string name, int channels, int bits, std::uint16_t compression) {
+    v_.name = std::move(name);
+    v_.channels = channels;
+    v_.bits = bits;
+    v_.compression = compression;
+  }
+  Variant& alpha(TiffAlpha a) {
+    v_.alpha = a;
+    return *this;
+  }
+  Variant& predictor(std::uint16_t p) {
+    v_.predictor = p;
+    return *this;
+  }
+  Variant& tiles() {
+    v_.tile = 16;
+    return *this;
+  }
+  Variant& rows(int r) {
+    v_.rows = r;
+    return *this;
+  }
+  Variant& separate() {
+    v_.separate = true;
+    return *this;
+  }
+  Variant& big_endian() {
+    v_.big_endian = true;
+    return *this;
+  }
+  Variant& big_tiff() {
+    v_.big_tiff = true;
+    return *this;
+  }
+  Variant& colour(TiffColour c, int across = 2, int down = 2) {
+    v_.colour = c;
+    v_.subsampling[0] = across;
+    v_.subsampling[1] = down;
+    return *this;
+  }
+  operator TiffVariant() const { return v_; }
+
+ private:
+  TiffVariant v_;
+};
+
+}  // namespace
+
 std::vector<TiffVariant> tiff_variants() {
   using A = TiffAlpha;
-  std::vector<TiffVariant> all;
-  const auto add = [&](TiffVariant v) { all.push_back(std::move(v)); };
-  TiffVariant v;
-  const auto make = [](std::string name, int channels, int bits, std::uint16_t compression) {
-    TiffVariant v;
-    v.name = std::move(name);
-    v.channels = channels;
-    v.bits = bits;
-    v.compression = compression;
-    return v;
+  using C = TiffColour;
+  constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW,
+                          kPackBits = COMPRESSION_PACKBITS, kDeflate = COMPRESSION_ADOBE_DEFLATE,
+                          kOldDeflate = COMPRESSION_DEFLATE, kJpeg = COMPRESSION_JPEG;
+  constexpr std::uint16_t kDifference = PREDICTOR_HORIZONTAL, kFloat = PREDICTOR_FLOATINGPOINT;
+  return {
+      Variant("grey_8_uncompressed", 1, 8, kNone),
+      Variant("grey_16_lzw_predictor", 1, 16, kLzw).predictor(kDifference),
+      Variant("grey_float_deflate", 1, 32, kDeflate),
+      Variant("grey_alpha_8_unassociated_packbits", 2, 8, kPackBits).alpha(A::kUnassociated),
+      Variant("grey_alpha_16_associated_deflate", 2, 16, kDeflate).alpha(A::kAssociated),
+      Variant("rgb_8_packbits_big_endian", 3, 8, kPackBits).big_endian(),
+      Variant("rgb_8_lzw_predictor", 3, 8, kLzw).predictor(kDifference),
+      Variant("rgb_16_old_deflate_code_big_endian", 3, 16, kOldDeflate).big_endian(),
+      Variant("rgb_float_deflate_float_predictor", 3, 32, kDeflate).predictor(kFloat),
+      Variant("rgba_8_unassociated_tiles_deflate", 4, 8, kDeflate).alpha(A::kUnassociated).tiles(),
+      Variant("rgba_8_unassociated_tiles_uncompressed", 4, 8, kNone)
+          .alpha(A::kUnassociated)
+          .tiles(),
+      Variant("rgba_8_associated_tiles_lzw", 4, 8, kLzw).alpha(A::kAssociated).tiles(),
+      Variant("rgba_16_unassociated_tiles_deflate_predictor", 4, 16, kDeflate)
+          .alpha(A::kUnassociated)
+          .tiles()
+          .predictor(kDifference),
+      Variant("rgba_8_unassociated_strips_deflate", 4, 8, kDeflate).alpha(A::kUnassociated),
+      Variant("rgba_8_unassociated_separate_planes_lzw", 4, 8, kLzw)
+          .alpha(A::kUnassociated)
+          .separate(),
+      Variant("rgba_16_associated_separate_planes_tiles_deflate", 4, 16, kDeflate)
+          .alpha(A::kAssociated)
+          .separate()
+          .tiles(),
+      Variant("rgba_float_unassociated_big_tiff", 4, 32, kNone).alpha(A::kUnassociated).big_tiff(),
+      Variant("rgba_float_associated_tiles_lzw_float_predictor", 4, 32, kLzw)
+          .alpha(A::kAssociated)
+          .tiles()
+          .predictor(kFloat),
+      Variant("rgba_8_unassociated_big_tiff_big_endian_tiles_deflate", 4, 8, kDeflate)
+          .alpha(A::kUnassociated)
+          .big_tiff()
+          .big_endian()
+          .tiles(),
+      Variant("ycbcr_2x2_deflate", 3, 8, kDeflate).colour(C::kYCbCr),
+      Variant("ycbcr_2x2_uncompressed", 3, 8, kNone).colour(C::kYCbCr),
+      Variant("ycbcr_2x1_lzw", 3, 8, kLzw).colour(C::kYCbCr, 2, 1),
+      Variant("jpeg_ycbcr", 3, 8, kJpeg).colour(C::kJpegYCbCr).rows(16),
+      Variant("jpeg_rgb", 3, 8, kJpeg).rows(16),
   };
-  add(make("grey_8_uncompressed", 1, 8, COMPRESSION_NONE));
-  v = make("grey_16_lzw_predictor", 1, 16, COMPRESSION_LZW);
-  v.predictor = PREDICTOR_HORIZONTAL;
-  add(v);
-  add(make("grey_float_deflate", 1, 32, COMPRESSION_ADOBE_DEFLATE));
-  v = make("grey_alpha_8_unassociated_packbits", 2, 8, COMPRESSION_PACKBITS);
-  v.alpha = A::kUnassociated;
-  add(v);
-  v = make("grey_alpha_16_associated_deflate", 2, 16, COMPRESSION_ADOBE_DEFLATE);
-  v.alpha = A::kAssociated;
-  add(v);
-  v = make("rgb_8_packbits_big_endian", 3, 8, COMPRESSION_PACKBITS);
-  v.big_endian = true;
-  add(v);
-  v = make("rgb_8_lzw_predictor", 3, 8, COMPRESSION_LZW);
-  v.predictor = PREDICTOR_HORIZONTAL;
-  add(v);
-  v = make("rgb_16_old_deflate_code_big_endian", 3, 16, COMPRESSION_DEFLATE);
-  v.big_endian = true;
-  add(v);
-  v = make("rgb_float_deflate_float_predictor", 3, 32, COMPRESSION_ADOBE_DEFLATE);
-  v.predictor = PREDICTOR_FLOATINGPOINT;
-  add(v);
-  v = make("rgba_8_unassociated_tiles_deflate", 4, 8, COMPRESSION_ADOBE_DEFLATE);
-  v.alpha = A::kUnassociated;
-  v.tile = 16;
-  add(v);
-  v = make("rgba_8_unassociated_tiles_uncompressed", 4, 8, COMPRESSION_NONE);
-  v.alpha = A::kUnassociated;
-  v.tile = 16;
-  add(v);
-  v = make("rgba_8_associated_tiles_lzw", 4, 8, COMPRESSION_LZW);
-  v.alpha = A::kAssociated;
-  v.tile = 16;
-  add(v);
-  v = make("rgba_16_unassociated_tiles_deflate_predictor", 4, 16, COMPRESSION_ADOBE_DEFLATE);
-  v.alpha = A::kUnassociated;
-  v.tile = 16;
-  v.predictor = PREDICTOR_HORIZONTAL;
-  add(v);
-  v = make("rgba_8_unassociated_strips_deflate", 4, 8, COMPRESSION_ADOBE_DEFLATE);
-  v.alpha = A::kUnassociated;
-  add(v);
-  v = make("rgba_8_unassociated_separate_planes_lzw", 4, 8, COMPRESSION_LZW);
-  v.alpha = A::kUnassociated;
-  v.separate = true;
-  add(v);
-  v = make("rgba_16_associated_separate_planes_tiles_deflate", 4, 16, COMPRESSION_ADOBE_DEFLATE);
-  v.alpha = A::kAssociated;
-  v.separate = true;
-  v.tile = 16;
-  add(v);
-  v = make("rgba_float_unassociated_big_tiff", 4, 32, COMPRESSION_NONE);
-  v.alpha = A::kUnassociated;
-  v.big_tiff = true;
-  add(v);
-  v = make("rgba_float_associated_tiles_lzw_float_predictor", 4, 32, COMPRESSION_LZW);
-  v.alpha = A::kAssociated;
-  v.tile = 16;
-  v.predictor = PREDICTOR_FLOATINGPOINT;
-  add(v);
-  v = make("rgba_8_unassociated_big_tiff_big_endian_tiles_deflate", 4, 8,
-           COMPRESSION_ADOBE_DEFLATE);
-  v.alpha = A::kUnassociated;
-  v.big_tiff = v.big_endian = true;
-  v.tile = 16;
-  add(v);
-  v = make("ycbcr_2x2_deflate", 3, 8, COMPRESSION_ADOBE_DEFLATE);
-  v.colour = TiffColour::kYCbCr;
-  add(v);
-  v = make("ycbcr_2x2_uncompressed", 3, 8, COMPRESSION_NONE);
-  v.colour = TiffColour::kYCbCr;
-  add(v);
-  v = make("ycbcr_2x1_lzw", 3, 8, COMPRESSION_LZW);
-  v.colour = TiffColour::kYCbCr;
-  v.subsampling[1] = 1;
-  add(v);
-  v = make("jpeg_ycbcr", 3, 8, COMPRESSION_JPEG);
-  v.colour = TiffColour::kJpegYCbCr;
-  v.rows = 16;
-  add(v);
-  v = make("jpeg_rgb", 3, 8, COMPRESSION_JPEG);
-  v.rows = 16;
-  add(v);
-  return all;
 }
