@@ -256,7 +256,7 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
     explicit Depth(int& d) : depth(++d) {}
     ~Depth() { --depth; }
   } depth(depth_);
-  for (int helper_failures = 0;;) {
+  for (int failures_running = 0;;) {
     ExpressionResult result;
     try {
       result = run(text, world, layer, frame, own_value);
@@ -273,7 +273,7 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
       ++helper_failures_;
       last_helper_failure_ = e.what();
       // Once more in a new helper; twice running is no accident.
-      if (++helper_failures == 2) {
+      if (++failures_running == 2) {
         given_up_ = e.what();
         throw ExpressionHelperError(e.what());
       }

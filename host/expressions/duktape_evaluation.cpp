@@ -53,6 +53,8 @@ struct Heap {
   // not hold: the place in `heaps` of the reader that held the most then,
   // which is out of memory when this one ends but for its own failure.
   std::optional<std::size_t> lender;
+  // Its place in `heaps`, the outermost's 0.
+  std::size_t place = 0;
 };
 
 // The heaps alive, the outermost evaluation's first, each read's after the
@@ -60,11 +62,6 @@ struct Heap {
 std::vector<Heap*> heaps;
 
 OutOfMemoryEnd out_of_memory_end = nullptr;
-
-// The place of `heap` in `heaps`, the outermost's 0.
-std::size_t place_of(const Heap& heap) {
-  return std::size_t(std::find(heaps.begin(), heaps.end(), &heap) - heaps.begin());
-}
 
 // The reader of the heap at `place` that holds the most.
 std::size_t most_held_above(std::size_t place) {
@@ -79,7 +76,7 @@ std::size_t most_held_above(std::size_t place) {
 // none is (it never borrowed, or it failed on its own).
 std::uint64_t memory_held_above(const Heap& heap) {
   if (!heap.lender || heap.refused_its_own) return 0;
-  return std::uint64_t(place_of(heap) - *heap.lender);
+  return std::uint64_t(heap.place - *heap.lender);
 }
 
 // Even the error allowance is spent (a script that catches the error and
@@ -98,8 +95,8 @@ std::uint64_t memory_held_above(const Heap& heap) {
 // Whether `heap` may have `size` bytes more. Only the innermost heap asks:
 // the evaluations reading it wait until it ends.
 bool granted(Heap& heap, std::size_t size) {
-  const std::size_t place = place_of(heap);
-  const bool read = place > 0 && place < heaps.size();
+  const std::size_t place = heap.place;
+  const bool read = place > 0;
   const std::size_t above = heap_used - heap.used;
   // The most it may hold: its own limit, or what is left of all the heaps'.
   const std::size_t together = read ? kBorrowingLimit : kHeapLimit;
@@ -461,7 +458,10 @@ ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& w
   heap.world = &world;
   heap.frame = frame;
   struct Alive {
-    explicit Alive(Heap& heap) { heaps.push_back(&heap); }
+    explicit Alive(Heap& heap) {
+      heap.place = heaps.size();
+      heaps.push_back(&heap);
+    }
     ~Alive() { heaps.pop_back(); }
   } alive(heap);
   ExpressionResult result = evaluate_on(heap, text, layer, own_value);
