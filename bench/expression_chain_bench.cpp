@@ -1,9 +1,11 @@
 // Expressions that read one another: a chain of n layers whose positions
 // each read the next layer's position twice, evaluated at the top, against
 // a chain of the same length that reads the next once. Each stream's
-// expression is evaluated once however many read it, so both are n
-// evaluations and the ratio stays flat as n grows (evaluated again for each
-// read, the first would take 2^n).
+// expression is evaluated once however many read it, and once more to meet
+// the read it needs first, so both are 2n - 3 runs: the ratio stays flat as
+// n grows (evaluated again for each read, the first would take 2^n), and
+// the time of each grows as n does (one evaluation inside another, or a
+// composition sent whole with each, would make it grow as n squared).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -23,7 +25,7 @@ namespace {
 
 using tolvek::bench::CaseTimes;
 
-constexpr int kLengths[] = {4, 8, 12, 16, 20};
+constexpr int kLengths[] = {4, 8, 12, 16, 20, 100, 1000, 2000};
 std::map<std::string, CaseTimes> times;
 
 struct Chain {
@@ -42,7 +44,9 @@ struct Chain {
             "thisComp.layer('L" + std::to_string(i + 1) + "').transform.position[0]";
         std::string sum = next;
         for (int r = 1; r < reads; ++r) sum += " + " + next;
-        link.expressions[AEGP_LayerStream_POSITION] = {"[" + sum + ", 0, 0]"};
+        // The mean of its reads: 1 all along, however long the chain.
+        link.expressions[AEGP_LayerStream_POSITION] = {"[(" + sum + ") / " + std::to_string(reads) +
+                                                       ", 0, 0]"};
       }
       comp.layers.push_back(link);
     }
@@ -59,10 +63,8 @@ struct Chain {
 void run_chain(benchmark::State& state, int reads, const std::string& key) {
   const int n = static_cast<int>(state.range(0));
   Chain chain(n, reads);
-  double expected = 1;
-  for (int i = 1; i < n; ++i) expected *= reads;
   tolvek::bench::time_runs(state, times[key + std::to_string(n)], [&] {
-    if (chain.top() != expected) std::abort();
+    if (chain.top() != 1) std::abort();
   });
 }
 

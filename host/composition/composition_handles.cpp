@@ -142,7 +142,6 @@ void CompositionHost::set_stream_expression_state(const StreamRef& ref, bool ena
   Expression& expression = ref.effect ? effect_expressions_[ref.param]
                                       : composition_.layers.at(ref.layer).expressions[ref.stream];
   expression.enabled = enabled;
-  expression.failed = false;  // switched on again, it is tried again
 }
 
 void CompositionHost::set_stream_expression(const StreamRef& ref, const std::string& text) {
@@ -156,7 +155,6 @@ void CompositionHost::set_stream_expression(const StreamRef& ref, const std::str
       map[key] = Expression{text, false};
     } else {
       found->second.text = text;
-      found->second.failed = false;
     }
   };
   if (ref.effect)

@@ -17,11 +17,6 @@ namespace fxhost {
 namespace {
 Vec3 vec3(const Values& v) { return {v.at(0), v.at(1), v.at(2)}; }
 
-std::string deep_reads_text() {
-  return "expressions read one another more than " + std::to_string(kDeepestExpressionReads) +
-         " deep";
-}
-
 // A stream that is one component of its property takes a number in that
 // property's range.
 ValueRule stream_rule(const StreamInfo& info) {
@@ -51,8 +46,52 @@ A_long stream_of_transform(TransformName which) {
 }
 }  // namespace
 
+// What one run of an expression reads: each transform the host knows at
+// that frame, and for the first it does not know yet, an error thrown into
+// the script and the stream kept as the one the run needs. The run's result
+// is then not the expression's own, whatever the script made of the error:
+// the host evaluates that stream and runs the expression again.
+class CompositionHost::RunReads : public ExpressionWorld {
+ public:
+  explicit RunReads(CompositionHost& host) : host_(host) {}
+
+  A_long comp_width() const override { return host_.comp_width(); }
+  A_long comp_height() const override { return host_.comp_height(); }
+  double comp_pixel_aspect() const override { return host_.comp_pixel_aspect(); }
+  double comp_fps() const override { return host_.comp_fps(); }
+  double comp_duration() const override { return host_.comp_duration(); }
+  std::size_t layer_count() const override { return host_.layer_count(); }
+  std::string layer_name(std::size_t layer) const override { return host_.layer_name(layer); }
+  A_long layer_width(std::size_t layer) const override { return host_.layer_width(layer); }
+  A_long layer_height(std::size_t layer) const override { return host_.layer_height(layer); }
+  std::uint64_t facts_version() const override { return host_.facts_version_; }
+
+  Values transform_value(std::size_t layer, TransformName which, double frame) override {
+    const A_long stream = stream_of_transform(which);
+    std::optional<Values> known;
+    try {
+      known = host_.known_value(layer, stream, frame);
+    } catch (const std::out_of_range& e) {
+      throw ExpressionError(e.what());
+    }
+    if (known) return *known;
+    // Later reads may have been reached only by catching this error: only
+    // the first is sure to be needed.
+    if (!needs_) needs_ = StreamKey{layer, stream, frame};
+    throw ExpressionError("the value of " + host_.stream_name(layer, stream) +
+                          " is not known yet; the expression runs again once it is");
+  }
+  void evaluation_restarts() override { needs_.reset(); }
+
+  const std::optional<StreamKey>& needs() const { return needs_; }
+
+ private:
+  CompositionHost& host_;
+  std::optional<StreamKey> needs_;
+};
+
 CompositionHost::CompositionHost(HostServices& host)
-    : host_(host), registry_(host.area<AegpRegistry>()) {
+    : host_(host), registry_(host.area<AegpRegistry>()), facts_version_(new_facts_version()) {
   const int slot = host.slot();
   fill_pf_interface_suite(slot, suites_);
   fill_layer_suites(slot, suites_);
@@ -81,6 +120,7 @@ CompositionHost::~CompositionHost() = default;
 void CompositionHost::set_composition(Composition composition) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   forget_expression_values();
+  facts_version_ = new_facts_version();
   composition_ = std::move(composition);
   streams_.clear();
   effects_.clear();
@@ -164,127 +204,104 @@ A_Time CompositionHost::time_of_frame(A_long frame) const {
   return {static_cast<A_long>(frame * composition_.time_step()), composition_.time_scale()};
 }
 
-Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, double frame,
-                                     bool pre_expression) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  Layer& layer = composition_.layers.at(layer_index);
+std::string CompositionHost::stream_name(std::size_t layer, A_long stream) const {
+  return std::string(find_stream(stream)->name) + " on layer \"" +
+         cut_text(composition_.layers.at(layer).name) + "\"";
+}
+
+std::string CompositionHost::expression_name(std::size_t layer, A_long stream) const {
+  return "expression of " + stream_name(layer, stream);
+}
+
+Values CompositionHost::own_value(std::size_t layer_index, A_long stream, double frame) const {
+  const Layer& layer = composition_.layers.at(layer_index);
   const StreamInfo* info = find_stream(stream);
   if (!info || !layer.properties.count(info->property))
     throw std::out_of_range("layer \"" + cut_text(layer.name) + "\" has no stream " +
                             std::to_string(stream));
-  const Values own = stream_part(*info, layer.properties.at(info->property).at(frame));
-  auto expression = layer.expressions.find(stream);
-  if (pre_expression || expression == layer.expressions.end() || !expression->second.runs())
-    return own;
+  return stream_part(*info, layer.properties.at(info->property).at(frame));
+}
 
-  const std::string named =
-      "expression of " + std::string(info->name) + " on layer \"" + cut_text(layer.name) + "\"";
-  // Read again while it is being evaluated: a cycle, every expression of
-  // which is switched off once its evaluation ends, whichever of them was
-  // read first.
-  const auto entered = std::find_if(under_way_.begin(), under_way_.end(), [&](const UnderWay& u) {
-    return u.layer == layer_index && u.stream == stream;
-  });
-  if (entered != under_way_.end()) {
-    for (auto member = entered; member != under_way_.end(); ++member) member->in_cycle = true;
-    throw ExpressionError("the " + named + " depends on its own value");
-  }
-  const int depth = int(under_way_.size()) + 1;
-  if (depth > kDeepestExpressionReads) {
-    under_way_.back().limited = true;
-    throw ExpressionError(deep_reads_text());
-  }
-  const auto key = std::make_tuple(layer_index, stream, frame);
-  if (const auto found = layer_values_.find(key); found != layer_values_.end()) {
-    const Remembered& remembered = found->second;
-    if (remembered.whole && depth + remembered.whole->second - 1 <= kDeepestExpressionReads) {
-      note_read(remembered.whole->second, false);
-      return remembered.whole->first;
-    }
-    if (const auto at = remembered.limited.find(depth); at != remembered.limited.end()) {
-      note_read(0, true);
-      return at->second;
-    }
-  }
+std::optional<Values> CompositionHost::known_value(std::size_t layer_index, A_long stream,
+                                                   double frame) const {
+  Values own = own_value(layer_index, stream, frame);
+  const Layer& layer = composition_.layers[layer_index];
+  const auto expression = layer.expressions.find(stream);
+  if (expression == layer.expressions.end() || !expression->second.runs()) return own;
+  const auto remembered = layer_values_.find({layer_index, stream, frame});
+  if (remembered == layer_values_.end()) return std::nullopt;
+  return remembered->second;
+}
 
-  const std::string text = expression->second.text;
-  under_way_.push_back({layer_index, stream});
-  std::optional<ExpressionResult> result;
-  try {
-    result = evaluate(named, text, layer_index, frame, own);
-  } catch (...) {
-    under_way_.pop_back();
-    throw;
-  }
-  // Off the path of reads: what follows tells the one reading it.
-  const UnderWay done = under_way_.back();
-  under_way_.pop_back();
-  if (!result) return own;
-  check_result(*result, stream_rule(*info), own);
-  if (done.in_cycle) {
-    switch_off(layer_index, stream, named, "it depends on its own value");
-    return own;
-  }
-  if (!done.limited && !result->ok) {
-    switch_off(layer_index, stream, named, result->error);
-    return own;
-  }
+void CompositionHost::make_room_for_values() {
   if (layer_values_.size() >= kRememberedExpressionValues) layer_values_.clear();
-  Remembered& remembered = layer_values_[key];
-  if (!done.limited) {
-    remembered.whole = std::make_pair(result->value, done.height);
-    note_read(done.height, false);
-    return result->value;
-  }
-  // Not its own failure: read less deep, it may work.
-  if (!result->ok)
-    host_.log().message_once(named +
-                             " failed where it was read too deep (its own value serves "
-                             "there): " +
-                             result->error);
-  const Values value = result->ok ? result->value : own;
-  remembered.limited[depth] = value;
-  note_read(0, true);
-  return value;
+  if (effect_values_.size() >= kRememberedExpressionValues) effect_values_.clear();
 }
 
-void CompositionHost::switch_off(std::size_t layer, A_long stream, const std::string& named,
-                                 const std::string& reason) {
-  // What read it read its value: they are evaluated again.
-  forget_expression_values();
-  composition_.layers.at(layer).expressions[stream].failed = true;
-  host_.log().message(named + " switched off: " + reason);
-}
-
-void CompositionHost::note_read(int height, bool limited) {
-  if (under_way_.empty()) return;  // the effect's own expression
-  UnderWay& reader = under_way_.back();
-  reader.height = std::max(reader.height, 1 + height);
-  reader.limited = reader.limited || limited;
-}
-
-void CompositionHost::evaluation_restarts() {
+Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, double frame,
+                                     bool pre_expression) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  // What it read in the helper that was lost is read again; a cycle it was
-  // found in stays one.
-  if (under_way_.empty()) return;
-  under_way_.back().height = 1;
-  under_way_.back().limited = false;
+  if (pre_expression) return own_value(layer_index, stream, frame);
+  if (const auto known = known_value(layer_index, stream, frame)) return *known;
+  make_room_for_values();
+  const StreamKey key{layer_index, stream, frame};
+  try {
+    settle(key);
+  } catch (const ExpressionHelperError& e) {
+    host_.log().failure(expression_name(layer_index, stream) + " not evaluated: " + e.what());
+    return own_value(layer_index, stream, frame);
+  }
+  return layer_values_.at(key);
 }
 
-std::optional<ExpressionResult> CompositionHost::evaluate(const std::string& named,
-                                                          const std::string& text,
-                                                          std::size_t layer, double frame,
-                                                          const Values& own) {
-  try {
-    return expressions_.evaluate(text, *this, layer, frame, own);
-  } catch (const ExpressionHelperError& e) {
-    // The expression reading this one cannot be evaluated either; the
-    // outermost names itself.
-    if (expressions_.depth() > 0) throw;
-    host_.log().failure(named + " not evaluated: " + e.what());
-    return std::nullopt;
+void CompositionHost::settle(const StreamKey& target) {
+  // The evaluations under way are a list, not calls inside calls: a chain
+  // of reads of any length takes no more of the host's stack than one.
+  std::vector<StreamKey> work{target};
+  under_way_.emplace(target, 0);
+  struct Ended {
+    std::map<StreamKey, std::size_t>& under_way;
+    ~Ended() { under_way.clear(); }
+  } ended{under_way_};
+  while (!work.empty()) {
+    const StreamKey key = work.back();
+    const auto [layer, stream, frame] = key;
+    const Values own = own_value(layer, stream, frame);
+    RunReads reads(*this);
+    ExpressionResult result = expressions_.evaluate(
+        composition_.layers[layer].expressions.at(stream).text, reads, layer, frame, own);
+    if (const std::optional<StreamKey>& needed = reads.needs()) {
+      // Asked for again while its evaluation is under way: a cycle.
+      if (const auto at = under_way_.find(*needed); at != under_way_.end()) {
+        switch_off_cycle(work, at->second);
+        continue;
+      }
+      under_way_.emplace(*needed, work.size());
+      work.push_back(*needed);
+      continue;
+    }
+    check_result(result, stream_rule(*find_stream(stream)), own);
+    if (!result.ok)
+      host_.log().message_once(expression_name(layer, stream) + " switched off: " + result.error);
+    layer_values_[key] = result.ok ? result.value : own;
+    under_way_.erase(key);
+    work.pop_back();
   }
+}
+
+void CompositionHost::switch_off_cycle(std::vector<StreamKey>& work, std::size_t from) {
+  // In the order of their texts, which no order of reading or of layers
+  // changes.
+  std::vector<std::string> lines;
+  for (std::size_t i = from; i < work.size(); ++i) {
+    const auto [layer, stream, frame] = work[i];
+    layer_values_[work[i]] = own_value(layer, stream, frame);
+    lines.push_back(expression_name(layer, stream) + " switched off: it depends on its own value");
+    under_way_.erase(work[i]);
+  }
+  work.resize(from);
+  std::sort(lines.begin(), lines.end());
+  for (std::string& line : lines) host_.log().message_once(std::move(line));
 }
 
 Matrix4 CompositionHost::layer_to_world(std::size_t layer_index, double frame) {
@@ -349,25 +366,35 @@ std::optional<Values> CompositionHost::effect_expression_value(PF_ParamIndex ind
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto found = effect_expressions_.find(index);
   if (found == effect_expressions_.end() || !found->second.runs()) return std::nullopt;
-  const auto remembered = effect_values_.find({index, frame, own_value});
-  if (remembered != effect_values_.end()) return remembered->second;
+  const auto key = std::make_tuple(index, frame, own_value);
+  if (const auto remembered = effect_values_.find(key); remembered != effect_values_.end())
+    return remembered->second;
+  make_room_for_values();
   const std::string text = found->second.text;
   // Named as the scene names it.
   const std::string named = "expression of effect parameter " +
                             std::to_string(host_.params().at(std::size_t(index)).def().uu.id);
-  std::optional<ExpressionResult> result =
-      evaluate(named, text, composition_.effect_layer, frame, own_value);
-  if (!result) return std::nullopt;
-  const std::size_t count = own_value.size();
-  check_result(*result, ValueRule{count, count, -HUGE_VAL, HUGE_VAL}, own_value);
-  if (!result->ok) {
-    effect_expressions_[index].failed = true;
-    host_.log().message(named + " switched off: " + result->error);
+  ExpressionResult result;
+  try {
+    for (;;) {
+      RunReads reads(*this);
+      result = expressions_.evaluate(text, reads, composition_.effect_layer, frame, own_value);
+      if (!reads.needs()) break;
+      settle(*reads.needs());
+    }
+  } catch (const ExpressionHelperError& e) {
+    host_.log().failure(named + " not evaluated: " + e.what());
     return std::nullopt;
   }
-  if (effect_values_.size() >= kRememberedExpressionValues) effect_values_.clear();
-  effect_values_.emplace(std::make_tuple(index, frame, own_value), result->value);
-  return result->value;
+  const std::size_t count = own_value.size();
+  check_result(result, ValueRule{count, count, -HUGE_VAL, HUGE_VAL}, own_value);
+  std::optional<Values> value;
+  if (result.ok)
+    value = result.value;
+  else
+    host_.log().message_once(named + " switched off: " + result.error);
+  effect_values_.emplace(key, value);
+  return value;
 }
 
 A_long CompositionHost::comp_width() const {
@@ -407,14 +434,6 @@ A_long CompositionHost::layer_height(std::size_t layer) const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const Layer& l = composition_.layers.at(layer);
   return has_pixels(l.kind) ? l.height : composition_.height;
-}
-
-Values CompositionHost::transform_value(std::size_t layer, TransformName which, double frame) {
-  try {
-    return stream_value(layer, stream_of_transform(which), frame);
-  } catch (const std::out_of_range& e) {
-    throw ExpressionError(e.what());
-  }
 }
 
 }  // namespace fxhost

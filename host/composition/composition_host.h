@@ -29,15 +29,6 @@
 
 namespace fxhost {
 
-// The most expressions of layers that may be under way at once along a
-// path of reads, each reading the next; the read of one more is refused
-// (the reader may catch that). The effect's own expressions, which read
-// layers but are read by none, do not count. Each read runs in the helper
-// inside the one that reads it, with an engine of its own (some 100 KB) in
-// the memory the expressions of an evaluation share: a chain a few hundred
-// long would leave none for the last.
-constexpr int kDeepestExpressionReads = 64;
-
 // The most values of expressions the host remembers before it forgets them
 // all and starts again.
 constexpr std::size_t kRememberedExpressionValues = 1 << 16;
@@ -45,12 +36,12 @@ constexpr std::size_t kRememberedExpressionValues = 1 << 16;
 class EffectInstance;
 class HostServices;
 
-class CompositionHost : public ExpressionWorld {
+class CompositionHost {
  public:
   // Serves the composition's suites through the host's broker; the host's
   // AEGP registry must be installed first.
   explicit CompositionHost(HostServices& host);
-  ~CompositionHost() override;
+  ~CompositionHost();
   CompositionHost(const CompositionHost&) = delete;
   CompositionHost& operator=(const CompositionHost&) = delete;
 
@@ -65,6 +56,7 @@ class CompositionHost : public ExpressionWorld {
   void edit(Edit&& edit) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     forget_expression_values();
+    facts_version_ = new_facts_version();
     edit(composition_);
   }
 
@@ -79,9 +71,9 @@ class CompositionHost : public ExpressionWorld {
   bool effect_stream_shown(PF_ParamIndex index) const;
 
   // Values of expressions are remembered until something an expression may
-  // read changes (the composition, an expression, one switched off): each
-  // stream's expression is evaluated once at a frame, whoever reads it.
-  // An edit through edit() forgets them itself.
+  // read changes (the composition, an expression): each stream's expression
+  // is evaluated once at a frame, whoever reads it. An edit through edit()
+  // forgets them itself.
   void forget_expression_values();
   // The budget and waits of every expression evaluated from now on.
   void set_expression_limits(ExpressionLimits limits) { expressions_.set_limits(limits); }
@@ -94,20 +86,16 @@ class CompositionHost : public ExpressionWorld {
   double frame_at(const A_Time& time) const;
   A_Time time_of_frame(A_long frame) const;
   // A layer stream at a frame, before or after its expression. An
-  // expression that fails (an error, a value the stream does not take, its
-  // budget, its memory) is switched off for the rest of the run (a saved
-  // scene keeps it as it was), with a message in the host's log naming the
-  // layer, the stream and the reason, and the stream's own value answers.
-  // So is each expression of a cycle of reads, whichever was read first.
-  // One that fails where a read under it was refused for depth is not: it
-  // may work read less deep; its own value answers there, and the log says
-  // so once. One that the expression helper failed (it could not run, or
+  // expression that fails at a frame (an error, a value the stream does not
+  // take, its budget, its memory) is switched off there: the stream's own
+  // value answers at that frame, and the host's log says so once, naming
+  // the layer, the stream and the reason. So is each expression of a cycle
+  // of reads. One that the expression helper failed (it could not run, or
   // was lost) stays on: the failure goes to the host's log as one that
   // fails the command, and the stream's own value answers. What a stream
-  // answers does not depend on what was evaluated before it. Throws
-  // std::out_of_range for a stream the layer does not have, ExpressionError
-  // for one whose expression is being evaluated (a cycle) or that would be
-  // the kDeepestExpressionReads + 1st along the path of reads.
+  // answers depends on the composition and the frame alone, never on what
+  // was evaluated before. Throws std::out_of_range for a stream the layer
+  // does not have.
   Values stream_value(std::size_t layer, A_long stream, double frame, bool pre_expression = false);
   Matrix4 layer_to_world(std::size_t layer, double frame);
   // The layer the effect is applied to; nothing when the composition has
@@ -178,36 +166,44 @@ class CompositionHost : public ExpressionWorld {
   // Whether `id` is a plug-in id the host handed out.
   bool check_plugin_id(AEGP_PluginID id, const char* caller);
 
-  // What expressions read.
-  A_long comp_width() const override;
-  A_long comp_height() const override;
-  double comp_pixel_aspect() const override;
-  double comp_fps() const override;
-  double comp_duration() const override;
-  std::size_t layer_count() const override;
-  std::string layer_name(std::size_t layer) const override;
-  A_long layer_width(std::size_t layer) const override;
-  A_long layer_height(std::size_t layer) const override;
-  Values transform_value(std::size_t layer, TransformName which, double frame) override;
+  // The composition as expressions read it.
+  A_long comp_width() const;
+  A_long comp_height() const;
+  double comp_pixel_aspect() const;
+  double comp_fps() const;
+  double comp_duration() const;
+  std::size_t layer_count() const;
+  std::string layer_name(std::size_t layer) const;
+  A_long layer_width(std::size_t layer) const;
+  A_long layer_height(std::size_t layer) const;
 
  private:
   void rebuild_items();
   std::string describe(const StreamRef& ref) const;
   // After every command: references the calling thread did not dispose.
   void check_references(const std::string& command);
-  // Evaluates an expression of `named` ("expression of position on layer
-  // \"Photo\""); nothing when the helper failed it, which is logged as the
-  // command's failure, or passed on to the evaluation reading this one.
-  std::optional<ExpressionResult> evaluate(const std::string& named, const std::string& text,
-                                           std::size_t layer, double frame, const Values& own);
-  // For the rest of the run, with a message giving the reason; what read
-  // its value is evaluated again.
-  void switch_off(std::size_t layer, A_long stream, const std::string& named,
-                  const std::string& reason);
-  // The evaluation under way (if a layer's) read an expression's value: one
-  // of `height`, or one that a refusal for depth limited.
-  void note_read(int height, bool limited);
-  void evaluation_restarts() override;
+  // A layer stream at a frame.
+  using StreamKey = std::tuple<std::size_t, A_long, double>;
+  class RunReads;
+  // "position on layer \"Photo\"", and "expression of " that.
+  std::string stream_name(std::size_t layer, A_long stream) const;
+  std::string expression_name(std::size_t layer, A_long stream) const;
+  // A layer stream's value before its expression. Throws std::out_of_range
+  // for a stream the layer does not have.
+  Values own_value(std::size_t layer, A_long stream, double frame) const;
+  // Its value as an expression reading it gets it: its own where it has no
+  // expression that runs, the one remembered where its expression was
+  // evaluated at that frame, else nothing yet.
+  std::optional<Values> known_value(std::size_t layer, A_long stream, double frame) const;
+  // Forgets the values remembered when there are too many; only while no
+  // evaluation is under way, as each relies on what it read being known.
+  void make_room_for_values();
+  // Evaluates what `target` reads, and it, until its value is remembered.
+  // Throws ExpressionHelperError.
+  void settle(const StreamKey& target);
+  // The evaluations from `from` up in `work`, each reading the next and the
+  // last the one at `from`, are a cycle: each is switched off there.
+  void switch_off_cycle(std::vector<StreamKey>& work, std::size_t from);
 
   HostServices& host_;
   AegpRegistry& registry_;
@@ -226,33 +222,17 @@ class CompositionHost : public ExpressionWorld {
   };
   std::map<const void*, std::pair<std::unique_ptr<StreamRef>, Held>> streams_;
   std::map<const void*, std::pair<std::unique_ptr<int>, Held>> effects_;
-  // A layer stream whose expression is being evaluated.
-  struct UnderWay {
-    std::size_t layer;
-    A_long stream;
-    // 1 + the largest height of the expressions it read so far (a stream
-    // without one counts 0): how deep the reads under it went.
-    int height = 1;
-    // A read under it was refused for depth, or gave a value that such a
-    // refusal limited: its value holds only at its depth.
-    bool limited = false;
-    // A read came back to it, or to one reading it: it is part of a cycle.
-    bool in_cycle = false;
-  };
-  // The evaluations under way, each reading the next, the innermost last.
-  std::vector<UnderWay> under_way_;
-  // What is remembered of a layer stream's expression at a frame: its value
-  // where all it read could be read, with its height, which serves every
-  // path of reads it fits in; and its value at each depth where a read
-  // under it was refused, which serves only there.
-  struct Remembered {
-    std::optional<std::pair<Values, int>> whole;
-    std::map<int, Values> limited;
-  };
-  // By layer, stream and frame; the effect's by parameter, frame and own
-  // value.
-  std::map<std::tuple<std::size_t, A_long, double>, Remembered> layer_values_;
-  std::map<std::tuple<PF_ParamIndex, double, Values>, Values> effect_values_;
+  // The layer streams whose evaluations are under way, each with its place
+  // in the list of them, each reading the next.
+  std::map<StreamKey, std::size_t> under_way_;
+  // What a layer stream answers at a frame after its expression, by layer,
+  // stream and frame; and the effect's, by parameter, frame and own value,
+  // nothing where it failed.
+  std::map<StreamKey, Values> layer_values_;
+  std::map<std::tuple<PF_ParamIndex, double, Values>, std::optional<Values>> effect_values_;
+  // What expressions read of the composition, as the helper was last sent
+  // it: a new number whenever the composition changes.
+  std::uint64_t facts_version_;
   ExpressionEngine expressions_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/composition/expression_engine.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -41,24 +44,47 @@ class HelperFailed : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// An evaluation this one read ended the helper this one ran in.
-struct HelperLost {};
-
-// The evaluation `levels` reads above the one under way holds the memory
-// that one could not get: it is out of memory.
-struct MemoryHeldAbove {
-  std::uint64_t levels;
-};
-
 std::string seconds_text(milliseconds time) {
   char text[32];
   std::snprintf(text, sizeof text, "%g s", std::chrono::duration<double>(time).count());
   return text;
 }
 
-// A helper that closed its end is most often ending: how long it may take
-// to be gone before the host stops it, as one that lives on without it.
+// A helper that closed its end and is neither ending nor at work for this
+// long lives on without it. The clock decides only for a helper that is
+// blocked: one that is ending or at work, however slowly a busy machine
+// lets it, is waited for.
 constexpr milliseconds kHelperEndWait{1000};
+
+// The kernel's mark on a thread that has begun to exit (linux/sched.h).
+constexpr unsigned long kExiting = 0x4;
+
+// Whether a thread of `pid` is ending, or runs or waits only for a
+// processor: the process is not blocked.
+bool ending_or_at_work(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return false;
+  bool busy = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (name) state ppid pgrp session tty tpgid flags ...; the name may
+    // hold anything, the last parenthesis ends it.
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream fields(line.substr(name_end + 1));
+    char state = 0;
+    long skipped = 0;
+    unsigned long flags = 0;
+    fields >> state >> skipped >> skipped >> skipped >> skipped >> skipped >> flags;
+    if (state == 'R' || (fields && (flags & kExiting))) busy = true;
+  }
+  closedir(dir);
+  return busy;
+}
 
 template <typename Decode>
 auto decoded(Decode decode) {
@@ -72,14 +98,11 @@ auto decoded(Decode decode) {
 CompositionFacts facts_of(const ExpressionWorld& world) {
   CompositionFacts facts{world.comp_width(), world.comp_height(),   world.comp_pixel_aspect(),
                          world.comp_fps(),   world.comp_duration(), {}};
+  facts.layers.reserve(world.layer_count());
   for (std::size_t i = 0; i < world.layer_count(); ++i)
     facts.layers.push_back({world.layer_name(i), world.layer_width(i), world.layer_height(i)});
   return facts;
 }
-
-// Said of the expression that holds so much of the expressions' memory
-// that one it reads cannot get what it needs.
-constexpr const char kOutOfMemory[] = "out of memory: it left none for the expressions it reads";
 
 ExpressionResult failure(const std::string& why) {
   ExpressionResult result;
@@ -137,6 +160,9 @@ void ExpressionEngine::start() {
   Message ready;
   Spent spent;
   receive(ready, spent, Waiting::kToStart);
+  if (ready.kind == MessageKind::kCannotWork)
+    throw HelperFailed("the expression helper " + program_ + " did not start: it " +
+                       decoded([&] { return decode_cannot_work(ready); }));
   if (ready.kind != MessageKind::kReady)
     throw HelperFailed("the expression helper " + program_ +
                        " did not start: it spoke out of turn");
@@ -145,8 +171,9 @@ void ExpressionEngine::start() {
 void ExpressionEngine::stop() {
   if (helper_ <= 0) return;
   // The group while its leader is not yet reaped, so that its number cannot
-  // be another's.
-  kill(-helper_, SIGKILL);
+  // be another's; the helper alone should it have no group of its own, so
+  // that the wait below ends.
+  if (kill(-helper_, SIGKILL) != 0) kill(helper_, SIGKILL);
   int status = 0;
   while (waitpid(helper_, &status, 0) < 0 && errno == EINTR) {
   }
@@ -154,11 +181,12 @@ void ExpressionEngine::stop() {
   helper_ = -1;
   socket_ = -1;
   helper_clock_.reset();
-  ++helpers_stopped_;
+  helper_facts_.reset();
 }
 
 std::string ExpressionEngine::closed() {
-  const auto given_up = Clock::now() + kHelperEndWait;
+  const auto closed_at = Clock::now();
+  auto blocked_since = closed_at;
   std::string how = "closed its connection";
   for (;;) {
     // Seen, not reaped: stop() reaps it after it stopped its group.
@@ -171,7 +199,10 @@ std::string ExpressionEngine::closed() {
         how = "ended by signal " + std::to_string(ended.si_status);
       break;
     }
-    if ((seen < 0 && errno != EINTR) || Clock::now() >= given_up) break;
+    if (seen < 0 && errno != EINTR) break;
+    const auto now = Clock::now();
+    if (ending_or_at_work(helper_)) blocked_since = now;
+    if (now - blocked_since >= kHelperEndWait || now - closed_at >= limits_.silence()) break;
     std::this_thread::sleep_for(milliseconds(2));
   }
   stop();
@@ -250,21 +281,9 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
 ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionWorld& world,
                                             std::size_t layer, double frame,
                                             const Values& own_value) {
-  if (given_up_) throw ExpressionHelperError(*given_up_);
-  struct Depth {
-    int& depth;
-    explicit Depth(int& d) : depth(++d) {}
-    ~Depth() { --depth; }
-  } depth(depth_);
   for (int failures_running = 0;;) {
-    ExpressionResult result;
     try {
-      result = run(text, world, layer, frame, own_value);
-    } catch (const HelperLost&) {
-      // What it read has failed and is switched off, or ran again in a new
-      // helper: it runs again from the start.
-      world.evaluation_restarts();
-      continue;
+      return run(text, world, layer, frame, own_value);
     } catch (const Failed& e) {
       stop();
       return failure(e.what());
@@ -278,20 +297,10 @@ ExpressionResult ExpressionEngine::evaluate(const std::string& text, ExpressionW
         throw ExpressionHelperError(e.what());
       }
       world.evaluation_restarts();
-      continue;
-    } catch (const MemoryHeldAbove& held) {
-      // From an evaluation this one read, counted from there.
-      if (held.levels > 1) throw MemoryHeldAbove{held.levels - 1};
-      stop();  // it is in the middle of this evaluation
-      return failure(kOutOfMemory);
     } catch (...) {
       stop();  // it waits for an answer it will not get
       throw;
     }
-    // The helper is in the middle of the evaluation that holds the memory;
-    // this one is not at fault and is not failed.
-    if (result.memory_held_above > 0) throw MemoryHeldAbove{result.memory_held_above};
-    return result;
   }
 }
 
@@ -299,24 +308,32 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
                                        std::size_t layer, double frame, const Values& own_value) {
   if (given_up_) throw ExpressionHelperError(*given_up_);
   if (helper_ <= 0) start();
-  const std::uint64_t stopped = helpers_stopped_;
+  EvaluationRequest request{text, layer, frame, own_value, std::nullopt};
+  const std::uint64_t version = world.facts_version();
+  if (version == 0 || helper_facts_ != version) request.composition = facts_of(world);
   ++evaluations_sent_;
-  if (!send_message(socket_,
-                    encode(EvaluationRequest{text, layer, frame, own_value, facts_of(world)})))
+  if (!send_message(socket_, encode(request)))
     throw HelperFailed("the expression helper " + closed());
+  helper_facts_ = version;
   Spent spent;
   for (Message message;;) {
     receive(message, spent, Waiting::kToAnswer);
-    if (message.kind == MessageKind::kResult) {
-      ExpressionResult result = decoded([&] { return decode_result(message); });
-      if (result.ends_helper) stop();
-      return result;
+    switch (message.kind) {
+      case MessageKind::kResult: {
+        ExpressionResult result = decoded([&] { return decode_result(message); });
+        if (result.ends_helper) stop();
+        return result;
+      }
+      case MessageKind::kTransform:
+        if (!send_message(socket_, answer(world, message)))
+          throw HelperFailed("the expression helper " + closed());
+        break;
+      case MessageKind::kCannotWork:
+        throw HelperFailed("the expression helper " +
+                           decoded([&] { return decode_cannot_work(message); }));
+      default:
+        throw HelperFailed("the expression helper sent a message out of turn");
     }
-    if (message.kind != MessageKind::kTransform)
-      throw HelperFailed("the expression helper sent a message out of turn");
-    const Message reply = answer(world, message);
-    if (helpers_stopped_ != stopped) throw HelperLost{};
-    if (!send_message(socket_, reply)) throw HelperFailed("the expression helper " + closed());
   }
 }
 

@@ -3,23 +3,23 @@
 // of the host's own: nothing inside the script engine can stop a script
 // that loops or calls a slow built-in, but the host can stop a process.
 //
-// Each evaluation may spend a budget of the helper's CPU time on its own
-// work; what the expressions it reads spend counts against their own
-// budgets. CPU time, not time on the clock: a busy machine must not change
-// which expressions run, nor the frame and the scene that come out. Past its
-// budget the helper is killed and that evaluation fails; an evaluation that
-// was reading it runs again from the start in a new helper.
+// The helper evaluates one expression at a time, never one inside another:
+// what an expression reads, the world answers with a value it knows or an
+// error. Each evaluation may spend a budget of the helper's CPU time. CPU
+// time, not time on the clock: a busy machine must not change which
+// expressions run, nor the frame and the scene that come out. Past its
+// budget the helper is killed and that evaluation fails.
 //
 // What fails an evaluation is either the expression's own doing (an error,
 // its budget, its memory), which the evaluation's result says, or the
-// helper's: it does not start, ends or is killed from outside, sends what
-// is no message, or does no work at all for a long time on the clock
-// (stopped or blocked; a helper starved of the processor still works, if
-// slowly, and is waited for). The helper's failure is not the expression's:
-// the evaluation runs again in a new helper, and when that fails too the
-// engine gives up on helpers for the rest of its life and
-// ExpressionHelperError tells the caller, now and for every later
-// evaluation.
+// helper's: it does not start, cannot work (no thread, no memory of its
+// own), ends or is killed from outside, sends what is no message, or does
+// no work at all for a long time on the clock (stopped or blocked; a helper
+// starved of the processor still works, if slowly, and is waited for). The
+// helper's failure is not the expression's: the evaluation runs again in a
+// new helper, and when that fails too the engine gives up on helpers for
+// the rest of its life and ExpressionHelperError tells the caller, now and
+// for every later evaluation.
 #include <sys/types.h>
 #include <time.h>
 
@@ -89,15 +89,11 @@ class ExpressionEngine {
   ExpressionEngine& operator=(const ExpressionEngine&) = delete;
 
   // Evaluates `text` for a stream of `layer` at `frame`; the world answers
-  // the transforms it reads, and may evaluate their expressions through
-  // this engine again, each with its own budget. A world must not evaluate
-  // again an expression that failed (it switches it off). Throws
-  // ExpressionHelperError when the helper, not the expression, failed.
+  // the transforms it reads. Throws ExpressionHelperError when the helper,
+  // not the expression, failed.
   ExpressionResult evaluate(const std::string& text, ExpressionWorld& world, std::size_t layer,
                             double frame, const Values& own_value);
 
-  // Evaluations under way: 1 inside the outermost, more inside those it reads.
-  int depth() const { return depth_; }
   // Expressions sent to helpers so far, each run again counted again: what
   // the host's memo of values saves shows here.
   std::uint64_t evaluations_sent() const { return evaluations_sent_; }
@@ -120,8 +116,9 @@ class ExpressionEngine {
   void start();
   // Kills the helper and what it started, if there is one, and waits for it.
   void stop();
-  // The helper closed its end: how it ended, once it is stopped. It is given
-  // a little time to end by itself.
+  // The helper closed its end: how it ended, once it is stopped. One that
+  // is ending is waited for, however long a busy machine makes that; one
+  // that lives on, blocked, has closed its connection.
   std::string closed();
   // The next message of the helper. Its CPU time counts in `spent`, which
   // may reach `budget`; it may do no work for `silence` on the clock.
@@ -137,11 +134,10 @@ class ExpressionEngine {
   pid_t helper_ = -1;
   int socket_ = -1;
   std::optional<clockid_t> helper_clock_;
-  // Tells an evaluation that the helper it ran in is gone.
-  std::uint64_t helpers_stopped_ = 0;
   // Why helpers were given up on, once they were.
   std::optional<std::string> given_up_;
-  int depth_ = 0;
+  // The facts_version of the composition the helper was sent last.
+  std::optional<std::uint64_t> helper_facts_;
   std::uint64_t evaluations_sent_ = 0;
   std::uint64_t helper_failures_ = 0;
   std::string last_helper_failure_;

@@ -3,6 +3,7 @@
 // the host and the expression helper both see them.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,8 +23,8 @@ enum class TransformName {
 };
 constexpr int kTransformNames = 7;
 
-// A failure that an expression reading the composition meets (a cycle, a
-// layer that is not there); it becomes the expression's error.
+// A failure that an expression reading the composition meets (a layer that
+// is not there, a value not yet known); it is thrown into the script.
 class ExpressionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -42,12 +43,22 @@ class ExpressionWorld {
   virtual std::string layer_name(std::size_t layer) const = 0;
   virtual A_long layer_width(std::size_t layer) const = 0;
   virtual A_long layer_height(std::size_t layer) const = 0;
+  // The first layer of that name.
+  virtual std::optional<std::size_t> find_layer(const std::string& name) const;
+  // Changes whenever what the functions above answer may have changed, and
+  // is never the same for two worlds that answer differently, so that the
+  // helper is sent the composition only when it has not got it; 0 for a
+  // world that cannot tell, whose composition goes with every evaluation.
+  virtual std::uint64_t facts_version() const { return 0; }
   // After the stream's own expression; throws ExpressionError.
   virtual Values transform_value(std::size_t layer, TransformName which, double frame) = 0;
-  // The innermost evaluation under way starts again from its beginning (the
-  // helper it ran in was lost): what it read before is read again.
+  // The evaluation under way starts again from its beginning (the helper it
+  // ran in was lost): what it read before is read again.
   virtual void evaluation_restarts() {}
 };
+
+// A number no world has given as its facts_version yet.
+std::uint64_t new_facts_version();
 
 // What the expression's last statement gave: a number (one value, not an
 // array) or an array of numbers, not yet checked against the stream it is
@@ -57,10 +68,6 @@ struct ExpressionResult {
   bool is_array = false;
   Values value;
   std::string error;  // when not ok
-  // Not the expression's own failure: it could not get the memory it needed
-  // while the evaluation this many reads above it held the expressions'
-  // memory. That one is out of memory; this one is evaluated again.
-  std::uint64_t memory_held_above = 0;
   // The helper ends after this result (its memory could not be had back).
   bool ends_helper = false;
 };

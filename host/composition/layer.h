@@ -43,11 +43,7 @@ enum class Property {
 struct Expression {
   std::string text;
   bool enabled = true;  // the user's choice, or the effect's; a saved scene keeps it
-  // Failed in this run and switched off by the host until its text or state
-  // is set again; never saved, as the failure may not be the expression's
-  // own (its helper gone) and the scene is the user's.
-  bool failed = false;
-  bool runs() const { return enabled && !failed; }
+  bool runs() const { return enabled; }
 };
 
 struct Layer {

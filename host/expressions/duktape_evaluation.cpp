@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
-#include <vector>
+#include <new>
 
 #include "host/core/cut_text.h"
 
@@ -18,15 +17,9 @@ namespace fxhost {
 namespace {
 
 // Each expression may use this much of the engine's memory; past it the
-// allocation fails and the expression with it, never the helper. The
-// expressions of one evaluation, those it reads on the way among them, use
-// no more than this together, but for what a read one borrows.
+// allocation fails and the expression with it, never the helper. One
+// engine is alive at a time: what an expression holds is its own alone.
 constexpr std::size_t kHeapLimit = 32u << 20;
-// An expression that is read and fits in kHeapLimit on its own is not at
-// fault when its readers leave it too little: it borrows what it needs, so
-// long as they all hold no more than this, and the reader that held the
-// most when it first borrowed is the one out of memory.
-constexpr std::size_t kBorrowingLimit = 2 * kHeapLimit;
 // After each refusal an engine may use this much more than it then holds,
 // for the error it throws, and never more than the reserve beyond its
 // limit. Without memory for that error the engine would try to throw one
@@ -36,7 +29,6 @@ constexpr std::size_t kErrorReserve = 64u << 10;
 // No stream holds more values than this.
 constexpr duk_size_t kLongestResult = 16;
 constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::size_t heap_used = 0;  // by every heap alive in the helper
 
 struct Heap {
   ExpressionWorld* world = nullptr;
@@ -47,81 +39,38 @@ struct Heap {
   std::size_t refused = 0;
   // How much it may hold while it makes its error.
   std::size_t ceiling = 0;
-  // It was refused memory for what it held itself: its own failure.
-  bool refused_its_own = false;
-  // Since it first borrowed, or was refused what the heaps together could
-  // not hold: the place in `heaps` of the reader that held the most then,
-  // which is out of memory when this one ends but for its own failure.
-  std::optional<std::size_t> lender;
-  // Its place in `heaps`, the outermost's 0.
-  std::size_t place = 0;
+  // The system had no memory for what the limit grants: the helper cannot
+  // work, which is no fault of the expression's.
+  bool starved = false;
 };
 
-// The heaps alive, the outermost evaluation's first, each read's after the
-// one reading it.
-std::vector<Heap*> heaps;
+EngineEnd engine_end = nullptr;
 
-OutOfMemoryEnd out_of_memory_end = nullptr;
-
-// The reader of the heap at `place` that holds the most.
-std::size_t most_held_above(std::size_t place) {
-  const auto end = heaps.begin() + std::ptrdiff_t(place);
-  return std::size_t(
-      std::max_element(heaps.begin(), end,
-                       [](const Heap* a, const Heap* b) { return a->used < b->used; }) -
-      heaps.begin());
-}
-
-// How many reads above `heap` the reader out of memory for it is; 0 when
-// none is (it never borrowed, or it failed on its own).
-std::uint64_t memory_held_above(const Heap& heap) {
-  if (!heap.lender || heap.refused_its_own) return 0;
-  return std::uint64_t(heap.place - *heap.lender);
-}
-
-// Even the error allowance is spent (a script that catches the error and
-// goes on allocating): the engine cannot go on safely, and the helper
-// cannot unwind it, nor those of the expressions reading it, waiting in
-// their engines.
-[[noreturn]] void end_out_of_memory(Heap& heap) {
-  ExpressionResult result;
-  result.error = "Error: alloc failed";
-  result.memory_held_above = memory_held_above(heap);
-  result.ends_helper = true;
-  if (out_of_memory_end) out_of_memory_end(result);
+[[noreturn]] void end_engine(const ExpressionResult* failure) {
+  if (engine_end) engine_end(failure);
   std::_Exit(1);
 }
 
-// Whether `heap` may have `size` bytes more. Only the innermost heap asks:
-// the evaluations reading it wait until it ends.
+// Even the error allowance is spent (a script that catches the error and
+// goes on allocating): the engine cannot go on safely, nor be unwound.
+[[noreturn]] void end_out_of_memory() {
+  ExpressionResult result;
+  result.error = "Error: alloc failed";
+  result.ends_helper = true;
+  end_engine(&result);
+}
+
+// Whether `heap` may have `size` bytes more.
 bool granted(Heap& heap, std::size_t size) {
-  const std::size_t place = heap.place;
-  const bool read = place > 0;
-  const std::size_t above = heap_used - heap.used;
-  // The most it may hold: its own limit, or what is left of all the heaps'.
-  const std::size_t together = read ? kBorrowingLimit : kHeapLimit;
-  const std::size_t room = std::min(kHeapLimit, together - std::min(above, together));
-  if (size > room - std::min(heap.used, room)) {
-    // The engine asks again for what it was refused after it collected its
-    // garbage: refused again. What else it asks for then may be the error
-    // it throws.
-    if (size == heap.refused || size > heap.ceiling - std::min(heap.used, heap.ceiling)) {
-      if (heap.refused == 0) {
-        if (size > kHeapLimit - std::min(heap.used, kHeapLimit))
-          heap.refused_its_own = true;
-        else if (!heap.lender)
-          heap.lender = most_held_above(place);
-      }
-      heap.refused = size;
-      if (heap.used > room + kErrorReserve - kErrorCredit) end_out_of_memory(heap);
-      heap.ceiling = heap.used + kErrorCredit;
-      return false;
-    }
-  }
-  // Past what the heaps may hold together: it borrows.
-  if (read && !heap.lender && size > kHeapLimit - std::min(heap_used, kHeapLimit))
-    heap.lender = most_held_above(place);
-  return true;
+  if (size <= kHeapLimit - std::min(heap.used, kHeapLimit)) return true;
+  // The engine asks again for what it was refused after it collected its
+  // garbage: refused again. What else it asks for then may be the error it
+  // throws.
+  if (size != heap.refused && size <= heap.ceiling - std::min(heap.used, heap.ceiling)) return true;
+  heap.refused = size;
+  if (heap.used > kHeapLimit + kErrorReserve - kErrorCredit) end_out_of_memory();
+  heap.ceiling = heap.used + kErrorCredit;
+  return false;
 }
 
 void* heap_alloc(void* udata, duk_size_t size) {
@@ -129,9 +78,11 @@ void* heap_alloc(void* udata, duk_size_t size) {
   Heap& heap = *static_cast<Heap*>(udata);
   if (!granted(heap, size)) return nullptr;
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (!block) return nullptr;
+  if (!block) {
+    heap.starved = true;
+    return nullptr;
+  }
   std::memcpy(block, &size, sizeof size);
-  heap_used += size;
   heap.used += size;
   return block + kHeader;
 }
@@ -141,7 +92,6 @@ void heap_free(void* udata, void* ptr) {
   unsigned char* block = static_cast<unsigned char*>(ptr) - kHeader;
   std::size_t size;
   std::memcpy(&size, block, sizeof size);
-  heap_used -= size;
   static_cast<Heap*>(udata)->used -= size;
   std::free(block);
 }
@@ -166,7 +116,8 @@ void* heap_realloc(void* udata, void* ptr, duk_size_t size) {
 // memory and the helper ends as when an error cannot be made.
 void heap_fatal(void* udata, const char* message) {
   Heap& heap = *static_cast<Heap*>(udata);
-  if (heap.refused != 0) end_out_of_memory(heap);
+  if (heap.starved) end_engine(nullptr);
+  if (heap.refused != 0) end_out_of_memory();
   std::fprintf(stderr, "fxhost-expressions: the engine failed: %s\n", message ? message : "");
   std::abort();
 }
@@ -297,12 +248,11 @@ void look_up_layer(duk_context* ctx, LayerLookup& lookup) {
   duk_size_t length = 0;
   const char* text = duk_safe_to_lstring(ctx, 0, &length);
   const std::string name(text, length);
-  for (std::size_t i = 0; i < world.layer_count(); ++i)
-    if (world.layer_name(i) == name) {
-      lookup.found = true;
-      lookup.layer = i;
-      return;
-    }
+  if (const auto layer = world.find_layer(name)) {
+    lookup.found = true;
+    lookup.layer = *layer;
+    return;
+  }
   std::snprintf(lookup.error, sizeof lookup.error, "no layer named \"%s\"", cut_text(name).c_str());
 }
 
@@ -367,10 +317,12 @@ duk_ret_t run_job(duk_context* ctx, void* data) {
 }
 
 // What the expression threw, which may be any text it made.
-std::string error_text(duk_context* ctx) {
+ExpressionResult failure_of(duk_context* ctx) {
   duk_size_t length = 0;
   const char* text = duk_safe_to_lstring(ctx, -1, &length);
-  return cut_text(std::string(text, std::min<duk_size_t>(length, 4 * kLongestShownText)));
+  ExpressionResult result;
+  result.error = cut_text(std::string(text, std::min<duk_size_t>(length, 4 * kLongestShownText)));
+  return result;
 }
 
 // A boolean counts as a number, true 1 and false 0, as compositing hosts
@@ -434,44 +386,28 @@ class Context {
 ExpressionResult evaluate_on(Heap& heap, const std::string& text, std::size_t layer,
                              const Values& own_value) {
   Context context(heap);
-  ExpressionResult result;
-  if (!context.get()) {
-    result.error = "the expression engine could not start: out of memory";
-    return result;
-  }
+  // An engine starts in far less than its limit: without it, the system
+  // has no memory for it.
+  if (!context.get()) throw std::bad_alloc();
   duk_context* ctx = context.get();
   Job job{&text, layer, &own_value};
-  if (duk_safe_call(ctx, run_job, &job, 0, 1) != DUK_EXEC_SUCCESS) {
-    result.error = error_text(ctx);
-    return result;
-  }
+  if (duk_safe_call(ctx, run_job, &job, 0, 1) != DUK_EXEC_SUCCESS) return failure_of(ctx);
   return read_result(ctx);
 }
 
 }  // namespace
 
-void on_out_of_memory_end(OutOfMemoryEnd end) { out_of_memory_end = end; }
+void on_engine_end(EngineEnd end) { engine_end = end; }
 
 ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
                                      std::size_t layer, double frame, const Values& own_value) {
   Heap heap;
   heap.world = &world;
   heap.frame = frame;
-  struct Alive {
-    explicit Alive(Heap& heap) {
-      heap.place = heaps.size();
-      heaps.push_back(&heap);
-    }
-    ~Alive() { heaps.pop_back(); }
-  } alive(heap);
   ExpressionResult result = evaluate_on(heap, text, layer, own_value);
-  if (const std::uint64_t levels = memory_held_above(heap)) {
-    // Whatever the script made of the memory it borrowed or was refused,
-    // its value is not to be had without the memory its reader holds.
-    result = ExpressionResult{};
-    result.error = "needed memory held by an expression reading it";
-    result.memory_held_above = levels;
-  }
+  // Whatever the script made of an allocation the system refused, its value
+  // is not its own to give.
+  if (heap.starved) throw std::bad_alloc();
   return result;
 }
 

@@ -15,18 +15,18 @@
 
 namespace fxhost {
 
-// Evaluates `text` for a stream of `layer` at `frame`. An expression that
-// wants more than the memory limit fails itself; one that is read and fits
-// in it, but not beside what its readers hold, gets what it needs, and the
-// reader that holds the most is out of memory (the result says which).
+// Evaluates `text` for a stream of `layer` at `frame`, in an engine of its
+// own with a memory limit of its own: one that wants more fails itself.
+// Throws std::bad_alloc when the system had no memory for what the limit
+// grants, which is the helper's failure, not the expression's.
 ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
                                      std::size_t layer, double frame, const Values& own_value);
 
-// Called, when an expression goes on wanting memory after it was refused
-// and after its error was made, with the result of the innermost
-// evaluation (its failure, which ends the helper); the helper ends
-// after it, as nothing can unwind the engines under way.
-using OutOfMemoryEnd = void (*)(const ExpressionResult& result);
-void on_out_of_memory_end(OutOfMemoryEnd end);
+// Called when an engine can neither go on nor be unwound: with the
+// expression's failure when it went on wanting memory after it was refused
+// and its error was made, or with nothing when the system had no memory
+// for what the limit grants. The helper ends after it.
+using EngineEnd = void (*)(const ExpressionResult* failure);
+void on_engine_end(EngineEnd end);
 
 }  // namespace fxhost

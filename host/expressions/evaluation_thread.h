@@ -1,12 +1,9 @@
 #pragma once
-// Each evaluation in the helper runs on a thread of its own. The engine
-// stops its own recursion at limits it counts (native calls, the compiler,
-// regular expressions, JSON), but each engine counts for itself: an
-// expression read by another is evaluated while the reader waits deep in its
-// own recursion, and on one shared stack a chain of them would overflow it.
-// On a thread of its own, each engine has a whole stack to reach its limits
-// in. The reader's thread waits for the read's to end, so that one thread
-// runs at a time and the evaluations stay strictly nested.
+// The expression helper evaluates on a thread of its own, made once. The
+// engine stops its own recursion at limits it counts (native calls, the
+// compiler, regular expressions, JSON), but those limits take far more
+// stack than a process's first thread has: on this thread's, the engine
+// reaches each of them and fails the expression with its RangeError.
 #include <functional>
 #include <optional>
 #include <string>

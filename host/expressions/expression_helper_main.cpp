@@ -1,45 +1,53 @@
 // fxhost-expressions: the expression helper. It evaluates the expressions
-// the host sends on its standard input, a socket, one at a time (and those
-// they read on the way); the host kills it when one runs past its budget,
-// which nothing inside the engine could stop.
+// the host sends on its standard input, a socket, one at a time; the host
+// kills it when one runs past its budget, which nothing inside the engine
+// could stop.
 #include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <thread>
 
 #include "host/expressions/duktape_evaluation.h"
+#include "host/expressions/evaluation_thread.h"
 #include "host/expressions/expression_messages.h"
 #include "host/expressions/remote_world.h"
 
 namespace {
 
-std::atomic<bool> evaluating{false};
+constexpr int kHost = 0;
 
 // An expression that never ends must not outlive a host that went before it
-// could kill the helper (killed itself, say): while one runs, the helper
-// ends with its host. An idle helper ends by itself when its input does.
-void end_with_the_host(int host) {
-  pollfd gone{host, POLLRDHUP, 0};
+// could kill the helper (killed itself, say): the helper ends with its host.
+// An idle helper would end by itself when its input does; one at its work
+// would not notice.
+void end_with_the_host() {
+  pollfd gone{kHost, POLLRDHUP, 0};
   while (poll(&gone, 1, -1) < 0 && errno == EINTR) {
   }
-  if (evaluating) _exit(1);
+  _exit(1);
 }
 
 }  // namespace
 
 int main() {
   using namespace fxhost;
-  const int host = 0;
-  std::thread(end_with_the_host, host).detach();
-  on_out_of_memory_end([](const ExpressionResult& result) { send_message(0, encode(result)); });
-  if (!send_message(host, Message{MessageKind::kReady, {}})) return 1;
-  for (Message message; receive_message(host, message, std::nullopt) == Received::kMessage;) {
-    if (message.kind != MessageKind::kEvaluate) return 1;
-    evaluating = true;
-    serve_evaluation(host, message);
-    evaluating = false;
+  std::thread(end_with_the_host).detach();
+  on_engine_end([](const ExpressionResult* failure) {
+    send_message(kHost, failure ? encode(*failure) : cannot_work("out of memory"));
+  });
+  // One thread, made once, evaluates every expression: its stack holds the
+  // engine at all of its own limits (native calls, the compiler, regular
+  // expressions, JSON), so that an expression going deeper fails with the
+  // engine's RangeError instead of crashing the helper. Without it the
+  // helper cannot work, and says so instead of that it is ready.
+  const auto refused = run_on_own_thread([] {
+    if (!send_message(kHost, Message{MessageKind::kReady, {}})) _exit(1);
+    serve_host(kHost);
+  });
+  if (refused) {
+    send_message(kHost, cannot_work("has no thread to evaluate on: " + *refused));
+    return 1;
   }
   return 0;
 }

@@ -120,7 +120,9 @@ Message encode(const EvaluationRequest& request) {
   w.count(request.layer);
   w.number(request.frame);
   w.values(request.own_value);
-  const CompositionFacts& comp = request.composition;
+  w.count(request.composition.has_value());
+  if (!request.composition) return w.take();
+  const CompositionFacts& comp = *request.composition;
   w.plain(comp.width);
   w.plain(comp.height);
   w.number(comp.pixel_aspect);
@@ -142,7 +144,11 @@ EvaluationRequest decode_request(const Message& message) {
   request.layer = r.count();
   request.frame = r.number();
   request.own_value = r.values();
-  CompositionFacts& comp = request.composition;
+  if (r.count() == 0) {
+    r.end();
+    return request;
+  }
+  CompositionFacts& comp = request.composition.emplace();
   comp.width = r.plain<A_long>();
   comp.height = r.plain<A_long>();
   comp.pixel_aspect = r.number();
@@ -202,7 +208,6 @@ Message encode(const ExpressionResult& result) {
   w.count(result.is_array);
   w.values(result.value);
   w.text(result.error);
-  w.count(result.memory_held_above);
   w.count(result.ends_helper);
   return w.take();
 }
@@ -214,10 +219,22 @@ ExpressionResult decode_result(const Message& message) {
   result.is_array = r.count() != 0;
   result.value = r.values();
   result.error = r.text();
-  result.memory_held_above = r.count();
   result.ends_helper = r.count() != 0;
   r.end();
   return result;
+}
+
+Message cannot_work(const std::string& why) {
+  Writer w(MessageKind::kCannotWork);
+  w.text(why);
+  return w.take();
+}
+
+std::string decode_cannot_work(const Message& message) {
+  Reader r(message, MessageKind::kCannotWork);
+  std::string why = r.text();
+  r.end();
+  return why;
 }
 
 bool send_message(int socket, const Message& message) {
@@ -247,7 +264,7 @@ Received receive_message(int socket, Message& message,
   std::uint8_t kind;
   Read read = read_whole(socket, &kind, sizeof kind, deadline);
   if (read != Read::kWhole) return received(read);
-  if (kind < std::uint8_t(MessageKind::kReady) || kind > std::uint8_t(MessageKind::kResult))
+  if (kind < std::uint8_t(MessageKind::kReady) || kind > std::uint8_t(MessageKind::kCannotWork))
     return Received::kNoMessage;
   std::uint64_t length;
   read = read_whole(socket, &length, sizeof length, deadline);

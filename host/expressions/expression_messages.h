@@ -19,6 +19,7 @@ enum class MessageKind : std::uint8_t {
   kTransform,       // helper: a transform value the expression reads (TransformQuery)
   kTransformValue,  // host: that value, or why there is none (TransformAnswer)
   kResult,          // helper: the expression's result (ExpressionResult)
+  kCannotWork,      // helper: why it cannot go on (a text); it ends after
 };
 
 struct Message {
@@ -44,7 +45,10 @@ struct EvaluationRequest {
   std::uint64_t layer = 0;
   double frame = 0;
   Values own_value;
-  CompositionFacts composition;
+  // Only when the helper has not got it already: it keeps the last it was
+  // sent, so that what each evaluation sends does not grow with the
+  // composition.
+  std::optional<CompositionFacts> composition;
 };
 
 struct TransformQuery {
@@ -63,11 +67,13 @@ Message encode(const EvaluationRequest& request);
 Message encode(const TransformQuery& query);
 Message encode(const TransformAnswer& answer);
 Message encode(const ExpressionResult& result);
+Message cannot_work(const std::string& why);
 // Each throws std::runtime_error for a body that does not hold its kind.
 EvaluationRequest decode_request(const Message& message);
 TransformQuery decode_query(const Message& message);
 TransformAnswer decode_answer(const Message& message);
 ExpressionResult decode_result(const Message& message);
+std::string decode_cannot_work(const Message& message);
 
 // Writes the whole message; false when the other end is gone.
 bool send_message(int socket, const Message& message);

@@ -2,55 +2,89 @@
 
 #include <unistd.h>
 
+#include <new>
+
 #include "host/expressions/duktape_evaluation.h"
-#include "host/expressions/evaluation_thread.h"
 
 namespace fxhost {
 
 namespace {
+
 // The host is gone, or no longer speaks the protocol: nobody waits for the
 // expression, which may well never end by itself.
 [[noreturn]] void host_gone() { _exit(1); }
+
+// The helper has no memory for its own work: the host hears why, and the
+// failure is the helper's, never the expression's.
+[[noreturn]] void cannot_work(int socket, const std::string& why) {
+  send_message(socket, fxhost::cannot_work(why));
+  _exit(1);
+}
+
 }  // namespace
+
+void KnownComposition::replace(CompositionFacts facts) {
+  facts_ = std::move(facts);
+  first_named_.clear();
+  for (std::size_t i = 0; i < facts_.layers.size(); ++i)
+    first_named_.emplace(facts_.layers[i].name, i);
+}
+
+std::optional<std::size_t> KnownComposition::find(const std::string& name) const {
+  const auto found = first_named_.find(name);
+  if (found == first_named_.end()) return std::nullopt;
+  return found->second;
+}
 
 Values RemoteWorld::transform_value(std::size_t layer, TransformName which, double frame) {
   if (!send_message(socket_, encode(TransformQuery{layer, std::uint64_t(which), frame})))
     host_gone();
-  for (Message message;;) {
-    if (receive_message(socket_, message, std::nullopt) != Received::kMessage) host_gone();
-    if (message.kind == MessageKind::kEvaluate) {
-      serve_evaluation(socket_, message);
-      continue;
-    }
-    TransformAnswer answer;
-    try {
-      answer = decode_answer(message);
-    } catch (const std::exception&) {
-      host_gone();
-    }
-    if (!answer.ok) throw ExpressionError(answer.error);
-    return std::move(answer.value);
-  }
-}
-
-void serve_evaluation(int socket, const Message& message) {
-  EvaluationRequest request;
+  Message message;
+  if (receive_message(socket_, message, std::nullopt) != Received::kMessage) host_gone();
+  TransformAnswer answer;
   try {
-    request = decode_request(message);
+    answer = decode_answer(message);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     host_gone();
   }
-  ExpressionResult result;
-  if (request.layer >= request.composition.layers.size()) {
-    result.error = "no layer " + std::to_string(request.layer + 1);
-  } else if (const auto refused = run_on_own_thread([&] {
-               RemoteWorld world(socket, request.composition);
-               result = evaluate_in_duktape(request.text, world, request.layer, request.frame,
-                                            request.own_value);
-             })) {
-    result.error = "the expression helper could not make a thread to evaluate it: " + *refused;
+  if (!answer.ok) throw ExpressionError(answer.error);
+  return std::move(answer.value);
+}
+
+void serve_host(int socket) {
+  KnownComposition known;
+  bool told = false;  // whether the host has sent a composition yet
+  try {
+    for (Message message; receive_message(socket, message, std::nullopt) == Received::kMessage;) {
+      if (message.kind != MessageKind::kEvaluate) host_gone();
+      EvaluationRequest request;
+      try {
+        request = decode_request(message);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception&) {
+        host_gone();
+      }
+      if (request.composition) {
+        known.replace(std::move(*request.composition));
+        told = true;
+      }
+      if (!told) host_gone();
+      ExpressionResult result;
+      if (request.layer >= known.facts().layers.size()) {
+        result.error = "no layer " + std::to_string(request.layer + 1);
+      } else {
+        RemoteWorld world(socket, known);
+        result = evaluate_in_duktape(request.text, world, request.layer, request.frame,
+                                     request.own_value);
+      }
+      if (!send_message(socket, encode(result))) host_gone();
+    }
+  } catch (const std::bad_alloc&) {
+    cannot_work(socket, "out of memory");
   }
-  if (!send_message(socket, encode(result))) host_gone();
 }
 
 }  // namespace fxhost

@@ -237,6 +237,7 @@ TEST_P(ExpressionHelper, IsTheOneBesideFxhost) {
     if (mentions(line, "expression helper")) saying.push_back(line);
   ASSERT_EQ(saying.size(), 1u) << run.err;
   EXPECT_TRUE(mentions(saying[0], "not evaluated: " + failure)) << saying[0];
+  EXPECT_FALSE(mentions(run.err, "switched off")) << "an expression blamed for its helper";
   EXPECT_FALSE(fs::exists(copy + "/" + out)) << "written all the same";
 }
 
@@ -246,25 +247,110 @@ const std::string kDiesWhenAsked =
     "kill -9 $$";
 const std::vector<std::string> kRender{"render", "-o", "OUT.png"};
 
+// A helper that cannot work: no room for the stack its thread needs, or,
+// built with a sanitizer, none for the sanitizer itself.
+const std::string kCannotWork = "ulimit -v 200000\nexec " + std::string(EXPRESSION_HELPER);
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kCannotWorkFailure = "HELPER did not start: it ended by signal 6";
+#else
+const std::string kCannotWorkFailure =
+    "HELPER did not start: it has no thread to evaluate on: no room for a stack of 256 MiB: "
+    "cannot allocate memory";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpressionHelper,
-    ::testing::Values(HelperBeside{"built_render", "built", 0755, kRender, ""},
-                      HelperBeside{"missing_render", "none", 0755, kRender,
-                                   "HELPER did not start: no such file or directory"},
-                      HelperBeside{"not_executable_render", "exit 0", 0644, kRender,
-                                   "HELPER did not start: permission denied"},
-                      HelperBeside{"dies_when_asked_render", kDiesWhenAsked, 0755, kRender,
-                                   "ended by signal 9"},
-                      HelperBeside{"missing_drag",
-                                   "none",
-                                   0755,
-                                   {"drag", "--from", "48,27", "--to", "52,30", "-o", "OUT.json"},
-                                   "HELPER did not start: no such file or directory"},
-                      HelperBeside{"missing_scene_save",
-                                   "none",
-                                   0755,
-                                   {"scene", "--save", "OUT.json"},
-                                   "HELPER did not start: no such file or directory"}),
+    ::testing::Values(
+        HelperBeside{"built_render", "built", 0755, kRender, ""},
+        HelperBeside{"missing_render", "none", 0755, kRender,
+                     "HELPER did not start: no such file or directory"},
+        HelperBeside{"not_executable_render", "exit 0", 0644, kRender,
+                     "HELPER did not start: permission denied"},
+        HelperBeside{"dies_when_asked_render", kDiesWhenAsked, 0755, kRender, "ended by signal 9"},
+        HelperBeside{"missing_drag",
+                     "none",
+                     0755,
+                     {"drag", "--from", "48,27", "--to", "52,30", "-o", "OUT.json"},
+                     "HELPER did not start: no such file or directory"},
+        HelperBeside{"missing_scene_save",
+                     "none",
+                     0755,
+                     {"scene", "--save", "OUT.json"},
+                     "HELPER did not start: no such file or directory"},
+        HelperBeside{"cannot_work_render", kCannotWork, 0755, kRender, kCannotWorkFailure}),
     CaseName());
+
+// The photo's position read at the end of a chain of 63 layers' positions,
+// each reading the next; with `fails_at_frame_1`, the chain's end moves the
+// photo 10 pixels right, but fails at frame 1 (where the photo stays).
+std::string write_chain_scene(const std::string& folder, bool fails_at_frame_1) {
+  nlohmann::json scene =
+      nlohmann::json::parse(file_bytes(write_scene(folder, "plain.json", false)));
+  scene["composition"]["frames"] = 5;
+  constexpr int kLinks = 63;
+  for (int i = 1; i <= kLinks; ++i) {
+    nlohmann::json link = {{"name", "L" + std::to_string(i)},
+                           {"kind", "solid"},
+                           {"width", 8},
+                           {"height", 8},
+                           {"color", {1, 1, 1}},
+                           {"video", false},
+                           {"position", {48, 27, 0}}};
+    link["expressions"] = {{"position", i < kLinks ? "thisComp.layer('L" + std::to_string(i + 1) +
+                                                         "').transform.position"
+                                        : fails_at_frame_1 ? "Math.round(time * 25) == 1 ? 'no' : "
+                                                             "[value[0] + 10, value[1], 0]"
+                                                           : "value"}};
+    scene["layers"].push_back(link);
+  }
+  scene["layers"][2]["expressions"] = {{"position", "thisComp.layer('L1').transform.position"}};
+  const std::string path = folder + (fails_at_frame_1 ? "/failing_chain.json" : "/chain.json");
+  std::ofstream(path) << scene.dump(2);
+  return path;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Each expression is evaluated on its own, after what it reads: however
+// long the chain, the helper needs no more address space than for one, and
+// a render under a limit of 4 GiB of it is the render without one. (A
+// sanitizer reserves far more address space than that for itself.)
+TEST(ExpressionChain, RendersTheSameUnderALimitOfAddressSpace) {
+  const std::string folder = new_folder("fxhost_expression_chain_");
+  const std::string scene = write_chain_scene(folder, false);
+  const FxhostRun free = run_fxhost({"render", kEffect, scene, "-o", folder + "/free.png"});
+  ASSERT_EQ(free.status, 0) << free.err;
+  EXPECT_EQ(free.err, "");
+  FxhostLimits limits;
+  limits.max_memory_bytes = 4l << 30;
+  const FxhostRun limited =
+      run_fxhost({"render", kEffect, scene, "-o", folder + "/limited.png"}, limits);
+  ASSERT_EQ(limited.status, 0) << limited.err;
+  EXPECT_EQ(limited.err, "");
+  EXPECT_TRUE(file_bytes(folder + "/free.png") == file_bytes(folder + "/limited.png"));
+}
+#endif
+
+// A frame depends on the scene and its time alone: the chain's end fails at
+// frame 1 only, and frames 3 and 4 rendered after it are those rendered on
+// their own, each with the messages of the frames it rendered.
+TEST(ExpressionChain, AFrameIsTheSameInAnyRangeOfFrames) {
+  const std::string folder = new_folder("fxhost_expression_frames_");
+  const std::string scene = write_chain_scene(folder, true);
+  const FxhostRun whole =
+      run_fxhost({"render", kEffect, scene, "-o", folder + "/whole_#.png", "--frames", "0-4"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(sorted_lines(whole.err),
+            (std::vector<std::string>{
+                "fxhost: message: expression of position on layer \"L63\" switched off: the "
+                "result is neither a number nor an array of numbers"}));
+  const FxhostRun part =
+      run_fxhost({"render", kEffect, scene, "-o", folder + "/part_#.png", "--frames", "3-4"});
+  ASSERT_EQ(part.status, 0) << part.err;
+  EXPECT_EQ(part.err, "");
+  for (const char* frame : {"3", "4"})
+    EXPECT_TRUE(file_bytes(folder + "/whole_" + frame + ".png") ==
+                file_bytes(folder + "/part_" + frame + ".png"))
+        << "frame " << frame;
+}
 
 }  // namespace

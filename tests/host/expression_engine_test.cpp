@@ -2,7 +2,6 @@
 // test's: what counts against an expression's budget, helpers that get
 // little of the processor or none, and helpers that do not start, stop
 // answering or die, which are tried once more and then given up on.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "helper_processes.h"
 #include "host/composition/expression_engine.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
@@ -74,31 +74,6 @@ TEST(ExpressionBudget, AnEndlessExpressionEndsWhenItHasSpentIt) {
   EXPECT_TRUE(evaluate(engine, "thisLayer.width", world).ok);
 }
 
-// The test's own children that run the expression helper.
-std::set<pid_t> helpers() {
-  std::set<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (!proc) return found;
-  while (const dirent* entry = readdir(proc)) {
-    const pid_t pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // pid (name) state ppid ...
-    const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos || line.find("(fxhost-expressi") == std::string::npos)
-      continue;
-    std::istringstream rest(line.substr(name_end + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == getpid() && state != 'Z') found.insert(pid);
-  }
-  closedir(proc);
-  return found;
-}
-
 std::chrono::nanoseconds cpu_time_of(pid_t pid) {
   clockid_t clock;
   timespec now{};
@@ -122,7 +97,7 @@ class StarvedHelpers {
  private:
   void run(std::chrono::milliseconds stopped) {
     while (!done_) {
-      const std::set<pid_t> now = helpers();
+      const std::set<pid_t> now = expression_helpers();
       for (const pid_t helper : now) kill(helper, SIGSTOP);
       std::this_thread::sleep_for(stopped);
       for (const pid_t helper : now) {
@@ -165,14 +140,17 @@ TEST(StoppedHelper, IsReplacedAndTheExpressionRuns) {
   OneLayer world;
   fxhost::ExpressionEngine engine({}, ExpressionLimits().budget(200ms).silence(1000ms));
   ASSERT_TRUE(evaluate(engine, "1", world).ok);
-  const std::set<pid_t> started = helpers();
+  const std::set<pid_t> started = expression_helpers();
   ASSERT_EQ(started.size(), 1u);
   const pid_t stopped = *started.begin();
   ASSERT_EQ(kill(stopped, SIGSTOP), 0);
+  // The thread that takes the signal stops the others: until it has run,
+  // they may still answer.
+  ASSERT_TRUE(stopped_whole(stopped));
   const fxhost::ExpressionResult result = evaluate(engine, "thisLayer.width", world);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.value, (fxhost::Values{100}));
-  EXPECT_EQ(helpers().count(stopped), 0u) << "the stopped helper was left behind";
+  EXPECT_EQ(expression_helpers().count(stopped), 0u) << "the stopped helper was left behind";
 }
 
 // A helper that cannot run, or dies at its work, is tried once more; then
@@ -231,6 +209,13 @@ TEST_P(ABrokenHelper, IsTriedOnceMoreThenGivenUpOn) {
 const std::string kSaysReady = "printf '\\001\\000\\000\\000\\000\\000\\000\\000\\000' >&0\n";
 // Waits for the host to ask for an evaluation.
 const std::string kAsked = "head -c 1 >/dev/null <&0\n";
+// Cannot work, and why: its kind, the body's length (8 + 17), the text's
+// length (17), then the text.
+const std::string kCannotWork =
+    "printf '\\006\\031\\000\\000\\000\\000\\000\\000\\000"
+    "\\021\\000\\000\\000\\000\\000\\000\\000ran out of memory' >&0\n";
+// Some CPU time of work, more than a second on the clock on any machine.
+const std::string kWorksAWhile = "i=0; while [ $i -lt 600000 ]; do i=$((i + 1)); done\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ABrokenHelper,
@@ -304,6 +289,24 @@ INSTANTIATE_TEST_SUITE_P(
                      0755,
                      {},
                      "the expression helper sent what is no message",
+                     true},
+        // Closed, then at work for a while before it ends: how it ended is
+        // waited for, however long its work takes, not a fixed time.
+        BrokenHelper{"closes_its_connection_then_works_and_ends",
+                     kSaysReady + kAsked + "exec 0<&-\n" + kWorksAWhile + "exit 3", 0755,
+                     ExpressionLimits().silence(120000ms),
+                     "the expression helper exited with status 3", true},
+        BrokenHelper{"cannot_work_at_once",
+                     kCannotWork + "exec sleep 600",
+                     0755,
+                     {},
+                     "the expression helper PROGRAM did not start: it ran out of memory",
+                     true},
+        BrokenHelper{"cannot_work_at_its_work",
+                     kSaysReady + kAsked + kCannotWork + "exec sleep 600",
+                     0755,
+                     {},
+                     "the expression helper ran out of memory",
                      true}),
     CaseName());
 

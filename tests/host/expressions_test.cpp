@@ -1,17 +1,24 @@
 // Expressions evaluated by the host as the effect writes them: the texts it
 // ties its 2D transform to the layer with, on its own parameters and on the
-// layer's Scale and Rotation. One that fails (an error, a value its stream
-// does not take, its budget) is switched off for the run with a message
-// naming it, and the stream's own value serves.
+// layer's Scale and Rotation. One that fails at a frame (an error, a value
+// its stream does not take, its budget, its memory) is switched off there
+// with a message naming it, and the stream's own value serves. Expressions
+// that read one another are evaluated one at a time, each read's value
+// first, so that what a stream gives depends on the composition and the
+// frame alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "helper_processes.h"
 #include "host/composition/applied_effect.h"
 #include "host/composition/composition_host.h"
 #include "host/composition/param_values.h"
@@ -85,6 +92,32 @@ class TieToLayer : public ::testing::Test {
         [&](fxhost::Composition& c) { c.layers.at(layer).expressions[stream] = {text}; });
   }
 
+  // The expression of link i of a chain, given `next`, its read of link
+  // i + 1's position; "" for none.
+  using Link = std::function<std::string(int i, const std::string& next)>;
+  // Layers L1 ... Ln after Photo, L<i> at index i with position [i, 0, 0],
+  // their positions' expressions made by `link`.
+  void make_chain(int n, const Link& link) {
+    host.composition.edit([&](fxhost::Composition& c) {
+      c.layers.resize(1);
+      for (int i = 1; i <= n; ++i) {
+        fxhost::Layer layer =
+            fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
+        layer.properties[Property::kPosition] = Animated({double(i), 0, 0});
+        const std::string text =
+            link(i, "thisComp.layer('L" + std::to_string(i + 1) + "').transform.position");
+        if (!text.empty()) layer.expressions[AEGP_LayerStream_POSITION] = {text};
+        c.layers.push_back(layer);
+      }
+    });
+  }
+  fxhost::Values position(std::size_t layer, double frame = 0) {
+    return host.composition.stream_value(layer, AEGP_LayerStream_POSITION, frame);
+  }
+  std::uint64_t evaluations() const {
+    return host.composition.expression_engine().evaluations_sent();
+  }
+
   InProcessComposition host;
   PF_InData in = host.services.in_data();
   StandInEffect effect;
@@ -119,16 +152,16 @@ struct Failing {
   std::string reason;
 };
 
-// Holding much of the expressions' memory costs the helper CPU time of its
-// own, for the pages it touches: many times more under a sanitizer on a busy
-// machine. Where memory is tested, the budget is roomy enough not to run out
-// first.
-constexpr std::chrono::milliseconds kRoomyBudget{4000};
+// Holding much memory or going deep costs the helper CPU time of its own,
+// many times more under a sanitizer. Tests of memory, depth and crashes give
+// their expressions a budget none of them comes near on any machine, so
+// that what they test decides, never the budget.
+constexpr std::chrono::milliseconds kUnreachedBudget{120000};
 
 class FailingExpression : public TieToLayer, public ::testing::WithParamInterface<Failing> {
  protected:
   FailingExpression() {
-    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kUnreachedBudget));
   }
 };
 
@@ -142,8 +175,8 @@ TEST_P(FailingExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
       << messages[0];
   EXPECT_NE(messages[0].find(GetParam().reason), std::string::npos) << messages[0];
   EXPECT_LE(messages[0].size(), 300u) << "a text the expression made is shown whole";
-  // Switched off: no second message, the own value again; and kept as the
-  // user wrote it, as a saved scene holds it.
+  // Switched off at that frame: no second message, the own value again; and
+  // kept as the user wrote it, as a saved scene holds it.
   EXPECT_DOUBLE_EQ(param_at_frame_zero(36), 7.5);
   EXPECT_EQ(host.services.log().messages().size(), 1u);
   const fxhost::Expression kept = host.composition.effect_expressions().at(36);
@@ -213,7 +246,7 @@ TEST_P(BadLayerExpression, IsSwitchedOffWithAMessageAndTheOwnValueServes) {
   EXPECT_EQ(messages[0],
             "expression of " + stream + " on layer \"Photo\" switched off: " + c.reason);
   EXPECT_TRUE(host.services.log().violations().empty());
-  // Switched off for the run: read again, no second message; and kept as
+  // Switched off at that frame: read again, no second message; and kept as
   // the user wrote it, as a saved scene holds it.
   layer_stream(c.stream);
   EXPECT_EQ(host.services.log().messages().size(), 1u);
@@ -252,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An expression that never ends, or calls a built-in that would run for
 // minutes, fails when it has spent its budget of CPU time, like any failed
 // expression; the expressions after it run. One that another expression
-// reads is named itself and switched off, and the reader runs again with
-// that stream's own value.
+// reads is named itself and switched off, and the reader gets that stream's
+// own value.
 TEST_F(TieToLayer, ExpressionsPastTheirBudgetFailAndTheNextOnesRun) {
   host.composition.edit([](fxhost::Composition& c) {
     fxhost::Layer looping = fxhost::make_layer(c, fxhost::LayerKind::kSolid, "Looping");
@@ -272,7 +305,7 @@ TEST_F(TieToLayer, ExpressionsPastTheirBudgetFailAndTheNextOnesRun) {
   EXPECT_EQ(params.at(37).u.fs_d.value, 7.5);
   EXPECT_EQ(params.at(38).u.fs_d.value, 123 + 1);
   EXPECT_EQ(params.at(39).u.fs_d.value, 390 - 400);
-  // Switched off for the run: read again, it is its own value, without a
+  // Switched off at that frame: read again, it is its own value, without a
   // second message; the scene keeps it as the user wrote it.
   EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
             (fxhost::Values{123, 45, 0}));
@@ -288,10 +321,10 @@ TEST_F(TieToLayer, ExpressionsPastTheirBudgetFailAndTheNextOnesRun) {
 }
 
 // An expression reads another from deep inside the engine's own recursion,
-// that one the next from as deep, and so on: the helper never crashes, at
-// any depth in any chain. Each expression either gives its value or, gone
-// deeper than the engine allows, fails itself with the engine's RangeError
-// and is switched off; what reads it gets its own value.
+// that one the next from as deep, and so on: the helper never crashes, in
+// any chain. Each expression either gives its value or, gone deeper than
+// the engine allows, fails itself with the engine's RangeError and is
+// switched off; what reads it gets its own value.
 enum class Fails { kNone, kFirst, kLast };
 
 struct DeepRead {
@@ -305,33 +338,9 @@ struct DeepRead {
 class ReadsFromDeepInTheEngine : public TieToLayer, public ::testing::WithParamInterface<DeepRead> {
  protected:
   ReadsFromDeepInTheEngine() {
-    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
-  }
-
-  // L1 reads L2 ... L`length` reads L`length + 1`, whose expression is the
-  // case's last.
-  void make_chain(int length) {
-    const DeepRead& c = GetParam();
-    host.composition.edit([&](fxhost::Composition& comp) {
-      comp.layers.resize(1);
-      for (int i = 1; i <= length + 1; ++i) {
-        fxhost::Layer link =
-            fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
-        link.properties[Property::kPosition] = Animated({double(i), 0, 0});
-        const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
-        link.expressions[AEGP_LayerStream_POSITION] = {
-            i > length ? c.last
-                       : "function g(n) { return n == 0 ? " + next +
-                             ".transform.position : [n].map(function (x) { return g(x - 1); })"
-                             "[0]; } g(" +
-                             std::to_string(c.calls) + ")"};
-        comp.layers.push_back(link);
-      }
-    });
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kUnreachedBudget));
   }
 };
-
-const std::string kOutOfMemoryReason = "out of memory: it left none for the expressions it reads";
 
 // The layer of "expression of position on layer "L7" switched off: ...",
 // and the reason.
@@ -346,11 +355,18 @@ std::pair<int, std::string> switched_off(const std::string& message) {
 
 TEST_P(ReadsFromDeepInTheEngine, NeverCrashTheHelper) {
   const DeepRead& c = GetParam();
-  for (const int length : {1, 2, 32, fxhost::kDeepestExpressionReads - 1}) {
+  for (const int length : {1, 2, 63}) {
     SCOPED_TRACE("a chain of " + std::to_string(length) + " reads");
     host.services.log().clear();
-    make_chain(length);
-    const fxhost::Values top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0);
+    // L1 reads L2 ... L`length` reads L`length + 1`, whose expression is the
+    // case's last.
+    make_chain(length + 1, [&](int i, const std::string& next) {
+      return i > length ? c.last
+                        : "function g(n) { return n == 0 ? " + next +
+                              " : [n].map(function (x) { return g(x - 1); })[0]; } g(" +
+                              std::to_string(c.calls) + ")";
+    });
+    const fxhost::Values top = position(1);
     const fxhost::ExpressionEngine& engine = host.composition.expression_engine();
     ASSERT_EQ(engine.helper_failures(), 0u) << engine.last_helper_failure();
     const auto failures = host.services.log().failures();
@@ -365,9 +381,6 @@ TEST_P(ReadsFromDeepInTheEngine, NeverCrashTheHelper) {
     // The one switched off answers its own value to the chain above it.
     const auto [failing, reason] = switched_off(messages[0]);
     EXPECT_EQ(top, (fxhost::Values{double(failing), 0, 0})) << messages[0];
-    // A long chain of engines each deep in its recursion holds more than
-    // the expressions' memory: one of them is out of memory first.
-    if (length > 32 && reason == kOutOfMemoryReason) continue;
     EXPECT_NE(c.fails, Fails::kNone) << messages[0];
     EXPECT_EQ(failing, c.fails == Fails::kFirst ? 1 : length + 1) << messages[0];
     EXPECT_EQ(reason.substr(0, c.error.size()), c.error) << messages[0];
@@ -420,71 +433,42 @@ INSTANTIATE_TEST_SUITE_P(
                  Fails::kLast, "Error: alloc failed"}),
     CaseName());
 
-// Expressions that read one another further than the host goes are
-// refused where the chain gets too deep, with a plain message; those above
-// read that one's own value. It is not switched off: read less deep, it
-// may well work.
-TEST_F(TieToLayer, AChainOfReadsDeeperThanTheHostGoesIsRefusedWhereItGetsTooDeep) {
-  constexpr int kChain = 400;
-  host.composition.edit([&](fxhost::Composition& c) {
-    for (int i = 1; i <= kChain; ++i) {
-      fxhost::Layer link =
-          fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
-      link.properties[Property::kPosition] = Animated({double(i), 0, 0});
-      link.expressions[AEGP_LayerStream_POSITION] = {"thisComp.layer('L" + std::to_string(i + 1) +
-                                                     "').transform.position"};
-      c.layers.push_back(link);
-    }
-    c.layers.back().expressions.clear();
-  });
-  const int deepest = fxhost::kDeepestExpressionReads;
-  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            (fxhost::Values{double(deepest), 0, 0}));
-  EXPECT_EQ(host.services.log().messages(),
-            (std::vector<std::string>{
-                "expression of position on layer \"L" + std::to_string(deepest) +
-                "\" failed where it was read too deep (its own value serves there): Error: "
-                "expressions read one another more than " +
-                std::to_string(deepest) + " deep"}));
-  EXPECT_TRUE(host.composition.layer(std::size_t(deepest))
-                  .expressions.at(AEGP_LayerStream_POSITION)
-                  .runs());
-  // Read again, remembered or evaluated afresh, the same value, and no
-  // second message.
-  for (int again = 0; again < 2; ++again) {
-    EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-              (fxhost::Values{double(deepest), 0, 0}));
-    EXPECT_EQ(host.services.log().messages().size(), 1u);
-    host.composition.forget_expression_values();
-  }
-  // A chain as deep as the host goes is read to its end.
-  host.services.log().clear();
-  host.composition.edit([&](fxhost::Composition& c) {
-    c.layers.at(std::size_t(deepest)).expressions[AEGP_LayerStream_POSITION] = {
-        "thisComp.layer('L" + std::to_string(deepest + 1) + "').transform.position"};
-    c.layers.at(std::size_t(deepest + 1)).expressions.clear();
-  });
-  EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-            (fxhost::Values{double(deepest + 1), 0, 0}));
+// The one link that reads nothing.
+std::string ends_the_chain_at(int last, int i, const std::string& next) {
+  return i < last ? next : "";
+}
+
+// Expressions read one another along a chain of any length: each is
+// evaluated once its read is known, with no depth the host refuses and no
+// message, in as many runs as the chain has links and reads.
+TEST_F(TieToLayer, AChainOfAnyLengthIsReadToItsEnd) {
+  constexpr int kLinks = 2000;
+  make_chain(kLinks,
+             [](int i, const std::string& next) { return ends_the_chain_at(kLinks, i, next); });
+  const std::uint64_t before = evaluations();
+  EXPECT_EQ(position(1), (fxhost::Values{kLinks, 0, 0}));
+  // Each expression runs once to meet the read it needs, and once more
+  // when that is known; the last reads a stream without one.
+  EXPECT_EQ(evaluations() - before, std::uint64_t(2 * (kLinks - 1) - 1));
   EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
-  // Read by the effect's own expression, which is not the user's, too.
+  // Read by the effect's own expression too.
   write_expression(in, host.plugin_id, false, 36, "thisComp.layer('L1').transform.position[0]");
-  EXPECT_EQ(param_at_frame_zero(36), double(deepest + 1));
+  EXPECT_EQ(param_at_frame_zero(36), double(kLinks));
   EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
 }
 
 // What an expression gives, and whether it is switched off, is the same
-// whatever was read before it: a chain of 70 expressions read from its top,
-// from its middle (L40) or through the effect's own expression (which reads
-// L40 and does not count in the depth), in each order. Along each path of
-// reads the 65th is refused; a value remembered from a shallower read
-// serves a deeper one only when the whole of it still fits.
+// whatever was read before it and wherever its layer stands in the
+// composition: a chain of 70 expressions read from its top, from its middle
+// (L40) or through the effect's own expression (which reads L40), in each
+// order, with the layers in the chain's order and reversed.
 struct ChainOfReads {
   std::string name;
-  // The expression of link i, reading `next`; the last link, L70, reads
-  // nothing and gives 100.
+  // The expression of link i, reading `next`; that of the last link, L70.
   std::string (*link)(int i, const std::string& next);
+  std::string end;
   double top, middle;  // what L1 gives, and L40 (read by the effect too)
+  std::vector<std::string> messages;
 };
 
 constexpr int kChainOfReads = 70;
@@ -492,96 +476,137 @@ constexpr int kChainOfReads = 70;
 class ReadOrder : public TieToLayer, public ::testing::WithParamInterface<ChainOfReads> {
  protected:
   struct Outcome {
-    std::map<std::string, fxhost::Values> values;
-    std::vector<bool> switched_off;  // each link's, then the effect's
+    std::map<std::string, fxhost::Values> values;  // each read's, then each link's by name
     std::vector<std::string> messages;
   };
 
-  // The chain afresh, then `reads` in their order.
-  Outcome read_in_order(const std::vector<std::string>& reads) {
+  // The chain afresh, its layers in its order or reversed, then `reads` in
+  // their order.
+  Outcome read_in_order(const std::vector<std::string>& reads, bool reversed) {
     host.services.log().clear();
     host.composition.edit([&](fxhost::Composition& c) {
       c.layers.resize(1);
-      for (int i = 1; i <= kChainOfReads; ++i) {
+      for (int n = 1; n <= kChainOfReads; ++n) {
+        const int i = reversed ? kChainOfReads + 1 - n : n;
         fxhost::Layer link =
             fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
         link.properties[Property::kPosition] = Animated({double(i), 0, 0});
         link.expressions[AEGP_LayerStream_POSITION] = {
-            i == kChainOfReads ? "[100, 0, 0]"
+            i == kChainOfReads ? GetParam().end
                                : GetParam().link(i, "thisComp.layer('L" + std::to_string(i + 1) +
                                                         "').transform.position")};
         c.layers.push_back(link);
       }
     });
     host.composition.set_effect_expression(36, {"thisComp.layer('L40').transform.position[0]"});
+    const auto layer_of = [&](int i) { return std::size_t(reversed ? kChainOfReads + 1 - i : i); };
     Outcome outcome;
     for (const std::string& read : reads) {
       if (read == "effect")
         outcome.values[read] = {param_at_frame_zero(36)};
       else
-        outcome.values[read] = host.composition.stream_value(std::size_t(std::stoi(read.substr(1))),
-                                                             AEGP_LayerStream_POSITION, 0);
+        outcome.values[read] = position(layer_of(std::stoi(read.substr(1))));
     }
     for (int i = 1; i <= kChainOfReads; ++i)
-      outcome.switched_off.push_back(
-          !host.composition.layer(std::size_t(i)).expressions.at(AEGP_LayerStream_POSITION).runs());
-    outcome.switched_off.push_back(!host.composition.effect_expressions().at(36).runs());
+      outcome.values["L" + std::to_string(i) + " after"] = position(layer_of(i));
     outcome.messages = host.services.log().messages();
-    std::sort(outcome.messages.begin(), outcome.messages.end());
     return outcome;
   }
 };
 
-TEST_P(ReadOrder, ChangesNoValueAndSwitchesNothingElseOff) {
-  const Outcome first = read_in_order({"L1", "L40", "effect"});
-  EXPECT_EQ(first.values, (std::map<std::string, fxhost::Values>{{"L1", {GetParam().top, 0, 0}},
-                                                                 {"L40", {GetParam().middle, 0, 0}},
-                                                                 {"effect", {GetParam().middle}}}));
-  EXPECT_EQ(std::count(first.switched_off.begin(), first.switched_off.end(), true), 0);
-  for (const auto& order : std::vector<std::vector<std::string>>{
-           {"L40", "L1", "effect"}, {"effect", "L1", "L40"}, {"effect", "L40", "L1"}}) {
-    SCOPED_TRACE("read " + order[0] + ", " + order[1] + ", then " + order[2]);
-    const Outcome then = read_in_order(order);
-    EXPECT_EQ(then.values, first.values);
-    EXPECT_EQ(then.switched_off, first.switched_off);
-    EXPECT_EQ(then.messages, first.messages);
+TEST_P(ReadOrder, ChangesNoValueAndNoMessage) {
+  const Outcome first = read_in_order({"L1", "L40", "effect"}, false);
+  EXPECT_EQ(first.values.at("L1"), (fxhost::Values{GetParam().top, 0, 0}));
+  EXPECT_EQ(first.values.at("L40"), (fxhost::Values{GetParam().middle, 0, 0}));
+  EXPECT_EQ(first.values.at("effect"), (fxhost::Values{GetParam().middle}));
+  EXPECT_EQ(first.messages, GetParam().messages);
+  for (const bool reversed : {false, true}) {
+    for (const auto& order : std::vector<std::vector<std::string>>{{"L1", "L40", "effect"},
+                                                                   {"L40", "L1", "effect"},
+                                                                   {"effect", "L1", "L40"},
+                                                                   {"effect", "L40", "L1"}}) {
+      SCOPED_TRACE("read " + order[0] + ", " + order[1] + ", then " + order[2] +
+                   (reversed ? ", the layers reversed" : ""));
+      const Outcome then = read_in_order(order, reversed);
+      EXPECT_EQ(then.values, first.values);
+      EXPECT_EQ(then.messages, first.messages);
+    }
   }
 }
 
 std::string reads_the_next(int, const std::string& next) { return next; }
 
-// Where it reads too deep, L64 gives a value of its own.
+// L64 catches what its read throws and gives a value of its own then: that
+// run waits for the read, and it is run again once the read is known.
 std::string l64_catches(int i, const std::string& next) {
-  return i == fxhost::kDeepestExpressionReads ? "try { " + next + " } catch (e) { [-1, 0, 0] }"
-                                              : next;
+  return i == 64 ? "try { " + next + " } catch (e) { [-1, 0, 0] }" : next;
 }
 
-// Each does, and adds one to what it read: how far each read went shows.
+// Each does, and adds one to what it read: a value it gave without its
+// read would show.
 std::string each_catches(int, const std::string& next) {
   return "var p; try { p = " + next + " } catch (e) { p = [0, 0, 0] } [p[0] + 1, 0, 0]";
 }
 
-// Where it reads too deep, L64 gives what its stream does not take: it
-// fails there, and is not switched off.
+// L64 gives what its stream does not take where its read throws: its
+// stream is not at fault when its read is not known yet.
 std::string l64_fails(int i, const std::string& next) {
-  return i == fxhost::kDeepestExpressionReads ? "try { " + next + " } catch (e) { 'too deep' }"
-                                              : next;
+  return i == 64 ? "try { " + next + " } catch (e) { 'not known' }" : next;
 }
 
-// L1 reads what L64 gives where it reads too deep; L40, and the effect
-// through it, read the chain to its end.
+const std::string kGives100 = "[100, 0, 0]";
+
+std::vector<std::string> cycle_of_l65_to_l70() {
+  std::vector<std::string> lines;
+  for (int i = 65; i <= kChainOfReads; ++i)
+    lines.push_back("expression of position on layer \"L" + std::to_string(i) +
+                    "\" switched off: it depends on its own value");
+  return lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadOrder,
-    ::testing::Values(ChainOfReads{"each_reads_the_next", reads_the_next, 64, 100},
-                      ChainOfReads{"one_catches_the_refusal", l64_catches, -1, 100},
-                      ChainOfReads{"each_catches_the_refusal", each_catches, 64, 100 + 30},
-                      ChainOfReads{"one_fails_where_it_reads_too_deep", l64_fails, 64, 100}),
+    ::testing::Values(
+        ChainOfReads{"each_reads_the_next", reads_the_next, kGives100, 100, 100, {}},
+        ChainOfReads{"one_catches_the_read", l64_catches, kGives100, 100, 100, {}},
+        ChainOfReads{"each_catches_the_read", each_catches, kGives100, 100 + 69, 100 + 30, {}},
+        ChainOfReads{"one_fails_where_it_catches", l64_fails, kGives100, 100, 100, {}},
+        // The chain's end reads back into it: L65 to L70 are a cycle, first
+        // reached at the end of a chain of 65 reads.
+        ChainOfReads{"ends_in_a_cycle", reads_the_next, "thisComp.layer('L65').transform.position",
+                     65, 65, cycle_of_l65_to_l70()}),
     CaseName());
+
+// A stream's value depends on its frame alone: an expression that fails at
+// one frame is switched off there, and works at every other, whichever
+// frames were read before and in whichever order.
+TEST_F(TieToLayer, AFailureAtOneFrameLeavesTheOthersAlone) {
+  make_chain(2, [](int i, const std::string& next) {
+    return i == 1 ? "[" + next + "[0] + 100, 0, 0]"
+                  : "Math.round(time * 25) == 2 ? 'not at frame 2' : [time * 25, 0, 0]";
+  });
+  const auto expected = [](int frame) {
+    return fxhost::Values{frame == 2 ? 2 + 100 : frame + 100, 0, 0};
+  };
+  const std::string off =
+      "expression of position on layer \"L2\" switched off: the result is neither a number nor "
+      "an array of numbers";
+  for (const auto& frames :
+       std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {4, 3}, {4, 3, 2, 1, 0}}) {
+    SCOPED_TRACE("frames from " + std::to_string(frames[0]));
+    host.composition.forget_expression_values();
+    host.services.log().clear();
+    for (const int frame : frames) EXPECT_EQ(position(1, frame), expected(frame)) << frame;
+    const bool reads_2 = std::find(frames.begin(), frames.end(), 2) != frames.end();
+    EXPECT_EQ(host.services.log().messages(),
+              reads_2 ? std::vector<std::string>{off} : std::vector<std::string>{});
+  }
+}
 
 // Expressions that read one another round a cycle are switched off, each of
 // them, whichever of them was read first, and whatever one made of the
-// error the cycle threw into it; an expression that reads one of them gets
-// that one's own value.
+// error the cycle threw into it, with the same lines; an expression that
+// reads one of them gets that one's own value.
 struct Cycle {
   std::string name;
   std::string c;  // the expression of C, which reads A
@@ -591,6 +616,10 @@ class ACycle : public TieToLayer, public ::testing::WithParamInterface<Cycle> {}
 
 TEST_P(ACycle, SwitchesOffEveryMemberWhicheverIsReadFirst) {
   const std::vector<std::string> names{"A", "B", "C", "Reader"};
+  std::vector<std::string> expected;
+  for (const std::string member : {"A", "B", "C"})
+    expected.push_back("expression of position on layer \"" + member +
+                       "\" switched off: it depends on its own value");
   for (std::size_t first = 0; first < names.size(); ++first) {
     SCOPED_TRACE(names[first] + " read first");
     host.services.log().clear();
@@ -606,22 +635,11 @@ TEST_P(ACycle, SwitchesOffEveryMemberWhicheverIsReadFirst) {
         comp.layers.push_back(layer);
       }
     });
-    host.composition.stream_value(1 + first, AEGP_LayerStream_POSITION, 0);
+    position(1 + first);
     for (std::size_t i = 0; i < names.size(); ++i)
-      EXPECT_EQ(host.composition.stream_value(1 + i, AEGP_LayerStream_POSITION, 0),
-                (fxhost::Values{i == 3 ? 101.0 : double(i + 1), 0, 0}))
+      EXPECT_EQ(position(1 + i), (fxhost::Values{i == 3 ? 101.0 : double(i + 1), 0, 0}))
           << names[i];
-    for (std::size_t i = 0; i < names.size(); ++i)
-      EXPECT_EQ(host.composition.layer(1 + i).expressions.at(AEGP_LayerStream_POSITION).runs(),
-                i == 3)
-          << names[i];
-    std::vector<std::string> messages = host.services.log().messages();
-    std::sort(messages.begin(), messages.end());
-    std::vector<std::string> expected;
-    for (const std::string member : {"A", "B", "C"})
-      expected.push_back("expression of position on layer \"" + member +
-                         "\" switched off: it depends on its own value");
-    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(host.services.log().messages(), expected);
   }
 }
 
@@ -633,10 +651,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "}"}),
     CaseName());
 
-// The expressions' memory is shared by an expression and those it reads.
-// When the one that is read cannot get what it needs because a reader
-// holds the memory, the reader is out of memory, not it; one read that
-// wants too much itself fails itself. Neither ends the helper unsaid.
+// Each expression has the expressions' memory to itself, however much what
+// reads it or what it reads holds: none is switched off for another's
+// memory. One that wants more than there is fails itself, and what reads it
+// gets its stream's own value.
 struct MemoryCase {
   std::string name;
   std::string reader;             // the effect's parameter 36
@@ -647,194 +665,244 @@ struct MemoryCase {
 
 class MemoryOfReads : public TieToLayer, public ::testing::WithParamInterface<MemoryCase> {
  protected:
-  MemoryOfReads() {
-    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
+  void read_by_the_effect(const MemoryCase& c) {
+    host.composition.edit([&](fxhost::Composition& comp) {
+      for (std::size_t i = 0; i < c.read.size(); ++i) {
+        fxhost::Layer read =
+            fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Read " + std::to_string(i + 1));
+        read.properties[Property::kPosition] = Animated({9, 9, 0});
+        read.expressions[AEGP_LayerStream_POSITION] = {c.read[i]};
+        comp.layers.push_back(read);
+      }
+    });
+    write_expression(in, host.plugin_id, false, 36, c.reader.c_str());
+    EXPECT_DOUBLE_EQ(param_at_frame_zero(36), c.value);
+    EXPECT_EQ(host.services.log().messages(), c.messages);
+    EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
   }
 };
+
+class MemoryOfEach : public MemoryOfReads {
+ protected:
+  MemoryOfEach() {
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kUnreachedBudget));
+  }
+};
+
+TEST_P(MemoryOfEach, IsItsOwn) { read_by_the_effect(GetParam()); }
 
 // Takes all the memory there is, but for less than an engine needs: large
 // buffers first, then smaller ones.
 const std::string kHoldsTheMemory =
     "var held = []; [1 << 20, 16 << 10, 1 << 10].forEach(function (size) {"
     "  try { for (;;) held.push(new ArrayBuffer(size)); } catch (e) {} });";
-const std::string kOutOfMemory =
-    "expression of effect parameter 1036 switched off: out of memory: it left none for the "
-    "expressions it reads";
-
-TEST_P(MemoryOfReads, FailsTheExpressionThatHoldsIt) {
-  const MemoryCase& c = GetParam();
-  host.composition.edit([&](fxhost::Composition& comp) {
-    for (std::size_t i = 0; i < c.read.size(); ++i) {
-      fxhost::Layer read =
-          fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Read " + std::to_string(i + 1));
-      read.properties[Property::kPosition] = Animated({9, 9, 0});
-      read.expressions[AEGP_LayerStream_POSITION] = {c.read[i]};
-      comp.layers.push_back(read);
-    }
-  });
-  write_expression(in, host.plugin_id, false, 36, c.reader.c_str());
-  EXPECT_DOUBLE_EQ(param_at_frame_zero(36), c.value);
-  EXPECT_EQ(host.services.log().messages(), c.messages);
-  EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
-  // What was not at fault still runs.
-  if (c.messages.size() == 1 && c.messages[0] == kOutOfMemory) {
-    EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-              (fxhost::Values{5, 6, 0}));
-  }
-}
-
 const std::string kReadsTheFirst = "thisComp.layer('Read 1').transform.position[0] + 1";
-const std::string kBudget = fxhost::budget_text(kRoomyBudget);
-const std::string kKeepsAllocating =
-    "var a = []; for (;;) { try { a.push({x: [1, 2, 3]}); } catch (e) {} }";
+const std::string kReadsTheNext = "thisComp.layer('Read 2').transform.position";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MemoryOfReads,
+    Cases, MemoryOfEach,
     ::testing::Values(
-        MemoryCase{"held_by_the_reader",
+        MemoryCase{"all_of_it_held_by_the_reader",
                    kHoldsTheMemory + kReadsTheFirst,
-                   {"[5, 6, 0]"},
-                   7.5,
-                   {kOutOfMemory}},
-        MemoryCase{"held_two_reads_up",
+                   std::vector<std::string>{"[5, 6, 0]"},
+                   5 + 1,
+                   {}},
+        MemoryCase{"all_of_it_held_by_each",
                    kHoldsTheMemory + kReadsTheFirst,
-                   {"thisComp.layer('Read 2').transform.position", "[5, 6, 0]"},
-                   7.5,
-                   {kOutOfMemory}},
-        // What the one read needs on its own fits, but not beside what the
-        // reader holds: the reader is out of memory.
-        MemoryCase{"held_by_the_reader_of_one_that_fits",
+                   std::vector<std::string>{kHoldsTheMemory + "[5, 6, 0]"},
+                   5 + 1,
+                   {}},
+        MemoryCase{"most_of_it_held_by_the_reader_and_the_one_read",
                    "var b = new ArrayBuffer(31 << 20);" + kReadsTheFirst,
-                   {"var c = new ArrayBuffer(2 << 20); [5, 6, 0]"},
-                   7.5,
-                   {kOutOfMemory}},
+                   std::vector<std::string>{"var c = new ArrayBuffer(31 << 20); [5, 6, 0]"},
+                   5 + 1,
+                   {}},
+        // Through one in the middle that holds little.
+        MemoryCase{"held_at_both_ends_of_a_chain",
+                   "var b = new ArrayBuffer(25 << 20);" + kReadsTheFirst,
+                   {kReadsTheNext, "var d = new ArrayBuffer(10 << 20); [5, 6, 0]"},
+                   5 + 1,
+                   {}},
+        MemoryCase{"held_all_along_a_chain",
+                   "var b = new ArrayBuffer(20 << 20);" + kReadsTheFirst,
+                   {"var c = new ArrayBuffer(20 << 20);" + kReadsTheNext,
+                    "var d = new ArrayBuffer(20 << 20); [5, 6, 0]"},
+                   5 + 1,
+                   {}},
         // More than the limit on its own: the one read fails itself.
         MemoryCase{"wanted_by_the_one_read",
                    "var b = new ArrayBuffer(31 << 20);" + kReadsTheFirst,
-                   {"var c = new ArrayBuffer(33 << 20); [5, 6, 0]"},
+                   std::vector<std::string>{"var c = new ArrayBuffer(33 << 20); [5, 6, 0]"},
                    9 + 1,
                    {"expression of position on layer \"Read 1\" switched off: Error: alloc "
-                    "failed"}},
-        // Of three, the one that holds the most is out of memory, a reader
-        // of a reader, or a reader that is read.
-        MemoryCase{
-            "held_by_the_first_of_three",
-            "var b = new ArrayBuffer(20 << 20);" + kReadsTheFirst,
-            {"var c = new ArrayBuffer(10 << 20); thisComp.layer('Read 2').transform.position",
-             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
-            7.5,
-            {kOutOfMemory}},
-        MemoryCase{
-            "held_by_the_second_of_three",
-            "var b = new ArrayBuffer(10 << 20);" + kReadsTheFirst,
-            {"var c = new ArrayBuffer(20 << 20); thisComp.layer('Read 2').transform.position",
-             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
-            9 + 1,
-            {"expression of position on layer \"Read 1\" switched off: out of memory: it "
-             "left none for the expressions it reads"}},
-        // Borrowing goes no further than twice the limit for them all: the
-        // one that would take them past it is refused, and the reader that
-        // holds the most is out of memory.
-        MemoryCase{
-            "past_what_may_be_borrowed",
-            "var b = new ArrayBuffer(30 << 20);" + kReadsTheFirst,
-            {"var c = new ArrayBuffer(31 << 20); thisComp.layer('Read 2').transform.position",
-             "var d = new ArrayBuffer(4 << 20); [5, 6, 0]"},
-            9 + 1,
-            {"expression of position on layer \"Read 1\" switched off: out of memory: it "
-             "left none for the expressions it reads"}},
-        // Caught, the failure to allocate goes on at the limit, each time
-        // with an error made: until the budget is spent.
-        MemoryCase{"refused_without_end",
-                   kHoldsTheMemory + kKeepsAllocating,
-                   {},
-                   7.5,
-                   {"expression of effect parameter 1036 switched off: " + kBudget}},
-        MemoryCase{"refused_without_end_when_read",
-                   kReadsTheFirst,
-                   {kHoldsTheMemory + kKeepsAllocating},
-                   9 + 1,
-                   {"expression of position on layer \"Read 1\" switched off: " + kBudget}}),
+                    "failed"}}),
     CaseName());
 
-// Whatever the reader leaves, from nothing to enough: the one read runs out
-// of memory at its start, or in the middle of its work or of making its
-// error, or has all it needs. The reader is the one out of memory, or none
-// is.
-TEST_F(TieToLayer, WhatAReaderLeavesIsNeverTheFaultOfTheOneItReads) {
-  host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kRoomyBudget));
+// What the effect reads of a chain whose ends hold much of the memory is
+// the same whether a layer's expression read the middle of it first.
+TEST_F(TieToLayer, WhatWasReadBeforeDecidesNoBlameForMemory) {
+  host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kUnreachedBudget));
   host.composition.edit([&](fxhost::Composition& comp) {
-    fxhost::Layer read = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Read 1");
-    read.properties[Property::kPosition] = Animated({9, 9, 0});
-    read.expressions[AEGP_LayerStream_POSITION] = {"[5, 6, 0]"};
-    comp.layers.push_back(read);
-  });
-  for (int kb = 0; kb <= 160; kb += 8) {
-    SCOPED_TRACE("gives back " + std::to_string(kb) + " KB");
-    host.services.log().clear();
-    const std::string leaves = "var freed = 0; while (freed < " + std::to_string(kb) +
-                               " << 10) freed += held.pop().byteLength;";
-    write_expression(in, host.plugin_id, false, 36,
-                     (kHoldsTheMemory + leaves + kReadsTheFirst).c_str());
-    const double value = param_at_frame_zero(36);
-    const auto messages = host.services.log().messages();
-    if (kb == 0 || !messages.empty()) {
-      EXPECT_EQ(messages, std::vector<std::string>{kOutOfMemory});
-      EXPECT_DOUBLE_EQ(value, 7.5);
-    } else {
-      EXPECT_DOUBLE_EQ(value, 5 + 1);
+    const std::vector<std::string> texts{"var b = new ArrayBuffer(25 << 20);" + kReadsTheNext,
+                                         "var d = new ArrayBuffer(10 << 20); [5, 6, 0]"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      fxhost::Layer read =
+          fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "Read " + std::to_string(i + 1));
+      read.properties[Property::kPosition] = Animated({9, 9, 0});
+      read.expressions[AEGP_LayerStream_POSITION] = {texts[i]};
+      comp.layers.push_back(read);
     }
-    EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
-    EXPECT_EQ(host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0),
-              (fxhost::Values{5, 6, 0}));
-  }
+  });
+  write_expression(in, host.plugin_id, false, 37, "thisComp.layer('Read 2').transform.position[0]");
+  write_expression(in, host.plugin_id, false, 36, kReadsTheFirst.c_str());
+  instance->run(PF_Cmd_SMART_RENDER, 0);
+  EXPECT_EQ(effect.seen.back().params.at(36).u.fs_d.value, 5 + 1);
+  EXPECT_EQ(effect.seen.back().params.at(37).u.fs_d.value, 5);
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
 }
 
+const std::string kKeepsAllocating =
+    "var a = []; for (;;) { try { a.push({x: [1, 2, 3]}); } catch (e) {} }";
+const std::string kBudget = fxhost::budget_text(fxhost::kExpressionBudget);
+
+// Caught, the failure to allocate goes on at the limit, each time with an
+// error made: until the budget is spent. The one that does it is switched
+// off for its budget, whether it is read or not.
+INSTANTIATE_TEST_SUITE_P(
+    RefusedWithoutEnd, MemoryOfReads,
+    ::testing::Values(MemoryCase{"by_the_reader",
+                                 kHoldsTheMemory + kKeepsAllocating,
+                                 {},
+                                 7.5,
+                                 {"expression of effect parameter 1036 switched off: " + kBudget}},
+                      MemoryCase{
+                          "by_the_one_read",
+                          kReadsTheFirst,
+                          {kHoldsTheMemory + kKeepsAllocating},
+                          9 + 1,
+                          {"expression of position on layer \"Read 1\" switched off: " + kBudget}}),
+    CaseName());
+
+TEST_P(MemoryOfReads, SpendsTheBudgetOfTheOneThatGoesOnAllocating) {
+  read_by_the_effect(GetParam());
+}
+
+// A run of an expression that met a read not known yet is not the
+// expression's: whatever its script then did with the error (gave a value
+// of its own, a value its stream does not take, threw, looped past its
+// budget, ran out of memory), it runs again once the read is known, and
+// gives the value it gives then, with no message.
+struct AfterTheRead {
+  std::string name;
+  std::string then;  // what the reader does once it caught the error
+};
+
+class CatchingAReadNotKnownYet : public TieToLayer,
+                                 public ::testing::WithParamInterface<AfterTheRead> {};
+
+TEST_P(CatchingAReadNotKnownYet, IsNeverTheReadersFailure) {
+  host.composition.set_expression_limits(
+      fxhost::ExpressionLimits().budget(std::chrono::milliseconds(200)));
+  make_chain(2, [&](int i, const std::string& next) {
+    return i == 1 ? "var p; try { p = " + next + "; } catch (e) { " + GetParam().then +
+                        " } [p[0] + 100, 0, 0]"
+                  : "[5, 6, 0]";
+  });
+  const std::uint64_t before = evaluations();
+  EXPECT_EQ(position(1), (fxhost::Values{105, 0, 0}));
+  EXPECT_EQ(evaluations() - before, 3u);
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+  EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatchingAReadNotKnownYet,
+    ::testing::Values(AfterTheRead{"gives_a_value", "p = [1, 0, 0];"},
+                      AfterTheRead{"gives_what_its_stream_does_not_take", "p = ['wide'];"},
+                      AfterTheRead{"throws", "throw new Error('not now');"},
+                      AfterTheRead{"loops", "for (;;) {}"},
+                      AfterTheRead{"runs_out_of_memory", "var s = 'x'; for (;;) s = s + s;"},
+                      AfterTheRead{"keeps_allocating", kKeepsAllocating}),
+    CaseName());
+
 // Each stream's expression is evaluated once at a frame, however many
-// expressions read it: a chain of layers each reading the next twice is as
-// many evaluations as it has expressions, not two to the power of their
+// expressions read it: a chain of layers each reading the next twice takes
+// as many runs as a chain that reads it once (each expression once to meet
+// its read, once more when that is known), not two to the power of their
 // number. The chain grows from short, where a lost memo shows at once, to
 // long, where it would not end.
 TEST_F(TieToLayer, AnExpressionReadManyTimesIsEvaluatedOnce) {
-  const auto make_chain = [&](int length) {
+  const auto make_twice_read_chain = [&](int length) {
+    make_chain(length, [length](int i, const std::string& next) {
+      return i < length ? "[" + next + "[0] + " + next + "[0], 0, 0]" : "";
+    });
     host.composition.edit([&](fxhost::Composition& c) {
-      c.layers.resize(1);
-      for (int i = 1; i <= length; ++i) {
-        fxhost::Layer link =
-            fxhost::make_layer(c, fxhost::LayerKind::kSolid, "L" + std::to_string(i));
-        link.properties[Property::kPosition] = Animated({1, 0, 0});
-        const std::string next = "thisComp.layer('L" + std::to_string(i + 1) + "')";
-        if (i < length)
-          link.expressions[AEGP_LayerStream_POSITION] = {"[" + next + ".transform.position[0] + " +
-                                                         next + ".transform.position[0], 0, 0]"};
-        c.layers.push_back(link);
-      }
+      for (std::size_t i = 1; i < c.layers.size(); ++i)
+        c.layers[i].properties[Property::kPosition] = Animated({1, 0, 0});
     });
   };
-  const auto evaluated_by = [&](const auto& read) {
-    const std::uint64_t before = host.composition.expression_engine().evaluations_sent();
-    read();
-    return host.composition.expression_engine().evaluations_sent() - before;
-  };
+  const auto runs_of = [](int expressions) { return std::uint64_t(2 * expressions - 1); };
   for (const int length : {2, 3, 4, 6, 8, 12, 16, 24}) {
     SCOPED_TRACE("a chain of " + std::to_string(length));
-    make_chain(length);
-    fxhost::Values top;
-    ASSERT_EQ(
-        evaluated_by([&] { top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0); }),
-        std::uint64_t(length - 1));
-    EXPECT_EQ(top, (fxhost::Values{double(1 << (length - 1)), 0, 0}));
+    make_twice_read_chain(length);
+    const std::uint64_t before = evaluations();
+    ASSERT_EQ(position(1), (fxhost::Values{double(1 << (length - 1)), 0, 0}));
+    ASSERT_EQ(evaluations() - before, runs_of(length - 1));
     EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
   }
-  // Changed, it is evaluated again, once.
+  // Changed, each is evaluated again, as few times.
   host.composition.edit([&](fxhost::Composition& c) {
     c.layers.back().properties[Property::kPosition] = Animated({2, 0, 0});
   });
-  fxhost::Values top;
-  EXPECT_EQ(
-      evaluated_by([&] { top = host.composition.stream_value(1, AEGP_LayerStream_POSITION, 0); }),
-      23u);
-  EXPECT_EQ(top, (fxhost::Values{double(1 << 24), 0, 0}));
+  const std::uint64_t before = evaluations();
+  EXPECT_EQ(position(1), (fxhost::Values{double(1 << 24), 0, 0}));
+  EXPECT_EQ(evaluations() - before, runs_of(23));
+}
+
+// The helper's memory is bounded whatever the expressions do: along a chain
+// of expressions that each take some 17 MB of stack and 4 MiB of buffers,
+// let them go and then read on, the helper holds about what one of them
+// takes, never their sum.
+TEST_F(TieToLayer, AChainOfDeepExpressionsHoldsAsMuchAsOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer holds freed memory back to catch its reuse; here that
+  // would hide what the expressions hold.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string options = given ? given : "";
+  setenv("ASAN_OPTIONS", (options + ":quarantine_size_mb=1").c_str(), 1);
+#endif
+  host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kUnreachedBudget));
+  // JSON.stringify of an array 400 deep, called again from its replacer 200
+  // times.
+  const auto deep_then = [](const std::string& next) {
+    return "var a = []; for (var j = 0; j < 400; j++) a = [a]; var left = 200;"
+           "function r(k, v) { if (Array.isArray(v) && v.length == 0 && left-- > 0)"
+           "  JSON.stringify(a, r); return v; }"
+           "JSON.stringify(a, r); a = null;"
+           "var b = []; for (var j = 0; j < 4; j++) b.push(new ArrayBuffer(1 << 20));"
+           "b = null; Duktape.gc(); " +
+           next;
+  };
+  make_chain(2, [&](int i, const std::string& next) { return i == 1 ? deep_then(next) : ""; });
+  EXPECT_EQ(position(1), (fxhost::Values{2, 0, 0}));
+  const std::set<pid_t> helpers = expression_helpers();
+#if defined(__SANITIZE_ADDRESS__)
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
+  ASSERT_EQ(helpers.size(), 1u);
+  const std::uint64_t one = peak_memory(*helpers.begin()).resident;
+  constexpr int kLinks = 8;
+  make_chain(kLinks + 1,
+             [&](int i, const std::string& next) { return i <= kLinks ? deep_then(next) : ""; });
+  EXPECT_EQ(position(1), (fxhost::Values{kLinks + 1, 0, 0}));
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+  ASSERT_EQ(expression_helpers(), helpers);
+  const PeakMemory peak = peak_memory(*helpers.begin());
+  EXPECT_LT(peak.resident, one + (std::uint64_t(16) << 20)) << "one alone: " << one;
+#if !defined(__SANITIZE_ADDRESS__)
+  // A sanitizer reserves far more address space than it uses.
+  EXPECT_LT(peak.address_space, std::uint64_t(4) << 30);
+#endif
 }
 
 // A layer's name may be any length; a message shows its start.
