@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,14 +136,21 @@ int main(int argc, char** argv) {
       ->DenseRange(0, count_of_sizes - 1)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime();
-  char made[] = "/tmp/check_bench_XXXXXX";
-  if (!mkdtemp(made)) return 1;
+  std::string made = std::filesystem::temp_directory_path() / "check_bench_XXXXXX";
+  if (!mkdtemp(made.data())) return 1;
   folder = made;
-  for (int i = 0; i < count_of_sizes; ++i) {
-    write_image(i);
-    write_scene(i);
+  // The pictures are large: they go however the run ends short of a crash.
+  try {
+    for (int i = 0; i < count_of_sizes; ++i) {
+      write_image(i);
+      write_scene(i);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::filesystem::remove_all(folder);
+    std::fprintf(stderr, "check_bench: %s\n", e.what());
+    return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
 
   std::vector<tolvek::bench::Comparison> comparisons;
   for (int i = 0; i < count_of_sizes; ++i)

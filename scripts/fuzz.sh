@@ -27,11 +27,13 @@ export LP_NUM_THREADS=0
 share=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))
 
 # Runs one target on a scratch copy of its committed seeds, which stay as
-# they are; further arguments go to the target.
+# they are; further arguments go to the target. The copy goes however the
+# script ends: a finding ends it at once.
+corpus=
+trap 'rm -rf "$corpus"' EXIT
 fuzz() {
   local target=$1 seeds=$2 max_len=$3
   shift 3
-  local corpus
   corpus=$(mktemp -d)
   cp "$seeds"/* "$corpus"/
   "$build/tests/fuzz/$target" -max_total_time="$share" -max_len="$max_len" \

@@ -10,6 +10,7 @@
 
 #include "host/core/host_error.h"
 #include "host/core/plugin_library.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string refusal(const std::string& path) {
 }
 
 std::string write_temp(const std::string& name, const std::vector<char>& bytes) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = new_folder("loader") + "/" + name;
   std::ofstream(path, std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;

@@ -23,6 +23,7 @@
 #include "support/named_case.h"
 #include "support/plate_composition.h"
 #include "support/stand_in_effect.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ TEST_P(EncodedOutput, ReadsBackExactly) {
   RenderHost host(c.depth);
   const FrameOutcome outcome = host.render({0, 0, kWidth, kHeight});
   ASSERT_TRUE(outcome.rendered());
-  const std::string path = ::testing::TempDir() + "encoded_" + c.name + c.extension;
+  const std::string path = new_folder("encoded") + "/" + c.name + c.extension;
   std::ofstream(path, std::ios::binary) << fxhost::encode_image(*outcome.output, path);
   auto file = OIIO::ImageInput::open(path);
   ASSERT_TRUE(file) << OIIO::geterror();
