@@ -16,6 +16,10 @@ namespace fxhost {
 
 namespace {
 
+// Deflate has two compression codes: 8, the code TIFF gives it, and 32946,
+// which writers used before it had one.
+constexpr std::uint16_t kDeflate = 8, kEarlyDeflate = 32946;
+
 // The file as libtiff reads it, counting what is read.
 struct Source {
   int fd = -1;
@@ -207,7 +211,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
   }
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
-  if (compression != COMPRESSION_ADOBE_DEFLATE && compression != COMPRESSION_DEFLATE)
+  if (compression != kDeflate && compression != kEarlyDeflate)
     return done({});
   for (std::uint32_t s = 0; s < strips; ++s) {
     const std::string problem = inflate_problem(source, offsets[s], counts[s],

@@ -300,9 +300,10 @@ class Variant {
 std::vector<TiffVariant> tiff_variants() {
   using A = TiffAlpha;
   using C = TiffColour;
+  // Deflate's two codes: 8, TIFF's own, and 32946, which writers used first.
   constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW,
-                          kPackBits = COMPRESSION_PACKBITS, kDeflate = COMPRESSION_ADOBE_DEFLATE,
-                          kOldDeflate = COMPRESSION_DEFLATE, kJpeg = COMPRESSION_JPEG;
+                          kPackBits = COMPRESSION_PACKBITS, kDeflate = 8, kOldDeflate = 32946,
+                          kJpeg = COMPRESSION_JPEG;
   constexpr std::uint16_t kDifference = PREDICTOR_HORIZONTAL, kFloat = PREDICTOR_FLOATINGPOINT;
   return {
       Variant("grey_8_uncompressed", 1, 8, kNone),
