@@ -105,6 +105,8 @@ StripSize strip_size(TIFF* tiff, std::uint32_t strip) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
   rows = std::min(rows, length);
   if (rows == 0) return {0, 0};
+  // Separate planes follow one another, each of as many strips: a strip's
+  // rows are counted from the start of its plane.
   const std::uint32_t per_plane = length / rows + (length % rows != 0);
   const std::uint32_t first_row = strip % per_plane * rows;
   return {TIFFVStripSize64(tiff, std::min(rows, length - first_row)), TIFFVStripSize64(tiff, rows)};

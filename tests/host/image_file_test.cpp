@@ -5,6 +5,7 @@
 #include "host/scene/image_file.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -327,6 +328,137 @@ TEST(ImageFile, AWholeImageReadsBackAsItWasWritten) {
     EXPECT_EQ(p[i].green, channel_value(i * 4 + 2));
     EXPECT_EQ(p[i].blue, channel_value(i * 4 + 3));
   }
+}
+
+// A classic little-endian TIFF of a 16 x 16 grey image, 8 bits, one strip
+// of `strip` (encoded with `compression`) at the very end of the file, its
+// byte count `extra` bytes more than the strip.
+std::string strip_last_tiff(std::uint16_t compression, const std::string& strip,
+                            std::uint32_t extra) {
+  std::string file = "II";
+  const auto put16 = [&](std::uint16_t v) { file.append(reinterpret_cast<const char*>(&v), 2); };
+  const auto put32 = [&](std::uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+  const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+    put16(tag);
+    put16(type);
+    put32(1);
+    put32(value);
+  };
+  constexpr std::uint16_t kShort = 3, kLong = 4, kEntries = 9;
+  constexpr std::uint32_t kStripAt = 8 + 2 + kEntries * 12 + 4;
+  put16(42);
+  put32(8);
+  put16(kEntries);
+  entry(256, kLong, 16);  // width
+  entry(257, kLong, 16);  // length
+  entry(258, kShort, 8);  // bits per sample
+  entry(259, kShort, compression);
+  entry(262, kShort, 1);  // black is zero
+  entry(273, kLong, kStripAt);
+  entry(277, kShort, 1);  // samples per pixel
+  entry(278, kLong, 16);  // rows per strip
+  entry(279, kLong, std::uint32_t(strip.size()) + extra);
+  put32(0);
+  return file + strip;
+}
+
+// The rows of the 16 x 16 grey image of strip_last_tiff: 0, 1, 2, ...
+std::string grey_ramp() {
+  std::string bytes(256, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i);
+  return bytes;
+}
+
+// LZW as TIFF has it (9 to 12 bits a code, first bit highest, the code
+// width growing a code early), by the plainest encoder: a code a byte,
+// cleared before the table fills. Enough to make a strip of.
+std::string lzw_encoded(const std::string& bytes) {
+  std::string out;
+  std::uint32_t buffer = 0;
+  // The entry the decoder adds with the next code; it adds none with the
+  // first code after a clear.
+  int held = 0, width = 9, next = 257;
+  const auto put = [&](std::uint32_t code) {
+    buffer = buffer << width | code;
+    held += width;
+    while (held >= 8) {
+      out += char(buffer >> (held - 8) & 0xff);
+      held -= 8;
+    }
+  };
+  put(256);  // clear
+  for (unsigned char c : bytes) {
+    put(c);
+    // The decoder adds an entry for each code after the first.
+    if (++next == 511) width = 10;
+    if (next == 1023) width = 11;
+    if (next == 2047) width = 12;
+    if (next == 4093) {
+      put(256);
+      width = 9;
+      next = 257;
+    }
+  }
+  put(257);  // end of information
+  if (held > 0) out += char(buffer << (8 - held) & 0xff);
+  return out;
+}
+
+// A strip that ends exactly at the file's end is read; one whose byte count
+// runs a byte past it is refused, naming it.
+struct StripEnd {
+  std::string name;
+  std::uint16_t compression;
+  std::uint32_t extra;
+};
+
+class StripAtTheEnd : public ::testing::TestWithParam<StripEnd> {};
+
+TEST_P(StripAtTheEnd, IsWithinTheFileOrNot) {
+  const StripEnd& c = GetParam();
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/last.tif";
+  const std::string strip = c.compression == 8 ? deflated(grey_ramp()) : lzw_encoded(grey_ramp());
+  const std::string file = strip_last_tiff(c.compression, strip, c.extra);
+  write_file(path, file);
+  const std::string problem = fxhost::check_tiff_strips(path).problem;
+  if (c.extra == 0) {
+    EXPECT_EQ(problem, "");
+    const auto pixels = fxhost::read_image_file(path);
+    const PF_EffectWorld world = pixels->world(8);
+    const auto* p = static_cast<const PF_Pixel*>(world.data);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(p[i].green, i);
+  } else {
+    EXPECT_EQ(problem,
+              "it ends inside strip 1 of 1, after " + std::to_string(file.size()) + " bytes");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripAtTheEnd,
+                         ::testing::Values(StripEnd{"deflate_to_the_end", 8, 0},
+                                           StripEnd{"deflate_a_byte_past", 8, 1},
+                                           StripEnd{"lzw_to_the_end", COMPRESSION_LZW, 0},
+                                           StripEnd{"lzw_a_byte_past", COMPRESSION_LZW, 1}),
+                         CaseName());
+
+// A Deflate strip whose table gives it a megabyte, a stream that makes
+// nothing all the way (empty stored blocks): no more of it is read than
+// Deflate could need for the 256 bytes its rows take.
+TEST(HostileImage, ALongDeflateStripIsReadNoFurtherThanItsRowsNeed) {
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/empty_blocks.tif";
+  std::string stream = "\x78\x01";  // zlib's header
+  // A block header of three bits (not the last, stored) padded to a byte,
+  // then a length of 0 and its complement.
+  const std::string empty_block("\x00\x00\x00\xff\xff", 5);
+  for (int i = 0; i < 200000; ++i) stream += empty_block;
+  // Two entries of the table, as the builder writes a table apart.
+  write_file(path, grey_deflate_tiff(stream, 8, std::uint32_t(stream.size()), 2));
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+  EXPECT_EQ(check.problem, "strip 1 of 1 its data stop before its end");
+  EXPECT_EQ(check.bytes_inflated, 0u);
+  // The directory, and ten times the rows and 4096 bytes of the stream.
+  EXPECT_LE(check.bytes_read, 1024u + 256 * 10 + 4096);
 }
 
 }  // namespace

@@ -328,6 +328,12 @@ std::vector<TiffVariant> tiff_variants() {
       Variant("rgba_8_unassociated_separate_planes_lzw", 4, 8, kLzw)
           .alpha(A::kUnassociated)
           .separate(),
+      // The strips of each plane counted from its first row: plane 2's last
+      // strip holds one row, as plane 1's does.
+      Variant("rgba_8_unassociated_separate_planes_deflate_6_rows", 4, 8, kDeflate)
+          .alpha(A::kUnassociated)
+          .separate()
+          .rows(6),
       Variant("rgba_16_associated_separate_planes_tiles_deflate", 4, 16, kDeflate)
           .alpha(A::kAssociated)
           .separate()
