@@ -127,8 +127,8 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (S_ISDIR(status.st_mode)) throw std::runtime_error("is a directory");
   // A device or a pipe may never end.
   if (!S_ISREG(status.st_mode)) throw std::runtime_error("not a file");
-  if (const std::string problem = walk_png_chunks(path).problem; !problem.empty())
-    throw std::runtime_error(problem);
+  const PngChunkWalk chunks = walk_png_chunks(path);
+  if (!chunks.problem.empty()) throw std::runtime_error(chunks.problem);
   LibraryMessagesKept kept;
   decode_tiff_strips_on_the_reading_thread();
   auto input = OIIO::ImageInput::open(path);
@@ -143,11 +143,19 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (double(layout.width) * layout.height > kMaxImagePixels)
     throw std::runtime_error("an image of " + size + "; the host takes " + image_size_limit_text());
   const std::string format = format_text(input->format_name());
+  const std::string damaged =
+      "cannot read its pixels, a damaged or cut-short " + format + " file: ";
+  // Before the pixels are made, the file's data must be able to hold them,
+  // so that a file of a few bytes claiming the largest image costs its few
+  // bytes.
+  if (format == "PNG")
+    if (const std::string problem = png_data_problem(path, chunks.image_data_bytes);
+        !problem.empty())
+      throw std::runtime_error(damaged + problem);
   bool premultiply = false;
   if (format == "TIFF") {
     if (const std::string problem = check_tiff_strips(path).problem; !problem.empty())
-      throw std::runtime_error("cannot read its pixels, a damaged or cut-short TIFF file: " +
-                               problem);
+      throw std::runtime_error(damaged + problem);
     // OpenImageIO 2.4 multiplies the colour of a TIFF's partial edge tiles
     // by an unassociated alpha twice; the colours are taken as they are
     // stored and multiplied here, once, as it does for the other pixels.
@@ -174,8 +182,7 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   // A reader may answer with its errors and still say it read (a TIFF that
   // ends early does).
   if (!input->read_image(0, 0, 0, kept_channels, OIIO::TypeDesc::FLOAT, read) || input->has_error())
-    throw std::runtime_error("cannot read its pixels, a damaged or cut-short " + format +
-                             " file: " + one_line(input->geterror()));
+    throw std::runtime_error(damaged + one_line(input->geterror()));
   input->close();
 
   const bool grey = channels < 3;

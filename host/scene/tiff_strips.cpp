@@ -16,9 +16,10 @@ namespace fxhost {
 
 namespace {
 
-// Deflate has two compression codes: 8, the code TIFF gives it, and 32946,
-// which writers used before it had one.
-constexpr std::uint16_t kDeflate = 8, kEarlyDeflate = 32946;
+// The compression codes the check tells apart. Deflate has two: 8, the
+// code TIFF gives it, and 32946, which writers used before it had one.
+constexpr std::uint16_t kNoCompression = 1, kLzw = 5, kDeflate = 8, kEarlyDeflate = 32946,
+                        kPackBits = 32773;
 
 // The file as libtiff reads it, counting what is read.
 struct Source {
@@ -87,6 +88,56 @@ struct CloseTiff {
 struct FreeOptions {
   void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
+
+// A TIFF file opened by libtiff through a Source, its errors kept. tiff()
+// is null for a file libtiff does not open.
+class OpenedTiff {
+ public:
+  explicit OpenedTiff(const std::string& path) {
+    source_.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source_.fd < 0) return;
+    struct stat status;
+    if (::fstat(source_.fd, &status) != 0) return;
+    source_.size = std::uint64_t(status.st_size);
+    options_.reset(TIFFOpenOptionsAlloc());
+    if (!options_) return;
+    TIFFOpenOptionsSetErrorHandlerExtR(options_.get(), keep_error, &error_);
+    TIFFOpenOptionsSetWarningHandlerExtR(options_.get(), ignore_warning, nullptr);
+    tiff_.reset(TIFFClientOpenExt(path.c_str(), "rm", &source_, source_read, source_write,
+                                  source_seek, source_close, source_size, source_map, source_unmap,
+                                  options_.get()));
+  }
+  ~OpenedTiff() {
+    tiff_.reset();
+    if (source_.fd >= 0) ::close(source_.fd);
+  }
+  OpenedTiff(const OpenedTiff&) = delete;
+  OpenedTiff& operator=(const OpenedTiff&) = delete;
+
+  TIFF* tiff() const { return tiff_.get(); }
+  Source& source() { return source_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  Source source_;
+  std::string error_;
+  std::unique_ptr<TIFFOpenOptions, FreeOptions> options_;
+  std::unique_ptr<TIFF, CloseTiff> tiff_;
+};
+
+// "strip 3 of 17" or "tile 3 of 17".
+struct StripNames {
+  std::string kind;
+  std::uint32_t strips;
+  std::string operator()(std::uint32_t s) const {
+    return kind + " " + std::to_string(std::uint64_t(s) + 1) + " of " + std::to_string(strips);
+  }
+};
+
+StripNames strip_names(TIFF* tiff) {
+  const bool tiled = TIFFIsTiled(tiff);
+  return {tiled ? "tile" : "strip", tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff)};
+}
 
 // Each strip's decoded size and the size a strip may hold instead: the
 // last strip of a plane may be written as long as the others, as libtiff
@@ -161,29 +212,82 @@ std::string inflate_problem(Source& source, std::uint64_t at, std::uint64_t coun
   return {};
 }
 
+// Whether most_decoded bounds what the compression makes of a byte.
+bool bounded(std::uint16_t compression) {
+  return compression == kNoCompression || compression == kPackBits || compression == kLzw;
+}
+
+// The most bytes `count` bytes of a strip can decode to, for the codes that
+// bound it.
+//  - Uncompressed, a strip's bytes are its samples.
+//  - PackBits takes two bytes for a run of at most 128 bytes, and one byte
+//    more than it makes for a literal run.
+//  - An LZW code takes at least 9 bits and names a string of the table.
+//    Each code read adds an entry one byte longer than one before it, so
+//    the k-th code since the table was cleared names at most k bytes, and
+//    as a code has at most 12 bits, none names more than 4096.
+std::uint64_t most_decoded(std::uint16_t compression, std::uint64_t count) {
+  switch (compression) {
+    case kNoCompression:
+      return count;
+    case kPackBits:
+      return count * 64;
+    case kLzw: {
+      const std::uint64_t codes = count * 8 / 9;
+      return codes <= 4096 ? codes * (codes + 1) / 2 : codes * 4096;
+    }
+    default:
+      return ~std::uint64_t(0);
+  }
+}
+
+std::string compression_text(std::uint16_t compression) {
+  switch (compression) {
+    case kNoCompression:
+      return "no compression";
+    case kLzw:
+      return "LZW";
+    case kPackBits:
+      return "PackBits";
+    case kDeflate:
+    case kEarlyDeflate:
+      return "Deflate";
+    case COMPRESSION_JPEG:
+      return "JPEG";
+    default:
+      return "compression " + std::to_string(compression);
+  }
+}
+
+// Each strip decoded by libtiff into room for the largest: empty when all
+// decode, else the first that does not, and why.
+std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
+  TIFF* tiff = file.tiff();
+  const StripNames name = strip_names(tiff);
+  const bool tiled = TIFFIsTiled(tiff);
+  const tmsize_t room = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
+  if (room <= 0) return "libtiff finds no size for its " + name.kind + "s: " + file.error();
+  // Made as it is written into: what a strip does not decode to takes no
+  // memory.
+  const std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::size_t(room)]);
+  for (std::uint32_t s = 0; s < name.strips; ++s) {
+    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, buffer.get(), room)
+                                : TIFFReadEncodedStrip(tiff, s, buffer.get(), room);
+    if (made < 0)
+      return "libtiff cannot decode " + name(s) + ": " +
+             (file.error().empty() ? "no reason given" : file.error());
+    decoded += std::uint64_t(made);
+  }
+  return {};
+}
+
 }  // namespace
 
 TiffStripCheck check_tiff_strips(const std::string& path) {
   TiffStripCheck check;
-  Source source;
-  source.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.fd < 0) return check;
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } close_file{source.fd};
-  struct stat status;
-  if (::fstat(source.fd, &status) != 0) return check;
-  source.size = std::uint64_t(status.st_size);
-
-  std::string error;
-  std::unique_ptr<TIFFOpenOptions, FreeOptions> options(TIFFOpenOptionsAlloc());
-  if (!options) return check;
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keep_error, &error);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignore_warning, nullptr);
-  const std::unique_ptr<TIFF, CloseTiff> tiff(
-      TIFFClientOpenExt(path.c_str(), "rm", &source, source_read, source_write, source_seek,
-                        source_close, source_size, source_map, source_unmap, options.get()));
+  OpenedTiff file(path);
+  TIFF* tiff = file.tiff();
+  Source& source = file.source();
   const auto done = [&](std::string problem) {
     check.problem = std::move(problem);
     check.bytes_read = source.bytes_read;
@@ -191,34 +295,41 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
   };
   if (!tiff) return done({});
 
-  const bool tiled = TIFFIsTiled(tiff.get());
-  const std::uint32_t strips =
-      tiled ? TIFFNumberOfTiles(tiff.get()) : TIFFNumberOfStrips(tiff.get());
-  const std::string kind = tiled ? "tile" : "strip";
-  const auto name = [&](std::uint32_t s) {
-    return kind + " " + std::to_string(std::uint64_t(s) + 1) + " of " + std::to_string(strips);
-  };
+  const StripNames name = strip_names(tiff);
   const std::string file_size = std::to_string(source.size) + " bytes";
-  std::vector<std::uint64_t> offsets(strips), counts(strips);
-  for (std::uint32_t s = 0; s < strips; ++s) {
+  std::vector<std::uint64_t> offsets(name.strips), counts(name.strips);
+  for (std::uint32_t s = 0; s < name.strips; ++s) {
     int failed = 0;
-    offsets[s] = TIFFGetStrileOffsetWithErr(tiff.get(), s, &failed);
-    if (!failed) counts[s] = TIFFGetStrileByteCountWithErr(tiff.get(), s, &failed);
-    if (failed) return done("libtiff cannot find " + name(s) + ": " + error);
+    offsets[s] = TIFFGetStrileOffsetWithErr(tiff, s, &failed);
+    if (!failed) counts[s] = TIFFGetStrileByteCountWithErr(tiff, s, &failed);
+    if (failed) return done("libtiff cannot find " + name(s) + ": " + file.error());
     if (counts[s] == 0) return done("it holds no bytes of " + name(s));
     if (offsets[s] >= source.size)
       return done("it ends before " + name(s) + ", after " + file_size);
     if (counts[s] > source.size - offsets[s])
       return done("it ends inside " + name(s) + ", after " + file_size);
   }
-  std::uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
-  if (compression != kDeflate && compression != kEarlyDeflate)
+  std::uint16_t compression = kNoCompression;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  if (compression == kDeflate || compression == kEarlyDeflate) {
+    for (std::uint32_t s = 0; s < name.strips; ++s) {
+      const std::string problem =
+          inflate_problem(source, offsets[s], counts[s], strip_size(tiff, s), check.bytes_inflated);
+      if (!problem.empty()) return done(name(s) + " " + problem);
+    }
     return done({});
-  for (std::uint32_t s = 0; s < strips; ++s) {
-    const std::string problem = inflate_problem(source, offsets[s], counts[s],
-                                                strip_size(tiff.get(), s), check.bytes_inflated);
-    if (!problem.empty()) return done(name(s) + " " + problem);
+  }
+  if (!bounded(compression)) return done(decode_problem(file, check.bytes_decoded));
+  for (std::uint32_t s = 0; s < name.strips; ++s) {
+    const std::uint64_t rows = strip_size(tiff, s).size,
+                        most = most_decoded(compression, counts[s]);
+    if (most >= rows) continue;
+    const std::string holds = name(s) + " holds " + std::to_string(counts[s]) + " bytes";
+    const std::string rows_take = " the " + std::to_string(rows) + " its rows take";
+    return done(compression == kNoCompression
+                    ? holds + ", not" + rows_take
+                    : holds + ", which " + compression_text(compression) + " decodes to " +
+                          std::to_string(most) + " at the most, not" + rows_take);
   }
   return done({});
 }
