@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace fxhost {
@@ -124,6 +125,22 @@ class OpenedTiff {
   std::unique_ptr<TIFFOpenOptions, FreeOptions> options_;
   std::unique_ptr<TIFF, CloseTiff> tiff_;
 };
+
+TiffLayout layout_of(TIFF* tiff) {
+  TiffLayout layout;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
+  layout.has_photometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric) != 0;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &layout.compression);
+  layout.tiled = TIFFIsTiled(tiff) != 0;
+  std::uint16_t planes = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+  layout.separate_planes = planes == PLANARCONFIG_SEPARATE;
+  if (layout.has_photometric && layout.photometric == PHOTOMETRIC_YCBCR)
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &layout.subsampling[0],
+                          &layout.subsampling[1]);
+  return layout;
+}
 
 // "strip 3 of 17" or "tile 3 of 17".
 struct StripNames {
@@ -283,6 +300,51 @@ std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
 
 }  // namespace
 
+std::string tiff_layout_text(const TiffLayout& layout) {
+  std::string text;
+  if (!layout.has_photometric) {
+    text = "no photometric interpretation";
+  } else {
+    switch (layout.photometric) {
+      case PHOTOMETRIC_MINISWHITE:
+        text = "grey, white at zero";
+        break;
+      case PHOTOMETRIC_MINISBLACK:
+        text = "grey";
+        break;
+      case PHOTOMETRIC_RGB:
+        text = "RGB";
+        break;
+      case PHOTOMETRIC_PALETTE:
+        text = "palette";
+        break;
+      case PHOTOMETRIC_SEPARATED:
+        text = "separated inks";
+        break;
+      case PHOTOMETRIC_YCBCR:
+        text = "YCbCr subsampled " + std::to_string(layout.subsampling[0]) + " x " +
+               std::to_string(layout.subsampling[1]);
+        break;
+      default:
+        text = "photometric interpretation " + std::to_string(layout.photometric);
+    }
+  }
+  const auto count = [](unsigned n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  return text + ", " + count(layout.samples, "sample") + " of " + count(layout.bits, "bit") + ", " +
+         (layout.tiled ? "tiles" : "strips") + (layout.separate_planes ? ", planes apart" : "") +
+         ", " + compression_text(layout.compression);
+}
+
+bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric) {
+  const bool palette = layout.has_photometric && layout.photometric == PHOTOMETRIC_PALETTE;
+  const bool inks = layout.has_photometric && layout.photometric == PHOTOMETRIC_SEPARATED;
+  if (layout.has_photometric && photometric >= 0 && photometric != layout.photometric) return true;
+  if (!palette && bits != layout.bits) return true;
+  return !palette && !inks && channels != layout.samples;
+}
+
 TiffStripCheck check_tiff_strips(const std::string& path) {
   TiffStripCheck check;
   OpenedTiff file(path);
@@ -294,6 +356,8 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
     return check;
   };
   if (!tiff) return done({});
+  check.opened = true;
+  check.layout = layout_of(tiff);
 
   const StripNames name = strip_names(tiff);
   const std::string file_size = std::to_string(source.size) + " bytes";
@@ -309,8 +373,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
     if (counts[s] > source.size - offsets[s])
       return done("it ends inside " + name(s) + ", after " + file_size);
   }
-  std::uint16_t compression = kNoCompression;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  const std::uint16_t compression = check.layout.compression;
   if (compression == kDeflate || compression == kEarlyDeflate) {
     for (std::uint32_t s = 0; s < name.strips; ++s) {
       const std::string problem =
@@ -332,6 +395,68 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
                           std::to_string(most) + " at the most, not" + rows_take);
   }
   return done({});
+}
+
+std::string tiff_decode_problem(const std::string& path) {
+  OpenedTiff file(path);
+  if (!file.tiff()) return "libtiff cannot open it: " + file.error();
+  std::uint64_t decoded = 0;
+  return decode_problem(file, decoded);
+}
+
+bool tiff_reads_as_rgba(const std::string& path) {
+  OpenedTiff file(path);
+  char message[1024] = "";
+  TIFFRGBAImage image{};
+  // Beginning picks the routine that puts the pixels: a layout it has none
+  // for fails there.
+  if (!file.tiff() || !TIFFRGBAImageOK(file.tiff(), message) ||
+      !TIFFRGBAImageBegin(&image, file.tiff(), 1, message))
+    return false;
+  TIFFRGBAImageEnd(&image);
+  return true;
+}
+
+void read_tiff_rgba(const std::string& path, int width, int height, float* argb) {
+  OpenedTiff file(path);
+  TIFF* tiff = file.tiff();
+  if (!tiff) throw std::runtime_error("libtiff cannot open it: " + file.error());
+  char message[1024] = "";
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
+    throw std::runtime_error(std::string("libtiff cannot read its pixels: ") + message);
+  struct End {
+    TIFFRGBAImage& image;
+    ~End() { TIFFRGBAImageEnd(&image); }
+  } end{image};
+  if (image.width != std::uint32_t(width) || image.height != std::uint32_t(height))
+    throw std::runtime_error("libtiff reads it as an image of another size");
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  // A strip or a row of tiles at a time: each is decoded once.
+  std::uint32_t band = 0;
+  if (TIFFIsTiled(tiff))
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
+  else
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
+  band = std::clamp<std::uint32_t>(band, 1, std::uint32_t(height));
+  std::vector<std::uint32_t> raster(std::size_t(width) * band);
+  for (std::uint32_t y = 0; y < std::uint32_t(height); y += band) {
+    const std::uint32_t rows = std::min(band, std::uint32_t(height) - y);
+    image.row_offset = int(y);
+    image.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image, raster.data(), std::uint32_t(width), rows))
+      throw std::runtime_error(
+          "libtiff cannot read its pixels: " +
+          (file.error().empty() ? std::string("no reason given") : file.error()));
+    float* out = argb + std::size_t(y) * width * 4;
+    for (std::size_t p = 0; p < std::size_t(width) * rows; ++p) {
+      const std::uint32_t pixel = raster[p];
+      out[p * 4] = float(TIFFGetA(pixel)) / 255.0f;
+      out[p * 4 + 1] = float(TIFFGetR(pixel)) / 255.0f;
+      out[p * 4 + 2] = float(TIFFGetG(pixel)) / 255.0f;
+      out[p * 4 + 3] = float(TIFFGetB(pixel)) / 255.0f;
+    }
+  }
 }
 
 }  // namespace fxhost

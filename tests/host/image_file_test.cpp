@@ -678,4 +678,92 @@ TEST(ImageFile, APngOfZerosDeflatedAtMostIsRead) {
   EXPECT_EQ(first_not_black(*fxhost::read_image_file(path)), -1);
 }
 
+// Layouts OpenImageIO takes otherwise than libtiff, or cannot read at all,
+// are refused in one line naming the layout; a file OpenImageIO cannot read
+// whose data libtiff cannot decode either is damaged.
+struct RefusedLayout {
+  std::string name;
+  std::function<void(TIFF*)> write;
+  std::string reason;
+};
+
+class TiffOfALayout : public ::testing::TestWithParam<RefusedLayout> {};
+
+TEST_P(TiffOfALayout, IsRefusedNamingIt) {
+  const RefusedLayout& c = GetParam();
+  const std::string path = new_folder("image_file_") + "/layout.tif";
+  {
+    const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
+    ASSERT_TRUE(t);
+    c.write(t.get());
+    ASSERT_TRUE(TIFFWriteDirectory(t.get()));
+  }
+  std::string reason;
+  testing::internal::CaptureStderr();
+  try {
+    fxhost::read_image_file(path);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    reason = e.what();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  EXPECT_LE(reason.size(), 200u) << reason;
+}
+
+// A valid TIFF of YCbCr subsampled 2 x 2 in uncompressed tiles of 16 x 16
+// pixels, all grey, which libtiff reads and OpenImageIO 2.4 does not.
+void write_tiled_ycbcr(TIFF* t) {
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 53);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, 37);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+  TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+  TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+  TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  std::string grey(std::size_t(TIFFTileSize(t)), '\x80');
+  for (std::uint32_t n = 0; n < TIFFNumberOfTiles(t); ++n)
+    TIFFWriteRawTile(t, n, grey.data(), tmsize_t(grey.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TiffOfALayout,
+    ::testing::Values(
+        // The BitsPerSample left out is 1, which OpenImageIO takes for 8,
+        // and libtiff's RGBA interface reads no 1-bit RGB.
+        RefusedLayout{"rgb_of_1_bit_without_its_bits_tag",
+                      [](TIFF* t) {
+                        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16);
+                        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 4);
+                        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+                        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4);
+                        std::string bits(6 * 4, '\x5a');
+                        TIFFWriteEncodedStrip(t, 0, bits.data(), tmsize_t(bits.size()));
+                      },
+                      "OpenImageIO would take it for 3 samples of 8 bits, not the file's RGB, 3 "
+                      "samples of 1 bit, strips, no compression"},
+        RefusedLayout{"tiled_ycbcr", write_tiled_ycbcr,
+                      "OpenImageIO cannot read a TIFF of its layout: YCbCr subsampled 2 x 2, 3 "
+                      "samples of 8 bits, tiles, no compression"},
+        // Strips of junk, bytes enough for their rows, that neither library
+        // decodes: damage, not a layout.
+        RefusedLayout{"grey_lzw_strips_of_junk",
+                      [](TIFF* t) {
+                        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 53);
+                        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 37);
+                        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+                        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+                        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+                        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
+                        std::string junk(53 * 8, '\xff');
+                        for (std::uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s)
+                          TIFFWriteRawStrip(t, s, junk.data(), tmsize_t(junk.size()));
+                      },
+                      "cannot read its pixels, a damaged or cut-short TIFF file: "}),
+    CaseName());
+
 }  // namespace

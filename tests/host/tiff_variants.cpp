@@ -28,15 +28,20 @@ bool is_alpha(const TiffVariant& v, int c) {
   return v.alpha != TiffAlpha::kNone && c == v.channels - 1;
 }
 
-// The steps of the twin, and of the TIFF but for float.
+// The steps of the twin, and of the TIFF but for float and 1 bit.
 long most_of(const TiffVariant& v) { return v.bits == 16 ? 65535 : 255; }
 
+// The sample of a 1-bit image at (x, y): scattered.
+long bit_value(int x, int y) { return colour_value(x, y, 0, 255) >> 7; }
+
 long straight(const TiffVariant& v, int x, int y, int c) {
+  if (v.bits == 1) return bit_value(x, y) * 255;
   return is_alpha(v, c) ? alpha_value(x, y, most_of(v)) : colour_value(x, y, c, most_of(v));
 }
 
 // The sample the TIFF holds, in [0, 1] for float and in steps otherwise.
 double stored(const TiffVariant& v, int x, int y, int c) {
+  if (v.bits == 1) return double(bit_value(x, y));
   const long most = most_of(v);
   const long s = straight(v, x, y, c);
   if (v.alpha != TiffAlpha::kAssociated || is_alpha(v, c))
@@ -83,7 +88,23 @@ std::vector<unsigned char> samples(const TiffVariant& v, int plane, int x0, int 
   return bytes;
 }
 
+// One grey channel of a bit a pixel, the first pixel in the highest bit
+// of each byte, each row in whole bytes.
+void write_bits(TIFF* t, const TiffVariant& v) {
+  const int row_bytes = (kW + 7) / 8;
+  for (int strip = 0; strip * v.rows < kH; ++strip) {
+    const int y0 = strip * v.rows, y1 = std::min(kH, y0 + v.rows);
+    std::vector<unsigned char> bytes(std::size_t(row_bytes) * (y1 - y0));
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (bit_value(x, y) != 0) bytes[std::size_t(y - y0) * row_bytes + x / 8] |= 0x80 >> x % 8;
+    check(TIFFWriteEncodedStrip(t, std::uint32_t(strip), bytes.data(), tmsize_t(bytes.size())) >= 0,
+          "strip not written");
+  }
+}
+
 void write_plain(TIFF* t, const TiffVariant& v) {
+  if (v.bits == 1) return write_bits(t, v);
   const int planes = v.separate ? v.channels : 1;
   if (v.tile > 0) {
     for (int p = 0; p < planes; ++p)
@@ -146,7 +167,7 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
   TIFF* f = t.get();
   TIFFSetField(f, TIFFTAG_IMAGEWIDTH, kW);
   TIFFSetField(f, TIFFTAG_IMAGELENGTH, kH);
-  TIFFSetField(f, TIFFTAG_BITSPERSAMPLE, v.bits);
+  if (v.bits_tag) TIFFSetField(f, TIFFTAG_BITSPERSAMPLE, v.bits);
   TIFFSetField(f, TIFFTAG_SAMPLESPERPIXEL, v.channels);
   TIFFSetField(f, TIFFTAG_SAMPLEFORMAT, v.bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
   TIFFSetField(f, TIFFTAG_PLANARCONFIG, v.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
@@ -289,6 +310,10 @@ class Variant {
     v_.subsampling[1] = down;
     return *this;
   }
+  Variant& without_bits_tag() {
+    v_.bits_tag = false;
+    return *this;
+  }
   operator TiffVariant() const { return v_; }
 
  private:
@@ -306,6 +331,9 @@ std::vector<TiffVariant> tiff_variants() {
                           kJpeg = COMPRESSION_JPEG;
   constexpr std::uint16_t kDifference = PREDICTOR_HORIZONTAL, kFloat = PREDICTOR_FLOATINGPOINT;
   return {
+      Variant("grey_1_bit_uncompressed", 1, 1, kNone),
+      Variant("grey_1_bit_without_its_bits_tag", 1, 1, kNone).without_bits_tag(),
+      Variant("grey_1_bit_without_its_bits_tag_lzw", 1, 1, kLzw).without_bits_tag().rows(16),
       Variant("grey_8_uncompressed", 1, 8, kNone),
       Variant("grey_16_lzw_predictor", 1, 16, kLzw).predictor(kDifference),
       Variant("grey_float_deflate", 1, 32, kDeflate),

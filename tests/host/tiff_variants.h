@@ -18,7 +18,9 @@ enum class TiffColour {
 struct TiffVariant {
   std::string name;
   int channels = 3;  // 1 to 4, alpha last
-  int bits = 8;      // 8, 16, or 32 for float
+  int bits = 8;      // 1 (one grey channel, strips), 8, 16, or 32 for float
+  // Whether the file holds BitsPerSample; TIFF takes 1 where it does not.
+  bool bits_tag = true;
   std::uint16_t compression = 1;
   std::uint16_t predictor = 1;
   TiffAlpha alpha = TiffAlpha::kNone;
