@@ -198,6 +198,10 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
     case TiffColour::kYCbCr:
       TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
       TIFFSetField(f, TIFFTAG_YCBCRSUBSAMPLING, v.subsampling[0], v.subsampling[1]);
+      if (v.coding) {
+        TIFFSetField(f, TIFFTAG_YCBCRCOEFFICIENTS, v.coding->luma);
+        TIFFSetField(f, TIFFTAG_REFERENCEBLACKWHITE, v.coding->reference_black_white);
+      }
       write_ycbcr(f, v);
       break;
     case TiffColour::kJpegYCbCr:
@@ -211,8 +215,40 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
   check(TIFFWriteDirectory(f) != 0, "directory not written");
 }
 
-bool lossy(const TiffVariant& v) {
-  return v.colour != TiffColour::kPlain || v.compression == COMPRESSION_JPEG;
+// Whether the twin is what libtiff decodes from the file.
+bool twin_decoded_by_libtiff(const TiffVariant& v) {
+  return (v.colour != TiffColour::kPlain && !v.coding) || v.compression == COMPRESSION_JPEG;
+}
+
+// The RGB of each pixel from the Y, Cb and Cr samples write_ycbcr stored
+// for it, by TIFF 6.0's equations: the codes scaled from the file's
+// reference black and white to full range (Y to 0..255, Cb and Cr to
+// -127..127 about zero), then R = Cr (2 - 2 LumaRed) + Y,
+// B = Cb (2 - 2 LumaBlue) + Y, G = (Y - LumaBlue B - LumaRed R) / LumaGreen.
+std::vector<unsigned char> rgb_by_the_equations(const TiffVariant& v) {
+  const YCbCrCoding& k = *v.coding;
+  const float* rbw = k.reference_black_white;
+  const auto full = [&](long code, int which, double range) {
+    return (double(code) - rbw[which * 2]) * range / (rbw[which * 2 + 1] - rbw[which * 2]);
+  };
+  const int h = v.subsampling[0], s = v.subsampling[1];
+  std::vector<unsigned char> rgb;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      // The block of chroma holding the pixel starts at a multiple of its
+      // size within the pixel's strip.
+      const int strip_top = y / v.rows * v.rows;
+      const int bx = x / h * h, by = strip_top + (y - strip_top) / s * s;
+      const double luma = full(colour_value(x, y, 0, 255), 0, 255);
+      const double cb = full(colour_value(bx, by, 1, 255), 1, 127);
+      const double cr = full(colour_value(bx, by, 2, 255), 2, 127);
+      const double r = cr * (2 - 2 * k.luma[0]) + luma;
+      const double b = cb * (2 - 2 * k.luma[2]) + luma;
+      const double g = (luma - k.luma[2] * b - k.luma[0] * r) / k.luma[1];
+      for (double value : {r, g, b})
+        rgb.push_back(static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 255.0))));
+    }
+  return rgb;
 }
 
 // What libtiff itself decodes from a lossy file, as RGB.
@@ -246,7 +282,12 @@ void write_png(const std::string& path, int channels, bool alpha, OIIO::TypeDesc
 
 void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std::string& png) {
   write_tiff(v, tiff);
-  if (lossy(v)) {
+  if (v.coding) {
+    const std::vector<unsigned char> rgb = rgb_by_the_equations(v);
+    write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
+    return;
+  }
+  if (twin_decoded_by_libtiff(v)) {
     const std::vector<unsigned char> rgb = decoded_by_libtiff(tiff);
     write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
     return;
@@ -310,6 +351,10 @@ class Variant {
     v_.subsampling[1] = down;
     return *this;
   }
+  Variant& coding(YCbCrCoding k) {
+    v_.coding = k;
+    return *this;
+  }
   Variant& without_bits_tag() {
     v_.bits_tag = false;
     return *this;
@@ -329,6 +374,11 @@ std::vector<TiffVariant> tiff_variants() {
   constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW,
                           kPackBits = COMPRESSION_PACKBITS, kDeflate = 8, kOldDeflate = 32946,
                           kJpeg = COMPRESSION_JPEG;
+  // Luma of Rec. 709, and codes of black and white each moved from TIFF's
+  // defaults by a few steps, the range of each kept: libtiff scales codes
+  // in whole steps, truncating, which these take exactly (studio range it
+  // makes up to 3 steps off the equations).
+  constexpr YCbCrCoding kMoved709{{0.2126f, 0.7152f, 0.0722f}, {10, 265, 120, 247, 136, 263}};
   constexpr std::uint16_t kDifference = PREDICTOR_HORIZONTAL, kFloat = PREDICTOR_FLOATINGPOINT;
   return {
       Variant("grey_1_bit_uncompressed", 1, 1, kNone),
@@ -379,6 +429,12 @@ std::vector<TiffVariant> tiff_variants() {
       Variant("ycbcr_2x2_deflate", 3, 8, kDeflate).colour(C::kYCbCr),
       Variant("ycbcr_2x2_uncompressed", 3, 8, kNone).colour(C::kYCbCr),
       Variant("ycbcr_2x1_lzw", 3, 8, kLzw).colour(C::kYCbCr, 2, 1),
+      Variant("ycbcr_2x2_709_moved_codes_by_the_equations", 3, 8, kNone)
+          .colour(C::kYCbCr)
+          .coding(kMoved709),
+      Variant("ycbcr_2x1_full_range_601_by_the_equations", 3, 8, kLzw)
+          .colour(C::kYCbCr, 2, 1)
+          .coding({{0.299f, 0.587f, 0.114f}, {0, 255, 128, 255, 128, 255}}),
       Variant("jpeg_ycbcr", 3, 8, kJpeg).colour(C::kJpegYCbCr).rows(16),
       Variant("jpeg_rgb", 3, 8, kJpeg).rows(16),
   };
