@@ -127,8 +127,8 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (S_ISDIR(status.st_mode)) throw std::runtime_error("is a directory");
   // A device or a pipe may never end.
   if (!S_ISREG(status.st_mode)) throw std::runtime_error("not a file");
-  if (const std::string problem = walk_png_chunks(path).problem; !problem.empty())
-    throw std::runtime_error(problem);
+  const PngChunkWalk chunks = walk_png_chunks(path);
+  if (!chunks.problem.empty()) throw std::runtime_error(chunks.problem);
   LibraryMessagesKept kept;
   decode_tiff_strips_on_the_reading_thread();
   auto input = OIIO::ImageInput::open(path);
@@ -143,28 +143,60 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (double(layout.width) * layout.height > kMaxImagePixels)
     throw std::runtime_error("an image of " + size + "; the host takes " + image_size_limit_text());
   const std::string format = format_text(input->format_name());
-  bool premultiply = false;
+  const std::string damaged =
+      "cannot read its pixels, a damaged or cut-short " + format + " file: ";
+  // Before the pixels are made, the file's data must be able to hold them,
+  // so that a file of a few bytes claiming the largest image costs its few
+  // bytes.
+  if (format == "PNG")
+    if (const std::string problem = png_data_problem(path, chunks.image_data_bytes);
+        !problem.empty())
+      throw std::runtime_error(damaged + problem);
+  bool premultiply = false, by_libtiff = false;
+  TiffLayout tiff;
   if (format == "TIFF") {
-    if (const std::string problem = check_tiff_strips(path).problem; !problem.empty())
-      throw std::runtime_error("cannot read its pixels, a damaged or cut-short TIFF file: " +
-                               problem);
-    // OpenImageIO 2.4 multiplies the colour of a TIFF's partial edge tiles
-    // by an unassociated alpha twice; the colours are taken as they are
-    // stored and multiplied here, once, as it does for the other pixels.
-    OIIO::ImageSpec config;
-    config.attribute("oiio:UnassociatedAlpha", 1);
-    OIIO::ImageSpec reopened;
-    if (!input->close() || !input->open(path, reopened, config))
-      throw std::runtime_error("not an image OpenImageIO reads: " + one_line(input->geterror()));
-    premultiply = input->spec().get_int_attribute("oiio:UnassociatedAlpha") != 0 &&
-                  input->spec().alpha_channel >= 0;
+    const TiffStripCheck strips = check_tiff_strips(path);
+    if (!strips.problem.empty()) throw std::runtime_error(damaged + strips.problem);
+    tiff = strips.layout;
+    // A layout OpenImageIO takes otherwise than libtiff, which reads the
+    // file as TIFF has it (a 1-bit image whose writer left out its
+    // BitsPerSample OpenImageIO takes for 8 bits), would come out wrong:
+    // libtiff reads it where its RGBA interface is exact, at 8 bits or
+    // fewer; any other is refused.
+    const int bits = layout.get_int_attribute("oiio:BitsPerSample", -1);
+    if (strips.opened &&
+        tiff_layout_differs(tiff, bits, channels,
+                            layout.get_int_attribute("tiff:PhotometricInterpretation", -1))) {
+      if (tiff.bits > 8 || !tiff_reads_as_rgba(path))
+        throw std::runtime_error("OpenImageIO would take it for " + std::to_string(channels) +
+                                 " samples of " + std::to_string(bits) + " bits, not the file's " +
+                                 tiff_layout_text(tiff));
+      by_libtiff = true;
+    } else {
+      // OpenImageIO 2.4 multiplies the colour of a TIFF's partial edge
+      // tiles by an unassociated alpha twice; the colours are taken as
+      // they are stored and multiplied here, once, as it does for the
+      // other pixels.
+      OIIO::ImageSpec config;
+      config.attribute("oiio:UnassociatedAlpha", 1);
+      OIIO::ImageSpec reopened;
+      if (!input->close() || !input->open(path, reopened, config))
+        throw std::runtime_error("not an image OpenImageIO reads: " + one_line(input->geterror()));
+      premultiply = input->spec().get_int_attribute("oiio:UnassociatedAlpha") != 0 &&
+                    input->spec().alpha_channel >= 0;
+    }
   }
   const std::size_t pixels = std::size_t(layout.width) * layout.height;
+  std::vector<float> argb(pixels * 4);
+  if (by_libtiff) {
+    input->close();
+    read_tiff_rgba(path, layout.width, layout.height, argb.data());
+    return std::make_shared<LayerPixels>(layout.width, layout.height, std::move(argb));
+  }
   const int alpha = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 2 ? 1 : -1);
   // Up to four channels are decoded directly into the pixels the layer
   // keeps and spread out in place, so that a large image is held once.
   const int kept_channels = channels <= 4 ? channels : (alpha > 3 ? alpha + 1 : 4);
-  std::vector<float> argb(pixels * 4);
   std::vector<float> wider;
   float* read = argb.data();
   if (kept_channels > 4) {
@@ -173,9 +205,16 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   }
   // A reader may answer with its errors and still say it read (a TIFF that
   // ends early does).
-  if (!input->read_image(0, 0, 0, kept_channels, OIIO::TypeDesc::FLOAT, read) || input->has_error())
-    throw std::runtime_error("cannot read its pixels, a damaged or cut-short " + format +
-                             " file: " + one_line(input->geterror()));
+  if (!input->read_image(0, 0, 0, kept_channels, OIIO::TypeDesc::FLOAT, read) ||
+      input->has_error()) {
+    const std::string reason = one_line(input->geterror());
+    // Strips libtiff decodes whole are no damage: the layout is one
+    // OpenImageIO does not read.
+    if (format == "TIFF" && tiff_decode_problem(path).empty())
+      throw std::runtime_error("OpenImageIO cannot read a TIFF of its layout: " +
+                               tiff_layout_text(tiff));
+    throw std::runtime_error(damaged + reason);
+  }
   input->close();
 
   const bool grey = channels < 3;

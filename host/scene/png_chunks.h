@@ -15,8 +15,16 @@ struct PngChunkWalk {
   // to its end chunk; else where the file ends early or its chunks stop.
   std::string problem;
   std::uint64_t bytes_read = 0;
+  // The bytes of its IDAT chunks, the Deflate stream of its pixels.
+  std::uint64_t image_data_bytes = 0;
 };
 
 PngChunkWalk walk_png_chunks(const std::string& path);
+
+// Empty when `image_data_bytes` of Deflate stream can inflate to the bytes
+// the pixels of the PNG at `path` take, as libpng reads its header (or
+// when libpng reads no header: the image library then judges the file);
+// else why not.
+std::string png_data_problem(const std::string& path, std::uint64_t image_data_bytes);
 
 }  // namespace fxhost

@@ -10,11 +10,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace fxhost {
 
 namespace {
+
+// The compression codes the check tells apart. Deflate has two: 8, the
+// code TIFF gives it, and 32946, which writers used before it had one.
+constexpr std::uint16_t kNoCompression = 1, kLzw = 5, kDeflate = 8, kEarlyDeflate = 32946,
+                        kPackBits = 32773;
 
 // The file as libtiff reads it, counting what is read.
 struct Source {
@@ -84,6 +90,72 @@ struct FreeOptions {
   void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
+// A TIFF file opened by libtiff through a Source, its errors kept. tiff()
+// is null for a file libtiff does not open.
+class OpenedTiff {
+ public:
+  explicit OpenedTiff(const std::string& path) {
+    source_.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source_.fd < 0) return;
+    struct stat status;
+    if (::fstat(source_.fd, &status) != 0) return;
+    source_.size = std::uint64_t(status.st_size);
+    options_.reset(TIFFOpenOptionsAlloc());
+    if (!options_) return;
+    TIFFOpenOptionsSetErrorHandlerExtR(options_.get(), keep_error, &error_);
+    TIFFOpenOptionsSetWarningHandlerExtR(options_.get(), ignore_warning, nullptr);
+    tiff_.reset(TIFFClientOpenExt(path.c_str(), "rm", &source_, source_read, source_write,
+                                  source_seek, source_close, source_size, source_map, source_unmap,
+                                  options_.get()));
+  }
+  ~OpenedTiff() {
+    tiff_.reset();
+    if (source_.fd >= 0) ::close(source_.fd);
+  }
+  OpenedTiff(const OpenedTiff&) = delete;
+  OpenedTiff& operator=(const OpenedTiff&) = delete;
+
+  TIFF* tiff() const { return tiff_.get(); }
+  Source& source() { return source_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  Source source_;
+  std::string error_;
+  std::unique_ptr<TIFFOpenOptions, FreeOptions> options_;
+  std::unique_ptr<TIFF, CloseTiff> tiff_;
+};
+
+TiffLayout layout_of(TIFF* tiff) {
+  TiffLayout layout;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
+  layout.has_photometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric) != 0;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &layout.compression);
+  layout.tiled = TIFFIsTiled(tiff) != 0;
+  std::uint16_t planes = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+  layout.separate_planes = planes == PLANARCONFIG_SEPARATE;
+  if (layout.has_photometric && layout.photometric == PHOTOMETRIC_YCBCR)
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &layout.subsampling[0],
+                          &layout.subsampling[1]);
+  return layout;
+}
+
+// "strip 3 of 17" or "tile 3 of 17".
+struct StripNames {
+  std::string kind;
+  std::uint32_t strips;
+  std::string operator()(std::uint32_t s) const {
+    return kind + " " + std::to_string(std::uint64_t(s) + 1) + " of " + std::to_string(strips);
+  }
+};
+
+StripNames strip_names(TIFF* tiff) {
+  const bool tiled = TIFFIsTiled(tiff);
+  return {tiled ? "tile" : "strip", tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff)};
+}
+
 // Each strip's decoded size and the size a strip may hold instead: the
 // last strip of a plane may be written as long as the others, as libtiff
 // takes it.
@@ -101,6 +173,8 @@ StripSize strip_size(TIFF* tiff, std::uint32_t strip) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
   rows = std::min(rows, length);
   if (rows == 0) return {0, 0};
+  // Separate planes follow one another, each of as many strips: a strip's
+  // rows are counted from the start of its plane.
   const std::uint32_t per_plane = length / rows + (length % rows != 0);
   const std::uint32_t first_row = strip % per_plane * rows;
   return {TIFFVStripSize64(tiff, std::min(rows, length - first_row)), TIFFVStripSize64(tiff, rows)};
@@ -155,66 +229,234 @@ std::string inflate_problem(Source& source, std::uint64_t at, std::uint64_t coun
   return {};
 }
 
+// Whether most_decoded bounds what the compression makes of a byte.
+bool bounded(std::uint16_t compression) {
+  return compression == kNoCompression || compression == kPackBits || compression == kLzw;
+}
+
+// The most bytes `count` bytes of a strip can decode to, for the codes that
+// bound it.
+//  - Uncompressed, a strip's bytes are its samples.
+//  - PackBits takes two bytes for a run of at most 128 bytes, and one byte
+//    more than it makes for a literal run.
+//  - An LZW code takes at least 9 bits and names a string of the table.
+//    Each code read adds an entry one byte longer than one before it, so
+//    the k-th code since the table was cleared names at most k bytes, and
+//    as a code has at most 12 bits, none names more than 4096.
+std::uint64_t most_decoded(std::uint16_t compression, std::uint64_t count) {
+  switch (compression) {
+    case kNoCompression:
+      return count;
+    case kPackBits:
+      return count * 64;
+    case kLzw: {
+      const std::uint64_t codes = count * 8 / 9;
+      return codes <= 4096 ? codes * (codes + 1) / 2 : codes * 4096;
+    }
+    default:
+      return ~std::uint64_t(0);
+  }
+}
+
+std::string compression_text(std::uint16_t compression) {
+  switch (compression) {
+    case kNoCompression:
+      return "no compression";
+    case kLzw:
+      return "LZW";
+    case kPackBits:
+      return "PackBits";
+    case kDeflate:
+    case kEarlyDeflate:
+      return "Deflate";
+    case COMPRESSION_JPEG:
+      return "JPEG";
+    default:
+      return "compression " + std::to_string(compression);
+  }
+}
+
+// Each strip decoded by libtiff into room for the largest: empty when all
+// decode, else the first that does not, and why.
+std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
+  TIFF* tiff = file.tiff();
+  const StripNames name = strip_names(tiff);
+  const bool tiled = TIFFIsTiled(tiff);
+  const tmsize_t room = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
+  if (room <= 0) return "libtiff finds no size for its " + name.kind + "s: " + file.error();
+  // Made as it is written into: what a strip does not decode to takes no
+  // memory.
+  const std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::size_t(room)]);
+  for (std::uint32_t s = 0; s < name.strips; ++s) {
+    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, buffer.get(), room)
+                                : TIFFReadEncodedStrip(tiff, s, buffer.get(), room);
+    if (made < 0)
+      return "libtiff cannot decode " + name(s) + ": " +
+             (file.error().empty() ? "no reason given" : file.error());
+    decoded += std::uint64_t(made);
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string tiff_layout_text(const TiffLayout& layout) {
+  std::string text;
+  if (!layout.has_photometric) {
+    text = "no photometric interpretation";
+  } else {
+    switch (layout.photometric) {
+      case PHOTOMETRIC_MINISWHITE:
+        text = "grey, white at zero";
+        break;
+      case PHOTOMETRIC_MINISBLACK:
+        text = "grey";
+        break;
+      case PHOTOMETRIC_RGB:
+        text = "RGB";
+        break;
+      case PHOTOMETRIC_PALETTE:
+        text = "palette";
+        break;
+      case PHOTOMETRIC_SEPARATED:
+        text = "separated inks";
+        break;
+      case PHOTOMETRIC_YCBCR:
+        text = "YCbCr subsampled " + std::to_string(layout.subsampling[0]) + " x " +
+               std::to_string(layout.subsampling[1]);
+        break;
+      default:
+        text = "photometric interpretation " + std::to_string(layout.photometric);
+    }
+  }
+  const auto count = [](unsigned n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  return text + ", " + count(layout.samples, "sample") + " of " + count(layout.bits, "bit") + ", " +
+         (layout.tiled ? "tiles" : "strips") + (layout.separate_planes ? ", planes apart" : "") +
+         ", " + compression_text(layout.compression);
+}
+
+bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric) {
+  const bool palette = layout.has_photometric && layout.photometric == PHOTOMETRIC_PALETTE;
+  const bool inks = layout.has_photometric && layout.photometric == PHOTOMETRIC_SEPARATED;
+  if (layout.has_photometric && photometric >= 0 && photometric != layout.photometric) return true;
+  if (!palette && bits != layout.bits) return true;
+  return !palette && !inks && channels != layout.samples;
+}
 
 TiffStripCheck check_tiff_strips(const std::string& path) {
   TiffStripCheck check;
-  Source source;
-  source.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.fd < 0) return check;
-  struct Close {
-    int fd;
-    ~Close() { ::close(fd); }
-  } close_file{source.fd};
-  struct stat status;
-  if (::fstat(source.fd, &status) != 0) return check;
-  source.size = std::uint64_t(status.st_size);
-
-  std::string error;
-  std::unique_ptr<TIFFOpenOptions, FreeOptions> options(TIFFOpenOptionsAlloc());
-  if (!options) return check;
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keep_error, &error);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignore_warning, nullptr);
-  const std::unique_ptr<TIFF, CloseTiff> tiff(
-      TIFFClientOpenExt(path.c_str(), "rm", &source, source_read, source_write, source_seek,
-                        source_close, source_size, source_map, source_unmap, options.get()));
+  OpenedTiff file(path);
+  TIFF* tiff = file.tiff();
+  Source& source = file.source();
   const auto done = [&](std::string problem) {
     check.problem = std::move(problem);
     check.bytes_read = source.bytes_read;
     return check;
   };
   if (!tiff) return done({});
+  check.opened = true;
+  check.layout = layout_of(tiff);
 
-  const bool tiled = TIFFIsTiled(tiff.get());
-  const std::uint32_t strips =
-      tiled ? TIFFNumberOfTiles(tiff.get()) : TIFFNumberOfStrips(tiff.get());
-  const std::string kind = tiled ? "tile" : "strip";
-  const auto name = [&](std::uint32_t s) {
-    return kind + " " + std::to_string(std::uint64_t(s) + 1) + " of " + std::to_string(strips);
-  };
+  const StripNames name = strip_names(tiff);
   const std::string file_size = std::to_string(source.size) + " bytes";
-  std::vector<std::uint64_t> offsets(strips), counts(strips);
-  for (std::uint32_t s = 0; s < strips; ++s) {
+  std::vector<std::uint64_t> offsets(name.strips), counts(name.strips);
+  for (std::uint32_t s = 0; s < name.strips; ++s) {
     int failed = 0;
-    offsets[s] = TIFFGetStrileOffsetWithErr(tiff.get(), s, &failed);
-    if (!failed) counts[s] = TIFFGetStrileByteCountWithErr(tiff.get(), s, &failed);
-    if (failed) return done("libtiff cannot find " + name(s) + ": " + error);
+    offsets[s] = TIFFGetStrileOffsetWithErr(tiff, s, &failed);
+    if (!failed) counts[s] = TIFFGetStrileByteCountWithErr(tiff, s, &failed);
+    if (failed) return done("libtiff cannot find " + name(s) + ": " + file.error());
     if (counts[s] == 0) return done("it holds no bytes of " + name(s));
     if (offsets[s] >= source.size)
       return done("it ends before " + name(s) + ", after " + file_size);
     if (counts[s] > source.size - offsets[s])
       return done("it ends inside " + name(s) + ", after " + file_size);
   }
-  std::uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
-  if (compression != COMPRESSION_ADOBE_DEFLATE && compression != COMPRESSION_DEFLATE)
+  const std::uint16_t compression = check.layout.compression;
+  if (compression == kDeflate || compression == kEarlyDeflate) {
+    for (std::uint32_t s = 0; s < name.strips; ++s) {
+      const std::string problem =
+          inflate_problem(source, offsets[s], counts[s], strip_size(tiff, s), check.bytes_inflated);
+      if (!problem.empty()) return done(name(s) + " " + problem);
+    }
     return done({});
-  for (std::uint32_t s = 0; s < strips; ++s) {
-    const std::string problem = inflate_problem(source, offsets[s], counts[s],
-                                                strip_size(tiff.get(), s), check.bytes_inflated);
-    if (!problem.empty()) return done(name(s) + " " + problem);
+  }
+  if (!bounded(compression)) return done(decode_problem(file, check.bytes_decoded));
+  for (std::uint32_t s = 0; s < name.strips; ++s) {
+    const std::uint64_t rows = strip_size(tiff, s).size,
+                        most = most_decoded(compression, counts[s]);
+    if (most >= rows) continue;
+    const std::string holds = name(s) + " holds " + std::to_string(counts[s]) + " bytes";
+    const std::string rows_take = " the " + std::to_string(rows) + " its rows take";
+    return done(compression == kNoCompression
+                    ? holds + ", not" + rows_take
+                    : holds + ", which " + compression_text(compression) + " decodes to " +
+                          std::to_string(most) + " at the most, not" + rows_take);
   }
   return done({});
+}
+
+std::string tiff_decode_problem(const std::string& path) {
+  OpenedTiff file(path);
+  if (!file.tiff()) return "libtiff cannot open it: " + file.error();
+  std::uint64_t decoded = 0;
+  return decode_problem(file, decoded);
+}
+
+bool tiff_reads_as_rgba(const std::string& path) {
+  OpenedTiff file(path);
+  char message[1024] = "";
+  TIFFRGBAImage image{};
+  // Beginning picks the routine that puts the pixels: a layout it has none
+  // for fails there.
+  if (!file.tiff() || !TIFFRGBAImageOK(file.tiff(), message) ||
+      !TIFFRGBAImageBegin(&image, file.tiff(), 1, message))
+    return false;
+  TIFFRGBAImageEnd(&image);
+  return true;
+}
+
+void read_tiff_rgba(const std::string& path, int width, int height, float* argb) {
+  OpenedTiff file(path);
+  TIFF* tiff = file.tiff();
+  if (!tiff) throw std::runtime_error("libtiff cannot open it: " + file.error());
+  char message[1024] = "";
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
+    throw std::runtime_error(std::string("libtiff cannot read its pixels: ") + message);
+  struct End {
+    TIFFRGBAImage& image;
+    ~End() { TIFFRGBAImageEnd(&image); }
+  } end{image};
+  if (image.width != std::uint32_t(width) || image.height != std::uint32_t(height))
+    throw std::runtime_error("libtiff reads it as an image of another size");
+  image.req_orientation = ORIENTATION_TOPLEFT;
+  // A strip or a row of tiles at a time: each is decoded once.
+  std::uint32_t band = 0;
+  if (TIFFIsTiled(tiff))
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
+  else
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
+  band = std::clamp<std::uint32_t>(band, 1, std::uint32_t(height));
+  std::vector<std::uint32_t> raster(std::size_t(width) * band);
+  for (std::uint32_t y = 0; y < std::uint32_t(height); y += band) {
+    const std::uint32_t rows = std::min(band, std::uint32_t(height) - y);
+    image.row_offset = int(y);
+    image.col_offset = 0;
+    if (!TIFFRGBAImageGet(&image, raster.data(), std::uint32_t(width), rows))
+      throw std::runtime_error(
+          "libtiff cannot read its pixels: " +
+          (file.error().empty() ? std::string("no reason given") : file.error()));
+    float* out = argb + std::size_t(y) * width * 4;
+    for (std::size_t p = 0; p < std::size_t(width) * rows; ++p) {
+      const std::uint32_t pixel = raster[p];
+      out[p * 4] = float(TIFFGetA(pixel)) / 255.0f;
+      out[p * 4 + 1] = float(TIFFGetR(pixel)) / 255.0f;
+      out[p * 4 + 2] = float(TIFFGetG(pixel)) / 255.0f;
+      out[p * 4 + 3] = float(TIFFGetB(pixel)) / 255.0f;
+    }
+  }
 }
 
 }  // namespace fxhost

@@ -4,7 +4,9 @@
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -73,15 +76,33 @@ std::string png_chunk(const std::string& type, const std::string& data) {
   return big_endian(std::uint32_t(data.size())) + type + data + big_endian(~crc);
 }
 
-// The PNG header of a picture of `width` x `height` pixels: what the host
-// reads of it before its pixels is all there is.
-std::string png_header_only(std::uint32_t width, std::uint32_t height) {
+// A PNG of `width` x `height` pixels of the bit depth and colour type
+// given, its IDAT chunk holding `idat`.
+std::string png_of(std::uint32_t width, std::uint32_t height, char depth, char colour_type,
+                   const std::string& idat) {
   auto big_endian = [](std::uint32_t v) {
     return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
   };
   return "\x89PNG\r\n\x1a\n" +
-         png_chunk("IHDR", big_endian(width) + big_endian(height) + std::string{8, 6, 0, 0, 0}) +
-         png_chunk("IDAT", "") + png_chunk("IEND", "");
+         png_chunk("IHDR", big_endian(width) + big_endian(height) +
+                               std::string{depth, colour_type, 0, 0, 0}) +
+         png_chunk("IDAT", idat) + png_chunk("IEND", "");
+}
+
+// The PNG header of an RGBA picture of `width` x `height` pixels: what the
+// host reads of it before it weighs its data is all there is.
+std::string png_header_only(std::uint32_t width, std::uint32_t height) {
+  return png_of(width, height, 8, 6, "");
+}
+
+std::string deflated(const std::string& bytes) {
+  uLongf size = compressBound(uLong(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK)
+    throw std::runtime_error("not deflated");
+  out.resize(size);
+  return out;
 }
 
 // A scene of the rendering stand-in whose one layer is the footage `image`,
@@ -285,10 +306,12 @@ INSTANTIATE_TEST_SUITE_P(Depths, CutMultiStripTiff, ::testing::Values(8, 16),
 // as well.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(FxhostMemory, RunningOutIsSaidInWords) {
-  // The header of a 10000 x 10000 picture, the largest the host takes: its
-  // pixels are made before any is decoded, so the file needs no more.
-  const std::string scene = scene_of_image("vast.png", [](const std::string& folder) {
-    write_file(folder + "/vast.png", png_header_only(10000, 10000));
+  // A 10000 x 10000 picture, the largest the host takes, of black at a bit
+  // a pixel: its data, a few kilobytes, hold its pixels, which are made
+  // before any is decoded.
+  const std::string rows(std::size_t(10000) * (1 + 10000 / 8), '\0');
+  const std::string scene = scene_of_image("vast.png", [&](const std::string& folder) {
+    write_file(folder + "/vast.png", png_of(10000, 10000, 1, 0, deflated(rows)));
   });
   FxhostLimits limits;
   limits.max_memory_bytes = 1024l << 20;
@@ -298,5 +321,81 @@ TEST(FxhostMemory, RunningOutIsSaidInWords) {
             "fxhost: " + scene + ": layers[0].image: cannot read \"vast.png\": out of memory\n");
 }
 #endif
+
+struct CloseTiff {
+  void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+// An RGB TIFF of 10000 x 10000 pixels in two strips of 5000 rows, each of
+// `strip` as it is.
+std::string two_strip_tiff(const std::string& path, std::uint16_t compression,
+                           const std::string& strip) {
+  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
+  if (!t) throw std::runtime_error("no TIFF written");
+  TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, 10000);
+  TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, 10000);
+  TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t.get(), TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, 5000);
+  for (std::uint32_t s = 0; s < 2; ++s)
+    if (TIFFWriteRawStrip(t.get(), s, const_cast<char*>(strip.data()), tmsize_t(strip.size())) < 0)
+      throw std::runtime_error("no strip written");
+  if (!TIFFWriteDirectory(t.get())) throw std::runtime_error("no directory written");
+  return path;
+}
+
+// Footage of a few bytes whose header claims the largest image the host
+// takes, run under a memory limit far below the 1.6 GB its pixels would
+// take: refused for its data, in one line, before the pixels are made, not
+// for want of memory.
+struct HostileFootage {
+  std::string name;
+  std::string image;
+  std::function<void(const std::string& path)> make;
+  std::string reason;
+};
+
+class HostileFootageCostsItsData : public ::testing::TestWithParam<HostileFootage> {};
+
+TEST_P(HostileFootageCostsItsData, RefusedForItsData) {
+  const HostileFootage& c = GetParam();
+  const std::string scene =
+      scene_of_image(c.image, [&](const std::string& folder) { c.make(folder + "/" + c.image); });
+  FxhostLimits limits;
+  limits.max_memory_bytes = 1024l << 20;
+  const FxhostRun run = run_fxhost({"scene", TEST_PLUGIN_RENDER, scene, "--check"}, limits);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "fxhost: " + scene + ": layers[0].image: cannot read \"" + c.image +
+                         "\": cannot read its pixels, a damaged or cut-short " + c.reason + "\n");
+}
+
+// 1000 bytes of zeros, deflated: 11 bytes.
+const std::string kSmallStream = deflated(std::string(1000, '\0'));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileFootageCostsItsData,
+    ::testing::Values(
+        HostileFootage{"png_of_74_bytes", "vast.png",
+                       [](const std::string& path) {
+                         write_file(path, png_of(10000, 10000, 8, 6, kSmallStream));
+                       },
+                       "PNG file: its IDAT chunks hold " + std::to_string(kSmallStream.size()) +
+                           " bytes, which inflate to " +
+                           std::to_string(kSmallStream.size() * 1032) +
+                           " at the most, not the 400010000 its 10000 x 10000 pixels take"},
+        HostileFootage{"tiff_of_16_byte_uncompressed_strips", "vast.tif",
+                       [](const std::string& path) {
+                         two_strip_tiff(path, COMPRESSION_NONE, std::string(16, '\x01'));
+                       },
+                       "TIFF file: strip 1 of 2 holds 16 bytes, not the 150000000 its rows take"},
+        HostileFootage{"tiff_of_7_byte_lzw_strips", "vast.tif",
+                       [](const std::string& path) {
+                         two_strip_tiff(path, COMPRESSION_LZW, std::string(7, '\x01'));
+                       },
+                       "TIFF file: strip 1 of 2 holds 7 bytes, which LZW decodes to 21 at the "
+                       "most, not the 150000000 its rows take"}),
+    CaseName());
 
 }  // namespace

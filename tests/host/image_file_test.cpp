@@ -5,6 +5,7 @@
 #include "host/scene/image_file.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -328,5 +330,440 @@ TEST(ImageFile, AWholeImageReadsBackAsItWasWritten) {
     EXPECT_EQ(p[i].blue, channel_value(i * 4 + 3));
   }
 }
+
+// A classic little-endian TIFF of a 16 x 16 grey image, 8 bits, one strip
+// of `strip` (encoded with `compression`) at the very end of the file, its
+// byte count `extra` bytes more than the strip.
+std::string strip_last_tiff(std::uint16_t compression, const std::string& strip,
+                            std::uint32_t extra) {
+  std::string file = "II";
+  const auto put16 = [&](std::uint16_t v) { file.append(reinterpret_cast<const char*>(&v), 2); };
+  const auto put32 = [&](std::uint32_t v) { file.append(reinterpret_cast<const char*>(&v), 4); };
+  const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+    put16(tag);
+    put16(type);
+    put32(1);
+    put32(value);
+  };
+  constexpr std::uint16_t kShort = 3, kLong = 4, kEntries = 9;
+  constexpr std::uint32_t kStripAt = 8 + 2 + kEntries * 12 + 4;
+  put16(42);
+  put32(8);
+  put16(kEntries);
+  entry(256, kLong, 16);  // width
+  entry(257, kLong, 16);  // length
+  entry(258, kShort, 8);  // bits per sample
+  entry(259, kShort, compression);
+  entry(262, kShort, 1);  // black is zero
+  entry(273, kLong, kStripAt);
+  entry(277, kShort, 1);  // samples per pixel
+  entry(278, kLong, 16);  // rows per strip
+  entry(279, kLong, std::uint32_t(strip.size()) + extra);
+  put32(0);
+  return file + strip;
+}
+
+// The rows of the 16 x 16 grey image of strip_last_tiff: 0, 1, 2, ...
+std::string grey_ramp() {
+  std::string bytes(256, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i);
+  return bytes;
+}
+
+// LZW as TIFF has it (9 to 12 bits a code, first bit highest, the code
+// width growing a code early), by the plainest encoder: a code a byte,
+// cleared before the table fills. Enough to make a strip of.
+std::string lzw_encoded(const std::string& bytes) {
+  std::string out;
+  std::uint32_t buffer = 0;
+  // The entry the decoder adds with the next code; it adds none with the
+  // first code after a clear.
+  int held = 0, width = 9, next = 257;
+  const auto put = [&](std::uint32_t code) {
+    buffer = buffer << width | code;
+    held += width;
+    while (held >= 8) {
+      out += char(buffer >> (held - 8) & 0xff);
+      held -= 8;
+    }
+  };
+  put(256);  // clear
+  for (unsigned char c : bytes) {
+    put(c);
+    // The decoder adds an entry for each code after the first.
+    if (++next == 511) width = 10;
+    if (next == 1023) width = 11;
+    if (next == 2047) width = 12;
+    if (next == 4093) {
+      put(256);
+      width = 9;
+      next = 257;
+    }
+  }
+  put(257);  // end of information
+  if (held > 0) out += char(buffer << (8 - held) & 0xff);
+  return out;
+}
+
+// A strip that ends exactly at the file's end is read; one whose byte count
+// runs a byte past it is refused, naming it.
+struct StripEnd {
+  std::string name;
+  std::uint16_t compression;
+  std::uint32_t extra;
+};
+
+class StripAtTheEnd : public ::testing::TestWithParam<StripEnd> {};
+
+TEST_P(StripAtTheEnd, IsWithinTheFileOrNot) {
+  const StripEnd& c = GetParam();
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/last.tif";
+  const std::string strip = c.compression == 8 ? deflated(grey_ramp()) : lzw_encoded(grey_ramp());
+  const std::string file = strip_last_tiff(c.compression, strip, c.extra);
+  write_file(path, file);
+  const std::string problem = fxhost::check_tiff_strips(path).problem;
+  if (c.extra == 0) {
+    EXPECT_EQ(problem, "");
+    const auto pixels = fxhost::read_image_file(path);
+    const PF_EffectWorld world = pixels->world(8);
+    const auto* p = static_cast<const PF_Pixel*>(world.data);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(p[i].green, i);
+  } else {
+    EXPECT_EQ(problem,
+              "it ends inside strip 1 of 1, after " + std::to_string(file.size()) + " bytes");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripAtTheEnd,
+                         ::testing::Values(StripEnd{"deflate_to_the_end", 8, 0},
+                                           StripEnd{"deflate_a_byte_past", 8, 1},
+                                           StripEnd{"lzw_to_the_end", COMPRESSION_LZW, 0},
+                                           StripEnd{"lzw_a_byte_past", COMPRESSION_LZW, 1}),
+                         CaseName());
+
+// A Deflate strip whose table gives it a megabyte, a stream that makes
+// nothing all the way (empty stored blocks): no more of it is read than
+// Deflate could need for the 256 bytes its rows take.
+TEST(HostileImage, ALongDeflateStripIsReadNoFurtherThanItsRowsNeed) {
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/empty_blocks.tif";
+  std::string stream = "\x78\x01";  // zlib's header
+  // A block header of three bits (not the last, stored) padded to a byte,
+  // then a length of 0 and its complement.
+  const std::string empty_block("\x00\x00\x00\xff\xff", 5);
+  for (int i = 0; i < 200000; ++i) stream += empty_block;
+  // Two entries of the table, as the builder writes a table apart.
+  write_file(path, grey_deflate_tiff(stream, 8, std::uint32_t(stream.size()), 2));
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+  EXPECT_EQ(check.problem, "strip 1 of 1 its data stop before its end");
+  EXPECT_EQ(check.bytes_inflated, 0u);
+  // The directory, and ten times the rows and 4096 bytes of the stream.
+  EXPECT_LE(check.bytes_read, 1024u + 256 * 10 + 4096);
+}
+
+// A PNG chunk: its length, type, data and CRC-32.
+std::string png_chunk(const std::string& type, const std::string& data) {
+  const auto big_endian = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  const std::string typed = type + data;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+  return big_endian(std::uint32_t(data.size())) + typed + big_endian(std::uint32_t(crc));
+}
+
+// A PNG of `width` x `height` pixels of the colour type and bit depth
+// given, its image data `idat` (a palette of two colours where it needs
+// one).
+std::string png_file(std::uint32_t width, std::uint32_t height, int colour_type, int depth,
+                     bool interlaced, const std::string& idat) {
+  const auto big_endian = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  std::string file =
+      "\x89PNG\r\n\x1a\n" +
+      png_chunk("IHDR", big_endian(width) + big_endian(height) +
+                            std::string{char(depth), char(colour_type), 0, 0, char(interlaced)});
+  if (colour_type == 3) file += png_chunk("PLTE", std::string("\0\0\0\xff\xff\xff", 6));
+  return file + png_chunk("IDAT", idat) + png_chunk("IEND", "");
+}
+
+struct CloseTiff {
+  void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+// A TIFF written by libtiff of `width` x `height` pixels, of `samples`
+// 8-bit samples each (RGB for 3, grey for 1), in strips of `rows` rows:
+// each strip's bytes as `strip` gives them, written as they are.
+std::string raw_strips_tiff(const std::string& path, std::uint32_t width, std::uint32_t height,
+                            std::uint16_t samples, std::uint16_t compression, std::uint32_t rows,
+                            const std::function<std::string(std::uint32_t strip)>& strip) {
+  {
+    const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
+    if (!t) throw std::runtime_error("no TIFF written");
+    TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC,
+                 samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t.get(), TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, rows);
+    for (std::uint32_t s = 0; s < TIFFNumberOfStrips(t.get()); ++s) {
+      std::string bytes = strip(s);
+      if (TIFFWriteRawStrip(t.get(), s, bytes.data(), tmsize_t(bytes.size())) < 0)
+        throw std::runtime_error("no strip written");
+    }
+    if (!TIFFWriteDirectory(t.get())) throw std::runtime_error("no directory written");
+  }
+  return path;
+}
+
+// Files whose headers claim more pixels than their data can hold, as a
+// download that stopped or a hostile file may: each is refused for its
+// data, before the host makes room for the pixels, having read no more
+// than the file. (Run as fxhost under a memory limit far below what the
+// pixels would take, they are refused the same way: bad_file_cli_test.)
+struct ShortData {
+  std::string name;
+  // Writes the file in the folder and gives its path.
+  std::function<std::string(const std::string& folder)> make;
+  std::string reason;  // the start of it, for a reason in libtiff's words
+};
+
+class DataShortOfItsPixels : public ::testing::TestWithParam<ShortData> {};
+
+TEST_P(DataShortOfItsPixels, IsRefusedForItsData) {
+  const ShortData& c = GetParam();
+  const std::string path = c.make(new_folder("image_file_"));
+  std::string reason;
+  testing::internal::CaptureStderr();
+  try {
+    fxhost::read_image_file(path);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    reason = e.what();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  EXPECT_LE(reason.size(), 200u) << reason;
+  const std::uint64_t file_size = read_bytes(path).size();
+  if (path.substr(path.size() - 4) == ".tif") {
+    const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+    EXPECT_LE(check.bytes_read, 2 * file_size);
+    EXPECT_EQ(check.bytes_inflated + check.bytes_decoded, 0u);
+  } else {
+    EXPECT_LE(fxhost::walk_png_chunks(path).bytes_read, file_size);
+  }
+}
+
+const std::string kShortPng = "cannot read its pixels, a damaged or cut-short PNG file: ";
+const std::string kShortTiff = "cannot read its pixels, a damaged or cut-short TIFF file: ";
+
+// A PNG of the given layout whose IDAT chunk holds 17 bytes.
+std::function<std::string(const std::string&)> png_of_17_bytes(std::uint32_t width,
+                                                               std::uint32_t height,
+                                                               int colour_type, int depth,
+                                                               bool interlaced) {
+  return [=](const std::string& folder) {
+    const std::string path = folder + "/short.png";
+    write_file(path, png_file(width, height, colour_type, depth, interlaced, std::string(17, 'x')));
+    return path;
+  };
+}
+
+// An RGB TIFF of 4000 x 2500 pixels in two strips of `bytes` bytes each.
+std::function<std::string(const std::string&)> tiff_of_two_strips(std::uint16_t compression,
+                                                                  std::size_t bytes) {
+  return [=](const std::string& folder) {
+    return raw_strips_tiff(folder + "/short.tif", 4000, 2500, 3, compression, 1250,
+                           [&](std::uint32_t) { return std::string(bytes, '\x01'); });
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataShortOfItsPixels,
+    ::testing::Values(
+        // A byte of Deflate inflates to 1032 at the most; the rows each
+        // take a byte more, naming their filter.
+        ShortData{"png_rgba", png_of_17_bytes(4000, 2500, 6, 8, false),
+                  kShortPng + "its IDAT chunks hold 17 bytes, which inflate to 17544 at the most, "
+                              "not the 40002500 its 4000 x 2500 pixels take"},
+        // Seven passes over the pixels, each row of each with its filter.
+        ShortData{"png_grey_interlaced", png_of_17_bytes(300, 200, 0, 8, true),
+                  kShortPng + "its IDAT chunks hold 17 bytes, which inflate to 17544 at the most, "
+                              "not the 60375 its 300 x 200 pixels take"},
+        // Two pixels to a byte, before the palette makes them colours.
+        ShortData{"png_palette_of_4_bits", png_of_17_bytes(300, 200, 3, 4, false),
+                  kShortPng + "its IDAT chunks hold 17 bytes, which inflate to 17544 at the most, "
+                              "not the 30200 its 300 x 200 pixels take"},
+        ShortData{"tiff_uncompressed", tiff_of_two_strips(COMPRESSION_NONE, 16),
+                  kShortTiff + "strip 1 of 2 holds 16 bytes, not the 15000000 its rows take"},
+        // Six codes of 9 bits, of at most 1, 2, ... 6 bytes.
+        ShortData{"tiff_lzw", tiff_of_two_strips(COMPRESSION_LZW, 7),
+                  kShortTiff + "strip 1 of 2 holds 7 bytes, which LZW decodes to 21 at the most, "
+                               "not the 15000000 its rows take"},
+        ShortData{"tiff_packbits", tiff_of_two_strips(COMPRESSION_PACKBITS, 7),
+                  kShortTiff + "strip 1 of 2 holds 7 bytes, which PackBits decodes to 448 at the "
+                               "most, not the 15000000 its rows take"},
+        // No bound for JPEG: libtiff decodes the strip into room for one.
+        ShortData{"tiff_jpeg", tiff_of_two_strips(COMPRESSION_JPEG, 7),
+                  kShortTiff + "libtiff cannot decode strip 1 of 2: "}),
+    CaseName());
+
+// The first channel of the pixels that is not that of opaque black; -1
+// for none.
+long first_not_black(const fxhost::LayerPixels& pixels) {
+  const std::vector<float> read = pixels_of(pixels);
+  for (std::size_t i = 0; i < read.size(); ++i)
+    if (read[i] != (i % 4 == 0 ? 1.0f : 0.0f)) return long(i);
+  return -1;
+}
+
+// Zeros, which each code packs the most of into a byte: read at every
+// compression, the bound each is checked against being no tighter than its
+// code. 1024 x 64 grey pixels, one strip: PackBits makes each 128 bytes of
+// a row two bytes, its bound exactly; LZW's codes each one byte longer
+// than the last, as long as its bound allows.
+class ZerosTiff : public ::testing::TestWithParam<std::uint16_t> {};
+
+TEST_P(ZerosTiff, IsReadAsZeros) {
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/zeros.tif";
+  {
+    const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
+    ASSERT_TRUE(t);
+    TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, 1024);
+    TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, 64);
+    TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t.get(), TIFFTAG_COMPRESSION, GetParam());
+    TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, 64);
+    std::vector<unsigned char> zeros(1024 * 64, 0);
+    ASSERT_GE(TIFFWriteEncodedStrip(t.get(), 0, zeros.data(), tmsize_t(zeros.size())), 0);
+    ASSERT_TRUE(TIFFWriteDirectory(t.get()));
+  }
+  EXPECT_EQ(fxhost::check_tiff_strips(path).problem, "");
+  EXPECT_EQ(first_not_black(*fxhost::read_image_file(path)), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compressions, ZerosTiff,
+                         ::testing::Values(COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS,
+                                           std::uint16_t(8)),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case COMPRESSION_NONE:
+                               return std::string("uncompressed");
+                             case COMPRESSION_LZW:
+                               return std::string("lzw");
+                             case COMPRESSION_PACKBITS:
+                               return std::string("packbits");
+                             default:
+                               return std::string("deflate");
+                           }
+                         });
+
+// A PNG of zeros deflated as tightly as zlib does, near Deflate's most of
+// 1032 bytes from one: read, its data enough for its pixels.
+TEST(ImageFile, APngOfZerosDeflatedAtMostIsRead) {
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/zeros.png";
+  constexpr std::uint32_t kSide = 2048;
+  const std::string rows(std::size_t(kSide) * (1 + kSide), '\0');  // filter 0, then grey 0
+  const std::string idat = deflated(rows);
+  ASSERT_GT(rows.size() / idat.size(), 1000u);
+  write_file(path, png_file(kSide, kSide, 0, 8, false, idat));
+  EXPECT_EQ(first_not_black(*fxhost::read_image_file(path)), -1);
+}
+
+// Layouts OpenImageIO takes otherwise than libtiff, or cannot read at all,
+// are refused in one line naming the layout; a file OpenImageIO cannot read
+// whose data libtiff cannot decode either is damaged.
+struct RefusedLayout {
+  std::string name;
+  std::function<void(TIFF*)> write;
+  std::string reason;
+};
+
+class TiffOfALayout : public ::testing::TestWithParam<RefusedLayout> {};
+
+TEST_P(TiffOfALayout, IsRefusedNamingIt) {
+  const RefusedLayout& c = GetParam();
+  const std::string path = new_folder("image_file_") + "/layout.tif";
+  {
+    const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
+    ASSERT_TRUE(t);
+    c.write(t.get());
+    ASSERT_TRUE(TIFFWriteDirectory(t.get()));
+  }
+  std::string reason;
+  testing::internal::CaptureStderr();
+  try {
+    fxhost::read_image_file(path);
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    reason = e.what();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
+  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+  EXPECT_LE(reason.size(), 200u) << reason;
+}
+
+// A valid TIFF of YCbCr subsampled 2 x 2 in uncompressed tiles of 16 x 16
+// pixels, all grey, which libtiff reads and OpenImageIO 2.4 does not.
+void write_tiled_ycbcr(TIFF* t) {
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 53);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, 37);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+  TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+  TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+  TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  std::string grey(std::size_t(TIFFTileSize(t)), '\x80');
+  for (std::uint32_t n = 0; n < TIFFNumberOfTiles(t); ++n)
+    TIFFWriteRawTile(t, n, grey.data(), tmsize_t(grey.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TiffOfALayout,
+    ::testing::Values(
+        // The BitsPerSample left out is 1, which OpenImageIO takes for 8,
+        // and libtiff's RGBA interface reads no 1-bit RGB.
+        RefusedLayout{"rgb_of_1_bit_without_its_bits_tag",
+                      [](TIFF* t) {
+                        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16);
+                        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 4);
+                        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+                        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4);
+                        std::string bits(6 * 4, '\x5a');
+                        TIFFWriteEncodedStrip(t, 0, bits.data(), tmsize_t(bits.size()));
+                      },
+                      "OpenImageIO would take it for 3 samples of 8 bits, not the file's RGB, 3 "
+                      "samples of 1 bit, strips, no compression"},
+        RefusedLayout{"tiled_ycbcr", write_tiled_ycbcr,
+                      "OpenImageIO cannot read a TIFF of its layout: YCbCr subsampled 2 x 2, 3 "
+                      "samples of 8 bits, tiles, no compression"},
+        // Strips of junk, bytes enough for their rows, that neither library
+        // decodes: damage, not a layout.
+        RefusedLayout{"grey_lzw_strips_of_junk",
+                      [](TIFF* t) {
+                        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 53);
+                        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 37);
+                        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+                        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+                        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+                        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
+                        std::string junk(53 * 8, '\xff');
+                        for (std::uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s)
+                          TIFFWriteRawStrip(t, s, junk.data(), tmsize_t(junk.size()));
+                      },
+                      "cannot read its pixels, a damaged or cut-short TIFF file: "}),
+    CaseName());
 
 }  // namespace

@@ -115,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedChange{"number_out_of_range_in_a_list", "Grid Color=[1, -1e400, 3, 4]",
                       "--set Grid Color[1]: a number out of range: -1e400"},
         RefusedChange{"no_value", "3", "--set 3: expected KEY=VALUE"},
-        RefusedChange{"the_grid", "4=0", "--set 4: this parameter holds no value a user sets"}),
+        RefusedChange{"the_grid", "4=0", "--set 4: this parameter holds no value a user sets"},
+        // A key of any length is shown by its start.
+        RefusedChange{"long_key_of_a_value_not_json", std::string(100000, 'K') + "=four",
+                      "--set " + std::string(200, 'K') +
+                          " ...: the value is not JSON (a number, true, false, [ ... ])"}),
     CaseName());
 
 // "Rows" 2 to 3 through the loaded effect: the host sends the change (13)

@@ -28,15 +28,20 @@ bool is_alpha(const TiffVariant& v, int c) {
   return v.alpha != TiffAlpha::kNone && c == v.channels - 1;
 }
 
-// The steps of the twin, and of the TIFF but for float.
+// The steps of the twin, and of the TIFF but for float and 1 bit.
 long most_of(const TiffVariant& v) { return v.bits == 16 ? 65535 : 255; }
 
+// The sample of a 1-bit image at (x, y): scattered.
+long bit_value(int x, int y) { return colour_value(x, y, 0, 255) >> 7; }
+
 long straight(const TiffVariant& v, int x, int y, int c) {
+  if (v.bits == 1) return bit_value(x, y) * 255;
   return is_alpha(v, c) ? alpha_value(x, y, most_of(v)) : colour_value(x, y, c, most_of(v));
 }
 
 // The sample the TIFF holds, in [0, 1] for float and in steps otherwise.
 double stored(const TiffVariant& v, int x, int y, int c) {
+  if (v.bits == 1) return double(bit_value(x, y));
   const long most = most_of(v);
   const long s = straight(v, x, y, c);
   if (v.alpha != TiffAlpha::kAssociated || is_alpha(v, c))
@@ -83,7 +88,23 @@ std::vector<unsigned char> samples(const TiffVariant& v, int plane, int x0, int 
   return bytes;
 }
 
+// One grey channel of a bit a pixel, the first pixel in the highest bit
+// of each byte, each row in whole bytes.
+void write_bits(TIFF* t, const TiffVariant& v) {
+  const int row_bytes = (kW + 7) / 8;
+  for (int strip = 0; strip * v.rows < kH; ++strip) {
+    const int y0 = strip * v.rows, y1 = std::min(kH, y0 + v.rows);
+    std::vector<unsigned char> bytes(std::size_t(row_bytes) * (y1 - y0));
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (bit_value(x, y) != 0) bytes[std::size_t(y - y0) * row_bytes + x / 8] |= 0x80 >> x % 8;
+    check(TIFFWriteEncodedStrip(t, std::uint32_t(strip), bytes.data(), tmsize_t(bytes.size())) >= 0,
+          "strip not written");
+  }
+}
+
 void write_plain(TIFF* t, const TiffVariant& v) {
+  if (v.bits == 1) return write_bits(t, v);
   const int planes = v.separate ? v.channels : 1;
   if (v.tile > 0) {
     for (int p = 0; p < planes; ++p)
@@ -146,7 +167,7 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
   TIFF* f = t.get();
   TIFFSetField(f, TIFFTAG_IMAGEWIDTH, kW);
   TIFFSetField(f, TIFFTAG_IMAGELENGTH, kH);
-  TIFFSetField(f, TIFFTAG_BITSPERSAMPLE, v.bits);
+  if (v.bits_tag) TIFFSetField(f, TIFFTAG_BITSPERSAMPLE, v.bits);
   TIFFSetField(f, TIFFTAG_SAMPLESPERPIXEL, v.channels);
   TIFFSetField(f, TIFFTAG_SAMPLEFORMAT, v.bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
   TIFFSetField(f, TIFFTAG_PLANARCONFIG, v.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
@@ -177,6 +198,10 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
     case TiffColour::kYCbCr:
       TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
       TIFFSetField(f, TIFFTAG_YCBCRSUBSAMPLING, v.subsampling[0], v.subsampling[1]);
+      if (v.coding) {
+        TIFFSetField(f, TIFFTAG_YCBCRCOEFFICIENTS, v.coding->luma);
+        TIFFSetField(f, TIFFTAG_REFERENCEBLACKWHITE, v.coding->reference_black_white);
+      }
       write_ycbcr(f, v);
       break;
     case TiffColour::kJpegYCbCr:
@@ -190,8 +215,40 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
   check(TIFFWriteDirectory(f) != 0, "directory not written");
 }
 
-bool lossy(const TiffVariant& v) {
-  return v.colour != TiffColour::kPlain || v.compression == COMPRESSION_JPEG;
+// Whether the twin is what libtiff decodes from the file.
+bool twin_decoded_by_libtiff(const TiffVariant& v) {
+  return (v.colour != TiffColour::kPlain && !v.coding) || v.compression == COMPRESSION_JPEG;
+}
+
+// The RGB of each pixel from the Y, Cb and Cr samples write_ycbcr stored
+// for it, by TIFF 6.0's equations: the codes scaled from the file's
+// reference black and white to full range (Y to 0..255, Cb and Cr to
+// -127..127 about zero), then R = Cr (2 - 2 LumaRed) + Y,
+// B = Cb (2 - 2 LumaBlue) + Y, G = (Y - LumaBlue B - LumaRed R) / LumaGreen.
+std::vector<unsigned char> rgb_by_the_equations(const TiffVariant& v) {
+  const YCbCrCoding& k = *v.coding;
+  const float* rbw = k.reference_black_white;
+  const auto full = [&](long code, int which, double range) {
+    return (double(code) - rbw[which * 2]) * range / (rbw[which * 2 + 1] - rbw[which * 2]);
+  };
+  const int h = v.subsampling[0], s = v.subsampling[1];
+  std::vector<unsigned char> rgb;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      // The block of chroma holding the pixel starts at a multiple of its
+      // size within the pixel's strip.
+      const int strip_top = y / v.rows * v.rows;
+      const int bx = x / h * h, by = strip_top + (y - strip_top) / s * s;
+      const double luma = full(colour_value(x, y, 0, 255), 0, 255);
+      const double cb = full(colour_value(bx, by, 1, 255), 1, 127);
+      const double cr = full(colour_value(bx, by, 2, 255), 2, 127);
+      const double r = cr * (2 - 2 * k.luma[0]) + luma;
+      const double b = cb * (2 - 2 * k.luma[2]) + luma;
+      const double g = (luma - k.luma[2] * b - k.luma[0] * r) / k.luma[1];
+      for (double value : {r, g, b})
+        rgb.push_back(static_cast<unsigned char>(std::lround(std::clamp(value, 0.0, 255.0))));
+    }
+  return rgb;
 }
 
 // What libtiff itself decodes from a lossy file, as RGB.
@@ -225,7 +282,12 @@ void write_png(const std::string& path, int channels, bool alpha, OIIO::TypeDesc
 
 void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std::string& png) {
   write_tiff(v, tiff);
-  if (lossy(v)) {
+  if (v.coding) {
+    const std::vector<unsigned char> rgb = rgb_by_the_equations(v);
+    write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
+    return;
+  }
+  if (twin_decoded_by_libtiff(v)) {
     const std::vector<unsigned char> rgb = decoded_by_libtiff(tiff);
     write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
     return;
@@ -289,6 +351,14 @@ class Variant {
     v_.subsampling[1] = down;
     return *this;
   }
+  Variant& coding(YCbCrCoding k) {
+    v_.coding = k;
+    return *this;
+  }
+  Variant& without_bits_tag() {
+    v_.bits_tag = false;
+    return *this;
+  }
   operator TiffVariant() const { return v_; }
 
  private:
@@ -300,11 +370,20 @@ class Variant {
 std::vector<TiffVariant> tiff_variants() {
   using A = TiffAlpha;
   using C = TiffColour;
+  // Deflate's two codes: 8, TIFF's own, and 32946, which writers used first.
   constexpr std::uint16_t kNone = COMPRESSION_NONE, kLzw = COMPRESSION_LZW,
-                          kPackBits = COMPRESSION_PACKBITS, kDeflate = COMPRESSION_ADOBE_DEFLATE,
-                          kOldDeflate = COMPRESSION_DEFLATE, kJpeg = COMPRESSION_JPEG;
+                          kPackBits = COMPRESSION_PACKBITS, kDeflate = 8, kOldDeflate = 32946,
+                          kJpeg = COMPRESSION_JPEG;
+  // Luma of Rec. 709, and codes of black and white each moved from TIFF's
+  // defaults by a few steps, the range of each kept: libtiff scales codes
+  // in whole steps, truncating, which these take exactly (studio range it
+  // makes up to 3 steps off the equations).
+  constexpr YCbCrCoding kMoved709{{0.2126f, 0.7152f, 0.0722f}, {10, 265, 120, 247, 136, 263}};
   constexpr std::uint16_t kDifference = PREDICTOR_HORIZONTAL, kFloat = PREDICTOR_FLOATINGPOINT;
   return {
+      Variant("grey_1_bit_uncompressed", 1, 1, kNone),
+      Variant("grey_1_bit_without_its_bits_tag", 1, 1, kNone).without_bits_tag(),
+      Variant("grey_1_bit_without_its_bits_tag_lzw", 1, 1, kLzw).without_bits_tag().rows(16),
       Variant("grey_8_uncompressed", 1, 8, kNone),
       Variant("grey_16_lzw_predictor", 1, 16, kLzw).predictor(kDifference),
       Variant("grey_float_deflate", 1, 32, kDeflate),
@@ -327,6 +406,12 @@ std::vector<TiffVariant> tiff_variants() {
       Variant("rgba_8_unassociated_separate_planes_lzw", 4, 8, kLzw)
           .alpha(A::kUnassociated)
           .separate(),
+      // The strips of each plane counted from its first row: plane 2's last
+      // strip holds one row, as plane 1's does.
+      Variant("rgba_8_unassociated_separate_planes_deflate_6_rows", 4, 8, kDeflate)
+          .alpha(A::kUnassociated)
+          .separate()
+          .rows(6),
       Variant("rgba_16_associated_separate_planes_tiles_deflate", 4, 16, kDeflate)
           .alpha(A::kAssociated)
           .separate()
@@ -344,6 +429,12 @@ std::vector<TiffVariant> tiff_variants() {
       Variant("ycbcr_2x2_deflate", 3, 8, kDeflate).colour(C::kYCbCr),
       Variant("ycbcr_2x2_uncompressed", 3, 8, kNone).colour(C::kYCbCr),
       Variant("ycbcr_2x1_lzw", 3, 8, kLzw).colour(C::kYCbCr, 2, 1),
+      Variant("ycbcr_2x2_709_moved_codes_by_the_equations", 3, 8, kNone)
+          .colour(C::kYCbCr)
+          .coding(kMoved709),
+      Variant("ycbcr_2x1_full_range_601_by_the_equations", 3, 8, kLzw)
+          .colour(C::kYCbCr, 2, 1)
+          .coding({{0.299f, 0.587f, 0.114f}, {0, 255, 128, 255, 128, 255}}),
       Variant("jpeg_ycbcr", 3, 8, kJpeg).colour(C::kJpegYCbCr).rows(16),
       Variant("jpeg_rgb", 3, 8, kJpeg).rows(16),
   };

@@ -4,6 +4,7 @@
 // pixels made by OpenImageIO's PNG writer: a footage image read from either
 // must be the same to within a step of the twin's depth.
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,10 +16,19 @@ enum class TiffColour {
   kJpegYCbCr,  // JPEG compressing YCbCr, written from RGB by libtiff
 };
 
+// How YCbCr samples become RGB, as the file says: the luma of red, green
+// and blue, and the codes of black and white of Y, Cb and Cr.
+struct YCbCrCoding {
+  float luma[3];
+  float reference_black_white[6];
+};
+
 struct TiffVariant {
   std::string name;
   int channels = 3;  // 1 to 4, alpha last
-  int bits = 8;      // 8, 16, or 32 for float
+  int bits = 8;      // 1 (one grey channel, strips), 8, 16, or 32 for float
+  // Whether the file holds BitsPerSample; TIFF takes 1 where it does not.
+  bool bits_tag = true;
   std::uint16_t compression = 1;
   std::uint16_t predictor = 1;
   TiffAlpha alpha = TiffAlpha::kNone;
@@ -29,6 +39,9 @@ struct TiffVariant {
   bool big_tiff = false;
   TiffColour colour = TiffColour::kPlain;
   int subsampling[2] = {2, 2};
+  // For kYCbCr, written in the file, the twin then made from the YCbCr
+  // samples written by TIFF's equations; else the file leaves both out.
+  std::optional<YCbCrCoding> coding;
 };
 
 inline void PrintTo(const TiffVariant& v, std::ostream* os) { *os << v.name; }
@@ -37,8 +50,8 @@ inline void PrintTo(const TiffVariant& v, std::ostream* os) { *os << v.name; }
 inline constexpr int kVariantWidth = 53, kVariantHeight = 37;
 
 // Writes the variant to `tiff` and its twin to `png`; throws when either
-// cannot be written. A lossy variant's twin holds the pixels libtiff
-// decodes from it.
+// cannot be written. A JPEG variant's twin, and that of a YCbCr variant
+// without its coding, holds the pixels libtiff decodes from it.
 void write_tiff_variant(const TiffVariant& variant, const std::string& tiff,
                         const std::string& png);
 
