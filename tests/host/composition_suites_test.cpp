@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -321,15 +322,15 @@ TEST_F(CompositionSuites, AStreamALayerDoesNotHaveIsRefused) {
   EXPECT_EQ(stream, nullptr);
 }
 
-// An expression reading a stream its layer does not have (a light's scale)
-// is told so, the layer named by the start of a long name.
+// A stream its layer does not have (a light's scale), which an expression
+// may read, is refused naming the layer by the start of a long name.
 TEST_F(CompositionSuites, AStreamALayerDoesNotHaveIsNamedByTheStartOfTheLayersName) {
   const std::string name(100000, 'N');
   host.composition.edit([&](fxhost::Composition& c) { c.layers[kKey].name = name; });
   try {
-    host.composition.transform_value(kKey, fxhost::TransformName::kScale, 0);
+    host.composition.stream_value(kKey, AEGP_LayerStream_SCALE, 0);
     ADD_FAILURE() << "read";
-  } catch (const fxhost::ExpressionError& e) {
+  } catch (const std::out_of_range& e) {
     EXPECT_EQ(std::string(e.what()), "layer \"" + name.substr(0, 200) + " ...\" has no stream " +
                                          std::to_string(AEGP_LayerStream_SCALE));
   }
