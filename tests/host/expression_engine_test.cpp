@@ -349,8 +349,8 @@ TEST(AHelpersChild, GoesWhenTheHostStopsTheHelper) {
   ASSERT_EQ(started.size(), 2u) << "a child for each start";
   // Killed at once; reaped by whoever adopted it, which may take a moment
   // on a busy machine.
+  const auto given_up = std::chrono::steady_clock::now() + 30s;
   for (const pid_t child : started) {
-    const auto given_up = std::chrono::steady_clock::now() + 30s;
     while (!ended(child, "sleep") && std::chrono::steady_clock::now() < given_up)
       std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(ended(child, "sleep")) << "child " << child << " outlived its helper";
