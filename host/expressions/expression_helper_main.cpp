@@ -34,7 +34,7 @@ int main() {
   using namespace fxhost;
   std::thread(end_with_the_host).detach();
   on_engine_end([](const ExpressionResult* failure) {
-    send_message(kHost, failure ? encode(*failure) : cannot_work("out of memory"));
+    send_message(kHost, failure ? encode(*failure) : cannot_work("ran out of memory"));
   });
   // One thread, made once, evaluates every expression: its stack holds the
   // engine at all of its own limits (native calls, the compiler, regular

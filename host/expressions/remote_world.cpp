@@ -83,7 +83,7 @@ void serve_host(int socket) {
       if (!send_message(socket, encode(result))) host_gone();
     }
   } catch (const std::bad_alloc&) {
-    cannot_work(socket, "out of memory");
+    cannot_work(socket, "ran out of memory");
   }
 }
 

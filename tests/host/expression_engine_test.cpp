@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -20,6 +21,7 @@
 
 #include "helper_processes.h"
 #include "host/composition/expression_engine.h"
+#include "host/composition/expression_helper_program.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
 
@@ -357,5 +359,56 @@ TEST(AHelpersChild, GoesWhenTheHostStopsTheHelper) {
     if (!ended(child, "sleep")) kill(child, SIGKILL);
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The address space the process `pid` has now, in bytes.
+std::uint64_t address_space_of(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::uint64_t(std::stoull(line.substr(7))) << 10;
+  return 0;
+}
+
+// Memory the system refuses within the expressions' limit (the helper's
+// address space limited to a little more than it takes to start) is the
+// helper's failure: the expression is not to blame, and once more in a new
+// helper it fails the same way. (A sanitizer cannot start in so little.)
+TEST(HelperWithoutMemory, IsTheHelpersFailureNotTheExpressions) {
+  const std::string folder = new_folder("expression_helper_limited_");
+  // The helper as it is, then in an address space of 8 MiB more than that
+  // one took; both with one arena of memory, so that no thread's arena
+  // holds address space in reserve.
+  const auto helper = [&](const std::string& name, const std::string& limit) {
+    const std::string program = folder + "/" + name;
+    std::ofstream(program) << "#!/bin/sh\nexport MALLOC_ARENA_MAX=1\n"
+                           << limit << "exec " << fxhost::expression_helper_program() << "\n";
+    EXPECT_EQ(chmod(program.c_str(), 0755), 0);
+    return program;
+  };
+  OneLayer world;
+  std::uint64_t started = 0;
+  {
+    fxhost::ExpressionEngine engine(helper("unlimited", ""));
+    ASSERT_TRUE(evaluate(engine, "1", world).ok);
+    const std::set<pid_t> helpers = expression_helpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    started = address_space_of(*helpers.begin());
+  }
+  ASSERT_GT(started, 0u);
+  fxhost::ExpressionEngine engine(
+      helper("limited", "ulimit -v " + std::to_string((started >> 10) + (8 << 10)) + "\n"));
+  // A little fits; what does not is refused by the system, not the limit.
+  const fxhost::ExpressionResult little =
+      evaluate(engine, "new ArrayBuffer(1 << 20).byteLength", world);
+  ASSERT_TRUE(little.ok) << little.error;
+  try {
+    const fxhost::ExpressionResult result =
+        evaluate(engine, "new ArrayBuffer(24 << 20).byteLength", world);
+    ADD_FAILURE() << "gave " << (result.ok ? "a value" : result.error);
+  } catch (const fxhost::ExpressionHelperError& e) {
+    EXPECT_EQ(std::string(e.what()), "the expression helper ran out of memory");
+  }
+}
+#endif
 
 }  // namespace
