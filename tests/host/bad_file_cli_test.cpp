@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "fxhost_process.h"
+#include "png_bytes.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
 
@@ -63,46 +63,10 @@ std::string make_sparse_file(const std::string& name, off_t bytes) {
   if (truncate(path.c_str(), bytes) != 0) throw std::runtime_error("no sparse file");
   return path;
 }
-// A PNG chunk: its length, type, data and CRC-32.
-std::string png_chunk(const std::string& type, const std::string& data) {
-  auto big_endian = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  std::uint32_t crc = 0xffffffffu;
-  for (const unsigned char byte : type + data) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-  }
-  return big_endian(std::uint32_t(data.size())) + type + data + big_endian(~crc);
-}
-
-// A PNG of `width` x `height` pixels of the bit depth and colour type
-// given, its IDAT chunk holding `idat`.
-std::string png_of(std::uint32_t width, std::uint32_t height, char depth, char colour_type,
-                   const std::string& idat) {
-  auto big_endian = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  return "\x89PNG\r\n\x1a\n" +
-         png_chunk("IHDR", big_endian(width) + big_endian(height) +
-                               std::string{depth, colour_type, 0, 0, 0}) +
-         png_chunk("IDAT", idat) + png_chunk("IEND", "");
-}
-
 // The PNG header of an RGBA picture of `width` x `height` pixels: what the
 // host reads of it before it weighs its data is all there is.
 std::string png_header_only(std::uint32_t width, std::uint32_t height) {
-  return png_of(width, height, 8, 6, "");
-}
-
-std::string deflated(const std::string& bytes) {
-  uLongf size = compressBound(uLong(bytes.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK)
-    throw std::runtime_error("not deflated");
-  out.resize(size);
-  return out;
+  return png_file(width, height, 6, 8, false, "");
 }
 
 // A scene of the rendering stand-in whose one layer is the footage `image`,
@@ -311,7 +275,7 @@ TEST(FxhostMemory, RunningOutIsSaidInWords) {
   // before any is decoded.
   const std::string rows(std::size_t(10000) * (1 + 10000 / 8), '\0');
   const std::string scene = scene_of_image("vast.png", [&](const std::string& folder) {
-    write_file(folder + "/vast.png", png_of(10000, 10000, 1, 0, deflated(rows)));
+    write_file(folder + "/vast.png", png_file(10000, 10000, 0, 1, false, deflated(rows)));
   });
   FxhostLimits limits;
   limits.max_memory_bytes = 1024l << 20;
@@ -379,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileFootage{"png_of_74_bytes", "vast.png",
                        [](const std::string& path) {
-                         write_file(path, png_of(10000, 10000, 8, 6, kSmallStream));
+                         write_file(path, png_file(10000, 10000, 6, 8, false, kSmallStream));
                        },
                        "PNG file: its IDAT chunks hold " + std::to_string(kSmallStream.size()) +
                            " bytes, which inflate to " +

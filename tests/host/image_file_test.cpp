@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -22,6 +21,7 @@
 
 #include "host/scene/png_chunks.h"
 #include "host/scene/tiff_strips.h"
+#include "png_bytes.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
 
@@ -63,13 +63,10 @@ struct Damaged {
   A_long height = 32;  // of the image damaged
 };
 
-class DamagedImage : public ::testing::TestWithParam<Damaged> {};
-
-TEST_P(DamagedImage, IsRefusedInOneLineAndTheLibrariesSayNothing) {
-  const Damaged& c = GetParam();
-  const std::string folder = new_folder("image_file_");
-  const std::string path = folder + "/damaged." + c.extension;
-  std::ofstream(path, std::ios::binary) << c.damage(good_bytes(folder, c.extension, c.height));
+// Why the host refuses the image at `path` ("" when it reads it), checked
+// to be one short line (the libraries' words at most once each, and not
+// all of them) with nothing from the libraries on standard error.
+std::string refusal_of(const std::string& path) {
   std::string reason;
   testing::internal::CaptureStderr();
   try {
@@ -78,10 +75,20 @@ TEST_P(DamagedImage, IsRefusedInOneLineAndTheLibrariesSayNothing) {
     reason = e.what();
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-  // Short: the libraries' words at most once each, and not all of them.
   EXPECT_LE(reason.size(), 200u) << reason;
+  return reason;
+}
+
+class DamagedImage : public ::testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedImage, IsRefusedInOneLineAndTheLibrariesSayNothing) {
+  const Damaged& c = GetParam();
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/damaged." + c.extension;
+  std::ofstream(path, std::ios::binary) << c.damage(good_bytes(folder, c.extension, c.height));
+  const std::string reason = refusal_of(path);
+  EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
 }
 
 std::size_t chunk_at(const std::string& png, const char* type) { return png.find(type) - 4; }
@@ -240,16 +247,6 @@ std::string grey_deflate_tiff(const std::string& data, std::uint32_t strip_at,
   entry(279, kLong, entries, counts_at);
   put32(0);
   return file;
-}
-
-std::string deflated(const std::string& bytes) {
-  uLongf size = compressBound(uLong(bytes.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK)
-    throw std::runtime_error("not deflated");
-  out.resize(size);
-  return out;
 }
 
 // A strip table that lists a thousand strips where the image has one, each
@@ -462,32 +459,6 @@ TEST(HostileImage, ALongDeflateStripIsReadNoFurtherThanItsRowsNeed) {
   EXPECT_LE(check.bytes_read, 1024u + 256 * 10 + 4096);
 }
 
-// A PNG chunk: its length, type, data and CRC-32.
-std::string png_chunk(const std::string& type, const std::string& data) {
-  const auto big_endian = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  const std::string typed = type + data;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
-  return big_endian(std::uint32_t(data.size())) + typed + big_endian(std::uint32_t(crc));
-}
-
-// A PNG of `width` x `height` pixels of the colour type and bit depth
-// given, its image data `idat` (a palette of two colours where it needs
-// one).
-std::string png_file(std::uint32_t width, std::uint32_t height, int colour_type, int depth,
-                     bool interlaced, const std::string& idat) {
-  const auto big_endian = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
-  std::string file =
-      "\x89PNG\r\n\x1a\n" +
-      png_chunk("IHDR", big_endian(width) + big_endian(height) +
-                            std::string{char(depth), char(colour_type), 0, 0, char(interlaced)});
-  if (colour_type == 3) file += png_chunk("PLTE", std::string("\0\0\0\xff\xff\xff", 6));
-  return file + png_chunk("IDAT", idat) + png_chunk("IEND", "");
-}
-
 struct CloseTiff {
   void operator()(TIFF* t) const { TIFFClose(t); }
 };
@@ -536,18 +507,8 @@ class DataShortOfItsPixels : public ::testing::TestWithParam<ShortData> {};
 TEST_P(DataShortOfItsPixels, IsRefusedForItsData) {
   const ShortData& c = GetParam();
   const std::string path = c.make(new_folder("image_file_"));
-  std::string reason;
-  testing::internal::CaptureStderr();
-  try {
-    fxhost::read_image_file(path);
-    ADD_FAILURE() << "read";
-  } catch (const std::runtime_error& e) {
-    reason = e.what();
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string reason = refusal_of(path);
   EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
-  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-  EXPECT_LE(reason.size(), 200u) << reason;
   const std::uint64_t file_size = read_bytes(path).size();
   if (path.substr(path.size() - 4) == ".tif") {
     const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
@@ -698,18 +659,8 @@ TEST_P(TiffOfALayout, IsRefusedNamingIt) {
     c.write(t.get());
     ASSERT_TRUE(TIFFWriteDirectory(t.get()));
   }
-  std::string reason;
-  testing::internal::CaptureStderr();
-  try {
-    fxhost::read_image_file(path);
-    ADD_FAILURE() << "read";
-  } catch (const std::runtime_error& e) {
-    reason = e.what();
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  const std::string reason = refusal_of(path);
   EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << reason;
-  EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-  EXPECT_LE(reason.size(), 200u) << reason;
 }
 
 // A valid TIFF of YCbCr subsampled 2 x 2 in uncompressed tiles of 16 x 16
