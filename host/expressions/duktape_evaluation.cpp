@@ -151,6 +151,11 @@ void read_transform(duk_context* ctx, std::size_t layer, TransformName which, Re
     reply.count = v.size() < 4 ? v.size() : 4;
     for (std::size_t i = 0; i < reply.count; ++i) reply.values[i] = v[i];
     reply.ok = true;
+  } catch (const std::bad_alloc&) {
+    // The helper's own memory, not the expression's: the run says nothing
+    // of the expression.
+    heap_of(ctx).starved = true;
+    reply_error(reply, "out of memory");
   } catch (const std::exception& e) {
     reply_error(reply, e.what());
   }

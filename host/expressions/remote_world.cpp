@@ -21,6 +21,20 @@ namespace {
   _exit(1);
 }
 
+// What the host sent, decoded; the helper ends where it is no message of
+// that kind (the host broke the protocol). Without memory to decode it, the
+// helper cannot work.
+template <typename Decode>
+auto from_the_host(Decode decode) {
+  try {
+    return decode();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    host_gone();
+  }
+}
+
 }  // namespace
 
 void KnownComposition::replace(CompositionFacts facts) {
@@ -41,14 +55,7 @@ Values RemoteWorld::transform_value(std::size_t layer, TransformName which, doub
     host_gone();
   Message message;
   if (receive_message(socket_, message, std::nullopt) != Received::kMessage) host_gone();
-  TransformAnswer answer;
-  try {
-    answer = decode_answer(message);
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    host_gone();
-  }
+  TransformAnswer answer = from_the_host([&] { return decode_answer(message); });
   if (!answer.ok) throw ExpressionError(answer.error);
   return std::move(answer.value);
 }
@@ -59,14 +66,7 @@ void serve_host(int socket) {
   try {
     for (Message message; receive_message(socket, message, std::nullopt) == Received::kMessage;) {
       if (message.kind != MessageKind::kEvaluate) host_gone();
-      EvaluationRequest request;
-      try {
-        request = decode_request(message);
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const std::exception&) {
-        host_gone();
-      }
+      EvaluationRequest request = from_the_host([&] { return decode_request(message); });
       if (request.composition) {
         known.replace(std::move(*request.composition));
         told = true;
