@@ -3,14 +3,17 @@
 #include <OpenImageIO/imageio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "host/core/system_error_text.h"
@@ -112,6 +115,23 @@ void decode_tiff_strips_on_the_reading_thread() {
   (void)done;
 }
 
+// TIFF's codes of CMYK inks and of its kinds of alpha.
+constexpr int kSeparatedInks = 5, kCmykInks = 1, kAssociatedAlpha = 1, kUnassociatedAlpha = 2;
+
+// The RGB, multiplied by alpha `a`, of CMYK inks `cmyk` (from 0 to 1, or
+// to `a` where they are stored multiplied by it): each colour is what its
+// ink and black leave of white, (1 - C)(1 - K) for red. Multiplied inks
+// give (a - C a)(a - K a) / a, the same colour multiplied by a.
+void ink_colour(const float* cmyk, float a, bool associated, float& r, float& g, float& b) {
+  const float most = associated ? a : 1.0f;
+  const auto left = [&](float ink) { return most - std::clamp(ink, 0.0f, most); };
+  const float black = left(cmyk[3]);
+  const float scale = associated ? (a > 0.0f ? 1.0f / a : 0.0f) : a;
+  r = left(cmyk[0]) * black * scale;
+  g = left(cmyk[1]) * black * scale;
+  b = left(cmyk[2]) * black * scale;
+}
+
 }  // namespace
 
 std::string image_size_limit_text() {
@@ -135,7 +155,7 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   if (!input)
     throw std::runtime_error("not an image OpenImageIO reads: " + one_line(OIIO::geterror()));
   const OIIO::ImageSpec layout = input->spec();
-  const int channels = layout.nchannels;
+  int channels = layout.nchannels;
   const std::string size =
       std::to_string(layout.width) + " x " + std::to_string(layout.height) + " pixels";
   if (layout.width <= 0 || layout.height <= 0 || channels < 1)
@@ -152,48 +172,83 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
     if (const std::string problem = png_data_problem(path, chunks.image_data_bytes);
         !problem.empty())
       throw std::runtime_error(damaged + problem);
-  bool premultiply = false, by_libtiff = false;
+  bool premultiply = false, by_libtiff = false, inks = false, inks_associated = false;
+  int ink_alpha = -1;
   TiffLayout tiff;
   if (format == "TIFF") {
     const TiffStripCheck strips = check_tiff_strips(path);
     if (!strips.problem.empty()) throw std::runtime_error(damaged + strips.problem);
     tiff = strips.layout;
-    // A layout OpenImageIO takes otherwise than libtiff, which reads the
-    // file as TIFF has it (a 1-bit image whose writer left out its
-    // BitsPerSample OpenImageIO takes for 8 bits), would come out wrong:
-    // libtiff reads it where its RGBA interface is exact, at 8 bits or
-    // fewer; any other is refused.
-    const int bits = layout.get_int_attribute("oiio:BitsPerSample", -1);
-    if (strips.opened &&
-        tiff_layout_differs(tiff, bits, channels,
-                            layout.get_int_attribute("tiff:PhotometricInterpretation", -1))) {
-      if (tiff.bits > 8 || !tiff_reads_as_rgba(path))
-        throw std::runtime_error("OpenImageIO would take it for " + std::to_string(channels) +
-                                 " samples of " + std::to_string(bits) + " bits, not the file's " +
-                                 tiff_layout_text(tiff));
+    if (strips.opened && tiff_read_past_damage(tiff))
+      if (const std::string problem = tiff_decode_problem(path); !problem.empty())
+        throw std::runtime_error(damaged + problem);
+    const int bits = layout.get_int_attribute("oiio:BitsPerSample", -1),
+              photometric = layout.get_int_attribute("tiff:PhotometricInterpretation", -1);
+    // The file opened again, asking the reader for `settings`.
+    const auto reopen =
+        [&](std::initializer_list<std::pair<const char*, int>> settings) -> const OIIO::ImageSpec& {
+      OIIO::ImageSpec config, reopened;
+      for (const auto& [name, value] : settings) config.attribute(name, value);
+      if (!input->close() || !input->open(path, reopened, config))
+        throw std::runtime_error("not an image OpenImageIO reads: " + one_line(input->geterror()));
+      return input->spec();
+    };
+    const auto taken_otherwise = [&] {
+      return std::runtime_error("OpenImageIO would take it for " + std::to_string(channels) +
+                                " samples of " + std::to_string(bits) + " bits, not the file's " +
+                                tiff_layout_text(tiff));
+    };
+    inks = strips.opened && tiff.has_photometric && tiff.photometric == kSeparatedInks;
+    if (inks) {
+      // OpenImageIO 2.4 turns CMYK into RGB in room for three samples a
+      // pixel, into which libtiff decodes a tile's four (a heap overrun),
+      // reads CMYK with alpha as five channels of RGB, and two inks as grey
+      // and alpha: the samples are read as they are and turned into RGB
+      // here.
+      if (tiff.inkset != kCmykInks || tiff.samples < 4)
+        throw std::runtime_error(
+            "the host reads inks as CMYK in 4 samples or more, not the file's " +
+            tiff_layout_text(tiff));
+      channels = reopen({{"oiio:RawColor", 1}, {"oiio:UnassociatedAlpha", 1}}).nchannels;
+      if (channels != int(tiff.samples) || tiff_layout_differs(tiff, bits, channels, -1))
+        throw taken_otherwise();
+      if (tiff.samples > 4 &&
+          (tiff.first_extra == kAssociatedAlpha || tiff.first_extra == kUnassociatedAlpha)) {
+        ink_alpha = 4;
+        inks_associated = tiff.first_extra == kAssociatedAlpha;
+      }
+    } else if (strips.opened && tiff_layout_differs(tiff, bits, channels, photometric)) {
+      // A layout OpenImageIO takes otherwise than libtiff, which reads the
+      // file as TIFF has it (a 1-bit image whose writer left out its
+      // BitsPerSample OpenImageIO takes for 8 bits), would come out wrong:
+      // libtiff reads it where its RGBA interface is exact, at 8 bits or
+      // fewer; any other is refused.
+      if (tiff.bits > 8 || !tiff_reads_as_rgba(path)) throw taken_otherwise();
       by_libtiff = true;
     } else {
       // OpenImageIO 2.4 multiplies the colour of a TIFF's partial edge
       // tiles by an unassociated alpha twice; the colours are taken as
       // they are stored and multiplied here, once, as it does for the
       // other pixels.
-      OIIO::ImageSpec config;
-      config.attribute("oiio:UnassociatedAlpha", 1);
-      OIIO::ImageSpec reopened;
-      if (!input->close() || !input->open(path, reopened, config))
-        throw std::runtime_error("not an image OpenImageIO reads: " + one_line(input->geterror()));
-      premultiply = input->spec().get_int_attribute("oiio:UnassociatedAlpha") != 0 &&
-                    input->spec().alpha_channel >= 0;
+      const OIIO::ImageSpec& reopened = reopen({{"oiio:UnassociatedAlpha", 1}});
+      premultiply =
+          reopened.get_int_attribute("oiio:UnassociatedAlpha") != 0 && reopened.alpha_channel >= 0;
     }
   }
   const std::size_t pixels = std::size_t(layout.width) * layout.height;
   std::vector<float> argb(pixels * 4);
   if (by_libtiff) {
     input->close();
-    read_tiff_rgba(path, layout.width, layout.height, argb.data());
+    try {
+      read_tiff_rgba(path, layout.width, layout.height, argb.data());
+    } catch (const std::runtime_error& e) {
+      throw std::runtime_error(damaged + e.what());
+    }
     return std::make_shared<LayerPixels>(layout.width, layout.height, std::move(argb));
   }
-  const int alpha = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 2 ? 1 : -1);
+  const int alpha = inks                        ? ink_alpha
+                    : layout.alpha_channel >= 0 ? layout.alpha_channel
+                                                : (channels == 2 ? 1 : -1);
   // Up to four channels are decoded directly into the pixels the layer
   // keeps and spread out in place, so that a large image is held once.
   const int kept_channels = channels <= 4 ? channels : (alpha > 3 ? alpha + 1 : 4);
@@ -223,9 +278,15 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   for (std::size_t p = pixels; p-- > 0;) {
     const float* in = read + p * kept_channels;
     const float a = alpha >= 0 ? in[alpha] : 1.0f;
-    const float times = premultiply ? a : 1.0f;
-    const float r = in[0] * times, g = (grey ? in[0] : in[1]) * times,
-                b = (grey ? in[0] : in[2]) * times;
+    float r, g, b;
+    if (inks) {
+      ink_colour(in, a, inks_associated, r, g, b);
+    } else {
+      const float times = premultiply ? a : 1.0f;
+      r = in[0] * times;
+      g = (grey ? in[0] : in[1]) * times;
+      b = (grey ? in[0] : in[2]) * times;
+    }
     float* out = &argb[p * 4];
     out[0] = a;
     out[1] = r;

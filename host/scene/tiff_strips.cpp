@@ -139,6 +139,11 @@ TiffLayout layout_of(TIFF* tiff) {
   if (layout.has_photometric && layout.photometric == PHOTOMETRIC_YCBCR)
     TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &layout.subsampling[0],
                           &layout.subsampling[1]);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &layout.inkset);
+  std::uint16_t extras = 0;
+  const std::uint16_t* kinds = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extras, &kinds) && extras > 0 && kinds)
+    layout.first_extra = kinds[0];
   return layout;
 }
 
@@ -319,7 +324,7 @@ std::string tiff_layout_text(const TiffLayout& layout) {
         text = "palette";
         break;
       case PHOTOMETRIC_SEPARATED:
-        text = "separated inks";
+        text = layout.inkset == INKSET_CMYK ? "CMYK" : "inks other than CMYK";
         break;
       case PHOTOMETRIC_YCBCR:
         text = "YCbCr subsampled " + std::to_string(layout.subsampling[0]) + " x " +
@@ -335,6 +340,21 @@ std::string tiff_layout_text(const TiffLayout& layout) {
   return text + ", " + count(layout.samples, "sample") + " of " + count(layout.bits, "bit") + ", " +
          (layout.tiled ? "tiles" : "strips") + (layout.separate_planes ? ", planes apart" : "") +
          ", " + compression_text(layout.compression);
+}
+
+bool tiff_read_past_damage(const TiffLayout& layout) {
+  if (!layout.has_photometric) return false;
+  switch (layout.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_SEPARATED:
+      return false;
+    default:
+      return layout.compression != kNoCompression && layout.compression != kDeflate &&
+             layout.compression != kEarlyDeflate;
+  }
 }
 
 bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric) {
@@ -446,7 +466,8 @@ void read_tiff_rgba(const std::string& path, int width, int height, float* argb)
     image.col_offset = 0;
     if (!TIFFRGBAImageGet(&image, raster.data(), std::uint32_t(width), rows))
       throw std::runtime_error(
-          "libtiff cannot read its pixels: " +
+          "libtiff cannot decode rows " + std::to_string(y + 1) + " to " +
+          std::to_string(y + rows) + ": " +
           (file.error().empty() ? std::string("no reason given") : file.error()));
     float* out = argb + std::size_t(y) * width * 4;
     for (std::size_t p = 0; p < std::size_t(width) * rows; ++p) {

@@ -32,6 +32,12 @@ struct TiffLayout {
   bool tiled = false;
   bool separate_planes = false;
   std::uint16_t subsampling[2] = {1, 1};  // of YCbCr chroma
+  // Of separated inks: 1 for CMYK, TIFF's default, 2 for other inks.
+  std::uint16_t inkset = 1;
+  // What the first sample past the colour's is (TIFF's ExtraSamples): 0
+  // for none or data of no kind said, 1 for associated alpha, 2 for
+  // unassociated alpha.
+  std::uint16_t first_extra = 0;
 };
 
 // "YCbCr subsampled 2 x 2, 3 samples of 8 bits, tiles, no compression".
@@ -68,13 +74,20 @@ TiffStripCheck check_tiff_strips(const std::string& path);
 // image library cannot read from one whose data are damaged.
 std::string tiff_decode_problem(const std::string& path);
 
+// Whether OpenImageIO reads the layout's colour through libtiff's RGBA
+// interface, which goes on past a strip it cannot decode (YCbCr, CIE
+// L*a*b*: any colour but grey, RGB, a palette or inks), from a compression
+// whose strips check_tiff_strips has not decoded whole.
+bool tiff_read_past_damage(const TiffLayout& layout);
+
 // Whether libtiff's RGBA interface reads the file's layout.
 bool tiff_reads_as_rgba(const std::string& path);
 
 // The pixels of a TIFF of `width` x `height` pixels, read through libtiff's
 // RGBA interface (8 bits a channel, colour multiplied by alpha), band by
 // band, into `argb`: alpha first, as floats from 0 to 1. Throws
-// std::runtime_error with libtiff's reason.
+// std::runtime_error with libtiff's reason, naming the rows it could not
+// decode.
 void read_tiff_rgba(const std::string& path, int width, int height, float* argb);
 
 }  // namespace fxhost

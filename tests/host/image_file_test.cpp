@@ -680,6 +680,37 @@ void write_tiled_ycbcr(TIFF* t) {
     TIFFWriteRawTile(t, n, grey.data(), tmsize_t(grey.size()));
 }
 
+// An image 53 x 37 of `samples` samples (of 8 bits, or 1 where the file
+// leaves out its BitsPerSample) in LZW strips of 8 rows, or tiles of 16 x
+// 16, each holding as many bytes as its rows take, every one of them 0xff:
+// a code no LZW decoder has in its table yet.
+std::function<void(TIFF*)> lzw_junk(std::uint16_t photometric, int samples, bool tiled,
+                                    bool bits_tag = true) {
+  return [=](TIFF* t) {
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 53);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 37);
+    if (bits_tag) TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+    if (photometric == PHOTOMETRIC_YCBCR) TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    if (tiled) {
+      TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+      TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+    } else {
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
+    }
+    const std::string junk(std::size_t(tiled ? TIFFTileSize(t) : TIFFStripSize(t)), '\xff');
+    for (std::uint32_t s = 0; s < (tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t)); ++s)
+      if (tiled)
+        TIFFWriteRawTile(t, s, const_cast<char*>(junk.data()), tmsize_t(junk.size()));
+      else
+        TIFFWriteRawStrip(t, s, const_cast<char*>(junk.data()), tmsize_t(junk.size()));
+  };
+}
+
+const std::string kDamagedTiff = "cannot read its pixels, a damaged or cut-short TIFF file: ";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TiffOfALayout,
     ::testing::Values(
@@ -702,19 +733,37 @@ INSTANTIATE_TEST_SUITE_P(
                       "samples of 8 bits, tiles, no compression"},
         // Strips of junk, bytes enough for their rows, that neither library
         // decodes: damage, not a layout.
-        RefusedLayout{"grey_lzw_strips_of_junk",
+        RefusedLayout{"grey_lzw_strips_of_junk", lzw_junk(PHOTOMETRIC_MINISBLACK, 1, false),
+                      kDamagedTiff},
+        // OpenImageIO reads these layouts through libtiff's RGBA interface
+        // and goes on past a strip it cannot decode, without a word.
+        RefusedLayout{"ycbcr_lzw_strips_of_junk", lzw_junk(PHOTOMETRIC_YCBCR, 3, false),
+                      kDamagedTiff + "libtiff cannot decode strip 1 of 5: "},
+        RefusedLayout{"ycbcr_lzw_tiles_of_junk", lzw_junk(PHOTOMETRIC_YCBCR, 3, true),
+                      kDamagedTiff + "libtiff cannot decode tile 1 of 12: "},
+        RefusedLayout{"cielab_lzw_strips_of_junk", lzw_junk(PHOTOMETRIC_CIELAB, 3, false),
+                      kDamagedTiff + "libtiff cannot decode strip 1 of 5: "},
+        // Read by libtiff's RGBA interface, which stops at the first band
+        // it cannot decode.
+        RefusedLayout{"grey_1_bit_without_its_bits_tag_lzw_of_junk",
+                      lzw_junk(PHOTOMETRIC_MINISBLACK, 1, false, false),
+                      kDamagedTiff + "libtiff cannot decode rows 1 to 8: "},
+        // Two inks OpenImageIO would take for grey and its alpha.
+        RefusedLayout{"two_inks",
                       [](TIFF* t) {
-                        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 53);
-                        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 37);
+                        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16);
+                        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 4);
                         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-                        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-                        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-                        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
-                        std::string junk(53 * 8, '\xff');
-                        for (std::uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s)
-                          TIFFWriteRawStrip(t, s, junk.data(), tmsize_t(junk.size()));
+                        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 2);
+                        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+                        TIFFSetField(t, TIFFTAG_INKSET, INKSET_MULTIINK);
+                        TIFFSetField(t, TIFFTAG_NUMBEROFINKS, 2);
+                        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4);
+                        std::string inks(16 * 4 * 2, '\x40');
+                        TIFFWriteEncodedStrip(t, 0, inks.data(), tmsize_t(inks.size()));
                       },
-                      "cannot read its pixels, a damaged or cut-short TIFF file: "}),
+                      "the host reads inks as CMYK in 4 samples or more, not the file's inks "
+                      "other than CMYK, 2 samples of 8 bits, strips, no compression"}),
     CaseName());
 
 }  // namespace

@@ -204,6 +204,11 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
       }
       write_ycbcr(f, v);
       break;
+    case TiffColour::kCmyk:
+      TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+      TIFFSetField(f, TIFFTAG_INKSET, INKSET_CMYK);
+      write_plain(f, v);
+      break;
     case TiffColour::kJpegYCbCr:
       TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
       TIFFSetField(f, TIFFTAG_YCBCRSUBSAMPLING, v.subsampling[0], v.subsampling[1]);
@@ -217,7 +222,8 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
 
 // Whether the twin is what libtiff decodes from the file.
 bool twin_decoded_by_libtiff(const TiffVariant& v) {
-  return (v.colour != TiffColour::kPlain && !v.coding) || v.compression == COMPRESSION_JPEG;
+  return ((v.colour == TiffColour::kYCbCr || v.colour == TiffColour::kJpegYCbCr) && !v.coding) ||
+         v.compression == COMPRESSION_JPEG;
 }
 
 // The RGB of each pixel from the Y, Cb and Cr samples write_ycbcr stored
@@ -292,19 +298,36 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
     write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
     return;
   }
+  // Each colour of CMYK is what its ink and black leave of white.
+  const bool inks = v.colour == TiffColour::kCmyk;
+  const long most = most_of(v);
+  const int channels = inks ? v.channels - 1 : v.channels;
   std::vector<std::uint16_t> twin;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
-      for (int c = 0; c < v.channels; ++c) twin.push_back(std::uint16_t(straight(v, x, y, c)));
-  if (most_of(v) == 255) {
+      for (int c = 0; c < channels; ++c) {
+        if (!inks) {
+          twin.push_back(std::uint16_t(straight(v, x, y, c)));
+        } else if (c == 3) {
+          twin.push_back(std::uint16_t(straight(v, x, y, 4)));
+        } else {
+          const double left = double(most - straight(v, x, y, c)),
+                       black = double(most - straight(v, x, y, 3));
+          twin.push_back(std::uint16_t(std::lround(left * black / double(most))));
+        }
+      }
+  if (most == 255) {
     const std::vector<unsigned char> bytes(twin.begin(), twin.end());
-    write_png(png, v.channels, v.alpha != TiffAlpha::kNone, OIIO::TypeDesc::UINT8, bytes.data());
+    write_png(png, channels, v.alpha != TiffAlpha::kNone, OIIO::TypeDesc::UINT8, bytes.data());
   } else {
-    write_png(png, v.channels, v.alpha != TiffAlpha::kNone, OIIO::TypeDesc::UINT16, twin.data());
+    write_png(png, channels, v.alpha != TiffAlpha::kNone, OIIO::TypeDesc::UINT16, twin.data());
   }
 }
 
-double twin_step(const TiffVariant& v) { return 1.01 / double(most_of(v)); }
+double twin_step(const TiffVariant& v) {
+  const bool inks_and_alpha = v.colour == TiffColour::kCmyk && v.alpha != TiffAlpha::kNone;
+  return (inks_and_alpha ? 2.5 : 1.01) / double(most_of(v));
+}
 
 namespace {
 
@@ -436,6 +459,23 @@ std::vector<TiffVariant> tiff_variants() {
           .colour(C::kYCbCr, 2, 1)
           .coding({{0.299f, 0.587f, 0.114f}, {0, 255, 128, 255, 128, 255}}),
       Variant("jpeg_ycbcr", 3, 8, kJpeg).colour(C::kJpegYCbCr).rows(16),
+      Variant("cmyk_8_strips_lzw", 4, 8, kLzw).colour(C::kCmyk),
+      Variant("cmyk_8_tiles_deflate", 4, 8, kDeflate).colour(C::kCmyk).tiles(),
+      Variant("cmyk_16_tiles_lzw_predictor", 4, 16, kLzw)
+          .colour(C::kCmyk)
+          .tiles()
+          .predictor(kDifference),
+      Variant("cmyk_alpha_8_unassociated_strips_packbits", 5, 8, kPackBits)
+          .colour(C::kCmyk)
+          .alpha(A::kUnassociated),
+      Variant("cmyk_alpha_16_associated_tiles_deflate", 5, 16, kDeflate)
+          .colour(C::kCmyk)
+          .alpha(A::kAssociated)
+          .tiles(),
+      Variant("cmyk_alpha_8_associated_separate_planes_uncompressed", 5, 8, kNone)
+          .colour(C::kCmyk)
+          .alpha(A::kAssociated)
+          .separate(),
       Variant("jpeg_rgb", 3, 8, kJpeg).rows(16),
   };
 }

@@ -14,6 +14,7 @@ enum class TiffColour {
   kPlain,      // grey or RGB
   kYCbCr,      // chroma subsampled by `subsampling`, stored as it is
   kJpegYCbCr,  // JPEG compressing YCbCr, written from RGB by libtiff
+  kCmyk,       // inks: cyan, magenta, yellow and black, then any alpha
 };
 
 // How YCbCr samples become RGB, as the file says: the luma of red, green
@@ -25,7 +26,7 @@ struct YCbCrCoding {
 
 struct TiffVariant {
   std::string name;
-  int channels = 3;  // 1 to 4, alpha last
+  int channels = 3;  // 1 to 4, alpha last; 4 or 5 of CMYK
   int bits = 8;      // 1 (one grey channel, strips), 8, 16, or 32 for float
   // Whether the file holds BitsPerSample; TIFF takes 1 where it does not.
   bool bits_tag = true;
@@ -58,6 +59,10 @@ void write_tiff_variant(const TiffVariant& variant, const std::string& tiff,
 // One step of the twin's depth (1/255 or 1/65535), and a little more: the
 // twin's colours are multiplied by its alpha in whole steps, which at 16
 // bits rounds a step and a small fraction away from the exact product.
+// CMYK with alpha is allowed two and a half: the twin holds each colour, a
+// product of two inks, rounded to a step (half a step, then multiplied by
+// alpha), and inks stored multiplied by alpha are each rounded in the file
+// (up to a step between them).
 double twin_step(const TiffVariant& variant);
 
 // The variants a footage image may come in.
