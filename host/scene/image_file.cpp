@@ -210,8 +210,7 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
             "the host reads inks as CMYK in 4 samples or more, not the file's " +
             tiff_layout_text(tiff));
       channels = reopen({{"oiio:RawColor", 1}, {"oiio:UnassociatedAlpha", 1}}).nchannels;
-      if (channels != int(tiff.samples) || tiff_layout_differs(tiff, bits, channels, -1))
-        throw taken_otherwise();
+      if (tiff_layout_differs(tiff, bits, channels, -1)) throw taken_otherwise();
       if (tiff.samples > 4 &&
           (tiff.first_extra == kAssociatedAlpha || tiff.first_extra == kUnassociatedAlpha)) {
         ink_alpha = 4;

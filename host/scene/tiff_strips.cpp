@@ -359,10 +359,9 @@ bool tiff_read_past_damage(const TiffLayout& layout) {
 
 bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric) {
   const bool palette = layout.has_photometric && layout.photometric == PHOTOMETRIC_PALETTE;
-  const bool inks = layout.has_photometric && layout.photometric == PHOTOMETRIC_SEPARATED;
   if (layout.has_photometric && photometric >= 0 && photometric != layout.photometric) return true;
   if (!palette && bits != layout.bits) return true;
-  return !palette && !inks && channels != layout.samples;
+  return !palette && channels != layout.samples;
 }
 
 TiffStripCheck check_tiff_strips(const std::string& path) {

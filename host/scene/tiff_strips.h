@@ -46,8 +46,8 @@ std::string tiff_layout_text(const TiffLayout& layout);
 // Whether an image library that takes the file for `channels` samples of
 // `bits` bits a pixel, of photometric interpretation `photometric` (-1 for
 // none said), reads it otherwise than libtiff does: as 8-bit samples where
-// the file leaves out its BitsPerSample, say. A palette's colours and inks
-// turned into RGB are what the library makes of the file, not a difference.
+// the file leaves out its BitsPerSample, say. A palette's colours turned
+// into RGB are what the library makes of the file, not a difference.
 bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric);
 
 struct TiffStripCheck {

@@ -700,12 +700,12 @@ std::function<void(TIFF*)> lzw_junk(std::uint16_t photometric, int samples, bool
     } else {
       TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 8);
     }
-    const std::string junk(std::size_t(tiled ? TIFFTileSize(t) : TIFFStripSize(t)), '\xff');
+    std::string junk(std::size_t(tiled ? TIFFTileSize(t) : TIFFStripSize(t)), '\xff');
     for (std::uint32_t s = 0; s < (tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t)); ++s)
       if (tiled)
-        TIFFWriteRawTile(t, s, const_cast<char*>(junk.data()), tmsize_t(junk.size()));
+        TIFFWriteRawTile(t, s, junk.data(), tmsize_t(junk.size()));
       else
-        TIFFWriteRawStrip(t, s, const_cast<char*>(junk.data()), tmsize_t(junk.size()));
+        TIFFWriteRawStrip(t, s, junk.data(), tmsize_t(junk.size()));
   };
 }
 
