@@ -72,9 +72,21 @@ TEST(ProbeAfter, FindsTheFolderOfTheSuiteBeforeGone) {
   EXPECT_TRUE(exists(kMadeBeforeTheTests));
 }
 
+std::string failing_tests_folder;
+
 TEST(ProbeFailing, FailsWithAFolderOfItsOwn) {
-  fill(new_folder("probe_failing"));
+  failing_tests_folder = new_folder("probe_failing");
+  fill(failing_tests_folder);
   ADD_FAILURE() << "a failure the probe is run for";
+}
+
+// In the failing test's suite, so that only that test's end can have taken
+// its folder away.
+TEST(ProbeFailing, FindsTheFolderOfTheFailedTestBeforeGone) {
+  const char* keep = std::getenv(kKeepTestFiles);
+  if (keep && *keep && std::string(keep) != "0") GTEST_SKIP() << "the folders are kept";
+  ASSERT_FALSE(failing_tests_folder.empty());
+  EXPECT_FALSE(exists(failing_tests_folder));
 }
 
 }  // namespace

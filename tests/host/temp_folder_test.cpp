@@ -97,6 +97,10 @@ TEST_F(TestFolders, GoWhenTheTestSuiteOrProgramThatMadeThemEnds) {
 TEST_F(TestFolders, GoWhenTheirTestFails) {
   const ProbeRun run = run_probe("ProbeFailing.*", false);
   EXPECT_EQ(run.status, 1) << run.out;
+  // Gone when that test ended, not only once the program had.
+  EXPECT_NE(run.out.find("[       OK ] ProbeFailing.FindsTheFolderOfTheFailedTestBeforeGone"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(entries(temp_), std::vector<std::string>{}) << run.out;
   expect_outside_as_it_was();
 }
