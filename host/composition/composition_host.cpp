@@ -25,6 +25,14 @@ ValueRule stream_rule(const StreamInfo& info) {
   return rule;
 }
 
+// An expression the helper failed to evaluate, its line in the host's log
+// naming the stream whose evaluation was under way, which may be one that
+// the stream asked for reads.
+class NotEvaluated : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 A_long stream_of_transform(TransformName which) {
   switch (which) {
     case TransformName::kPosition:
@@ -47,10 +55,9 @@ A_long stream_of_transform(TransformName which) {
 }  // namespace
 
 // What one run of an expression reads: each transform the host knows at
-// that frame, and for the first it does not know yet, an error thrown into
-// the script and the stream kept as the one the run needs. The run's result
-// is then not the expression's own, whatever the script made of the error:
-// the host evaluates that stream and runs the expression again.
+// that frame, and for the first it does not know yet, the end of the run
+// and the stream kept as the one the run needs: the host evaluates that
+// stream and runs the expression again.
 class CompositionHost::RunReads : public ExpressionWorld {
  public:
   explicit RunReads(CompositionHost& host) : host_(host) {}
@@ -75,11 +82,10 @@ class CompositionHost::RunReads : public ExpressionWorld {
       throw ExpressionError(e.what());
     }
     if (known) return *known;
-    // Later reads may have been reached only by catching this error: only
-    // the first is sure to be needed.
+    // The run ends at this read: it is the one the run needs.
     if (!needs_) needs_ = StreamKey{layer, stream, frame};
-    throw ExpressionError("the value of " + host_.stream_name(layer, stream) +
-                          " is not known yet; the expression runs again once it is");
+    throw ValueNotKnownYet("the value of " + host_.stream_name(layer, stream) +
+                           " is not known yet; the expression runs again once it is");
   }
   void evaluation_restarts() override { needs_.reset(); }
 
@@ -247,8 +253,8 @@ Values CompositionHost::stream_value(std::size_t layer_index, A_long stream, dou
   const StreamKey key{layer_index, stream, frame};
   try {
     settle(key);
-  } catch (const ExpressionHelperError& e) {
-    host_.log().failure(expression_name(layer_index, stream) + " not evaluated: " + e.what());
+  } catch (const NotEvaluated& e) {
+    host_.log().failure(e.what());
     return own_value(layer_index, stream, frame);
   }
   return layer_values_.at(key);
@@ -268,8 +274,13 @@ void CompositionHost::settle(const StreamKey& target) {
     const auto [layer, stream, frame] = key;
     const Values own = own_value(layer, stream, frame);
     RunReads reads(*this);
-    ExpressionResult result = expressions_.evaluate(
-        composition_.layers[layer].expressions.at(stream).text, reads, layer, frame, own);
+    ExpressionResult result;
+    try {
+      result = expressions_.evaluate(composition_.layers[layer].expressions.at(stream).text, reads,
+                                     layer, frame, own);
+    } catch (const ExpressionHelperError& e) {
+      throw NotEvaluated(expression_name(layer, stream) + " not evaluated: " + e.what());
+    }
     if (const std::optional<StreamKey>& needed = reads.needs()) {
       // Asked for again while its evaluation is under way: a cycle.
       if (const auto at = under_way_.find(*needed); at != under_way_.end()) {
@@ -384,6 +395,9 @@ std::optional<Values> CompositionHost::effect_expression_value(PF_ParamIndex ind
     }
   } catch (const ExpressionHelperError& e) {
     host_.log().failure(named + " not evaluated: " + e.what());
+    return std::nullopt;
+  } catch (const NotEvaluated& e) {
+    host_.log().failure(e.what());
     return std::nullopt;
   }
   const std::size_t count = own_value.size();

@@ -199,7 +199,8 @@ class CompositionHost {
   // evaluation is under way, as each relies on what it read being known.
   void make_room_for_values();
   // Evaluates what `target` reads, and it, until its value is remembered.
-  // Throws ExpressionHelperError.
+  // Throws NotEvaluated, naming the stream whose evaluation the helper
+  // failed.
   void settle(const StreamKey& target);
   // The evaluations from `from` up in `work`, each reading the next and the
   // last the one at `from`, are a cycle: each is switched off there.

@@ -155,10 +155,11 @@ void ExpressionEngine::start() {
   }
   helper_ = pid;
   socket_ = ends[0];
+  ++helpers_started_;
   clockid_t clock;
   if (clock_getcpuclockid(pid, &clock) == 0) helper_clock_ = clock;
   Message ready;
-  Spent spent;
+  Spent spent = start_spending();
   receive(ready, spent, Waiting::kToStart);
   if (ready.kind == MessageKind::kCannotWork)
     throw HelperFailed("the expression helper " + program_ + " did not start: it " +
@@ -215,6 +216,12 @@ std::optional<nanoseconds> ExpressionEngine::helper_cpu() const {
   return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
 }
 
+std::chrono::nanoseconds ExpressionEngine::spent_so_far(const Spent& spent) const {
+  if (spent.cpu_at_start)
+    if (const auto now = helper_cpu()) return *now - *spent.cpu_at_start;
+  return spent.waited;
+}
+
 void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) {
   const bool starting = waiting == Waiting::kToStart;
   const milliseconds silence = starting ? limits_.start() : limits_.silence();
@@ -227,28 +234,31 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
   // processor still gets some of it, and is waited for however slowly it
   // goes; one whose CPU time stands still is stopped or blocked.
   auto working = Clock::now();
+  auto cpu_seen = helper_cpu();
   for (;;) {
-    const auto cpu_before = helper_cpu();
     const auto before = Clock::now();
     // The helper's CPU time grows no faster than the clock: no sooner than
     // its budget's rest can it be spent.
-    const nanoseconds left = std::min(nanoseconds(limits_.budget()) - spent.cpu,
+    const nanoseconds left = std::min(nanoseconds(limits_.budget()) - spent_so_far(spent),
                                       nanoseconds(silence) - (before - working));
     const auto wait =
         std::clamp(std::chrono::ceil<milliseconds>(left), milliseconds(5), milliseconds(silence));
     pollfd readable{socket_, POLLIN, 0};
     const int ready = poll(&readable, 1, static_cast<int>(wait.count()));
     const int poll_error = ready < 0 ? errno : 0;
-    const auto cpu_after = helper_cpu();
+    const auto cpu = helper_cpu();
     const auto after = Clock::now();
-    if (cpu_before && cpu_after) {
-      spent.cpu += *cpu_after - *cpu_before;
-      if (*cpu_after > *cpu_before) working = after;
-    } else {
-      // Should the helper's clock be unreadable, the clock on the wall
-      // counts: an endless expression must end all the same, and a helper
-      // that answers nothing for so long is given up on.
-      spent.cpu += after - before;
+    if (cpu && cpu_seen && *cpu > *cpu_seen) working = after;
+    cpu_seen = cpu;
+    spent.waited += after - before;
+    // Every CPU second since the run began counts, also what the helper
+    // did while the host answered its reads: a message that comes after the
+    // budget was spent comes too late.
+    if (spent_so_far(spent) >= limits_.budget()) {
+      if (starting)
+        throw helper_failed("spent " + seconds_text(limits_.budget()) +
+                            " of CPU time without saying it was ready");
+      throw Failed(budget_text(limits_.budget()));
     }
     if (ready > 0) {
       // A message starts: the rest of it follows at once from a helper that
@@ -269,12 +279,6 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
     }
     if (after - working >= silence)
       throw helper_failed("did no work for " + seconds_text(silence) + " (stopped or blocked)");
-    if (spent.cpu >= limits_.budget()) {
-      if (starting)
-        throw helper_failed("spent " + seconds_text(limits_.budget()) +
-                            " of CPU time without saying it was ready");
-      throw Failed(budget_text(limits_.budget()));
-    }
   }
 }
 
@@ -312,18 +316,15 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
   const std::uint64_t version = world.facts_version();
   if (version == 0 || helper_facts_ != version) request.composition = facts_of(world);
   ++evaluations_sent_;
+  Spent spent = start_spending();
   if (!send_message(socket_, encode(request)))
     throw HelperFailed("the expression helper " + closed());
   helper_facts_ = version;
-  Spent spent;
   for (Message message;;) {
     receive(message, spent, Waiting::kToAnswer);
     switch (message.kind) {
-      case MessageKind::kResult: {
-        ExpressionResult result = decoded([&] { return decode_result(message); });
-        if (result.ends_helper) stop();
-        return result;
-      }
+      case MessageKind::kResult:
+        return decoded([&] { return decode_result(message); });
       case MessageKind::kTransform:
         if (!send_message(socket_, answer(world, message)))
           throw HelperFailed("the expression helper " + closed());
@@ -347,6 +348,9 @@ Message ExpressionEngine::answer(ExpressionWorld& world, const Message& message)
       answer.value =
           world.transform_value(query.layer, static_cast<TransformName>(query.which), query.frame);
       answer.ok = true;
+    } catch (const ValueNotKnownYet& e) {
+      answer.error = e.what();
+      answer.not_known_yet = true;
     } catch (const ExpressionError& e) {
       answer.error = e.what();
     }

@@ -101,14 +101,21 @@ class ExpressionEngine {
   // message, fell silent), also those that a new helper made good, and how
   // the last one read; each is a fault, if not the expression's.
   std::uint64_t helper_failures() const { return helper_failures_; }
+  // Helpers started so far: each after the first replaced one that was
+  // stopped, for its failure or an expression's budget.
+  std::uint64_t helpers_started() const { return helpers_started_; }
   const std::string& last_helper_failure() const { return last_helper_failure_; }
   // For the evaluations from now on.
   void set_limits(ExpressionLimits limits) { limits_ = limits; }
 
  private:
-  // What the helper has done while the host waited for it.
+  // What the helper has spent since a run (or its start) began: all of its
+  // CPU time since then, whatever it did meanwhile.
   struct Spent {
-    std::chrono::nanoseconds cpu{0};
+    std::optional<std::chrono::nanoseconds> cpu_at_start;
+    // The time on the clock the host waited for it, which counts instead
+    // should its CPU time be unreadable.
+    std::chrono::nanoseconds waited{0};
   };
 
   ExpressionResult run(const std::string& text, ExpressionWorld& world, std::size_t layer,
@@ -120,12 +127,15 @@ class ExpressionEngine {
   // is ending is waited for, however long a busy machine makes that; one
   // that lives on, blocked, has closed its connection.
   std::string closed();
-  // The next message of the helper. Its CPU time counts in `spent`, which
-  // may reach `budget`; it may do no work for `silence` on the clock.
+  // The next message of the helper, unless what it has spent reaches the
+  // budget first; it may do no work for `silence` on the clock.
   enum class Waiting { kToStart, kToAnswer };
   void receive(Message& message, Spent& spent, Waiting waiting);
   // The helper's CPU time so far; nothing when it cannot be read.
   std::optional<std::chrono::nanoseconds> helper_cpu() const;
+  // What the helper will have spent from now on counts in a new Spent.
+  Spent start_spending() const { return Spent{helper_cpu(), {}}; }
+  std::chrono::nanoseconds spent_so_far(const Spent& spent) const;
   // The transform a query of the helper asks for.
   Message answer(ExpressionWorld& world, const Message& query);
 
@@ -140,6 +150,7 @@ class ExpressionEngine {
   std::optional<std::uint64_t> helper_facts_;
   std::uint64_t evaluations_sent_ = 0;
   std::uint64_t helper_failures_ = 0;
+  std::uint64_t helpers_started_ = 0;
   std::string last_helper_failure_;
 };
 

@@ -30,6 +30,13 @@ class ExpressionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A read of a value the host does not know yet: the run ends there, as
+// whatever it would give is not its own, and nothing more of the script runs.
+class ValueNotKnownYet : public ExpressionError {
+ public:
+  using ExpressionError::ExpressionError;
+};
+
 // What an expression can read of the composition.
 class ExpressionWorld {
  public:
@@ -50,7 +57,8 @@ class ExpressionWorld {
   // helper is sent the composition only when it has not got it; 0 for a
   // world that cannot tell, whose composition goes with every evaluation.
   virtual std::uint64_t facts_version() const { return 0; }
-  // After the stream's own expression; throws ExpressionError.
+  // After the stream's own expression; throws ExpressionError, or
+  // ValueNotKnownYet.
   virtual Values transform_value(std::size_t layer, TransformName which, double frame) = 0;
   // The evaluation under way starts again from its beginning (the helper it
   // ran in was lost): what it read before is read again.
@@ -68,8 +76,6 @@ struct ExpressionResult {
   bool is_array = false;
   Values value;
   std::string error;  // when not ok
-  // The helper ends after this result (its memory could not be had back).
-  bool ends_helper = false;
 };
 
 }  // namespace fxhost

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +30,48 @@ constexpr std::size_t kErrorCredit = 16u << 10;
 constexpr std::size_t kErrorReserve = 64u << 10;
 // No stream holds more values than this.
 constexpr duk_size_t kLongestResult = 16;
-constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+// Every block an engine holds is on its heap's list, so that a run ended
+// where it stood is let go of whole without the engine, whose state is
+// then no longer its own to unwind. Its finalizers never run: nothing of a
+// script runs after its result is taken.
+struct Block {
+  Block* prev;
+  Block* next;
+  std::size_t size;
+};
+constexpr std::size_t kHeader = (sizeof(Block) + alignof(std::max_align_t) - 1) /
+                                alignof(std::max_align_t) * alignof(std::max_align_t);
+
+// Why a run ended where it stood.
+enum class Ended {
+  kNot,
+  // It read a value the host does not know yet: what it would give is not
+  // its own, so nothing more of it runs (no catch, no finally, no getter).
+  kNotKnownYet,
+  // It went on wanting memory after it was refused and its error was made.
+  kOutOfMemory,
+  // The system had no memory for what the limit grants: the helper cannot
+  // work, which is no fault of the expression's.
+  kStarved,
+};
+
+// What a run gives, filled inside the engine's protection: plain data
+// only, as the engine's error jumps skip destructors.
+struct Outcome {
+  bool ok;
+  bool is_array;
+  std::size_t count;
+  double values[kLongestResult];
+  std::size_t error_size;
+  char error[kLongestShownText + 200];
+};
 
 struct Heap {
+  Heap() = default;
+  Heap(const Heap&) = delete;
+  Heap& operator=(const Heap&) = delete;
+
   ExpressionWorld* world = nullptr;
   double frame = 0;
   std::size_t used = 0;
@@ -39,25 +80,38 @@ struct Heap {
   std::size_t refused = 0;
   // How much it may hold while it makes its error.
   std::size_t ceiling = 0;
-  // The system had no memory for what the limit grants: the helper cannot
-  // work, which is no fault of the expression's.
-  bool starved = false;
+  Block blocks{&blocks, &blocks, 0};
+  Ended ended = Ended::kNot;
+  Outcome outcome{};
+  std::jmp_buf end_of_run;
 };
 
-EngineEnd engine_end = nullptr;
-
-[[noreturn]] void end_engine(const ExpressionResult* failure) {
-  if (engine_end) engine_end(failure);
-  std::_Exit(1);
+// Ends the run where it stands, from anywhere inside the engine: only the
+// engine's own frames and ours of plain data lie between here and the run's
+// start.
+[[noreturn]] void end_run(Heap& heap, Ended why) {
+  heap.ended = why;
+  std::longjmp(heap.end_of_run, 1);
 }
 
-// Even the error allowance is spent (a script that catches the error and
-// goes on allocating): the engine cannot go on safely, nor be unwound.
-[[noreturn]] void end_out_of_memory() {
-  ExpressionResult result;
-  result.error = "Error: alloc failed";
-  result.ends_helper = true;
-  end_engine(&result);
+void set_error(Outcome& outcome, const char* text, std::size_t size) {
+  outcome.ok = false;
+  outcome.error_size = std::min(size, sizeof outcome.error);
+  std::memcpy(outcome.error, text, outcome.error_size);
+}
+
+void set_error(Outcome& outcome, const char* text) { set_error(outcome, text, std::strlen(text)); }
+
+// Runs C++ work from inside the engine, its objects gone before the engine
+// is called again; the system refusing it memory ends the run as the
+// helper's failure.
+template <typename Work>
+auto outside_the_engine(Heap& heap, Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+  }
+  end_run(heap, Ended::kStarved);
 }
 
 // Whether `heap` may have `size` bytes more.
@@ -68,31 +122,48 @@ bool granted(Heap& heap, std::size_t size) {
   // throws.
   if (size != heap.refused && size <= heap.ceiling - std::min(heap.used, heap.ceiling)) return true;
   heap.refused = size;
-  if (heap.used > kHeapLimit + kErrorReserve - kErrorCredit) end_out_of_memory();
+  // Even the error allowance is spent (a script that catches the error and
+  // goes on allocating): the engine cannot go on, nor be unwound.
+  if (heap.used > kHeapLimit + kErrorReserve - kErrorCredit) end_run(heap, Ended::kOutOfMemory);
   heap.ceiling = heap.used + kErrorCredit;
   return false;
 }
+
+void hold(Heap& heap, Block* block, std::size_t size) {
+  block->size = size;
+  block->prev = &heap.blocks;
+  block->next = heap.blocks.next;
+  heap.blocks.next->prev = block;
+  heap.blocks.next = block;
+  heap.used += size;
+}
+
+void let_go(Heap& heap, Block* block) {
+  block->prev->next = block->next;
+  block->next->prev = block->prev;
+  heap.used -= block->size;
+}
+
+Block* block_of(void* ptr) {
+  return reinterpret_cast<Block*>(static_cast<unsigned char*>(ptr) - kHeader);
+}
+
+void* memory_of(Block* block) { return reinterpret_cast<unsigned char*>(block) + kHeader; }
 
 void* heap_alloc(void* udata, duk_size_t size) {
   if (size == 0) return nullptr;
   Heap& heap = *static_cast<Heap*>(udata);
   if (!granted(heap, size)) return nullptr;
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (!block) {
-    heap.starved = true;
-    return nullptr;
-  }
-  std::memcpy(block, &size, sizeof size);
-  heap.used += size;
-  return block + kHeader;
+  auto* block = static_cast<Block*>(std::malloc(kHeader + size));
+  if (!block) end_run(heap, Ended::kStarved);
+  hold(heap, block, size);
+  return memory_of(block);
 }
 
 void heap_free(void* udata, void* ptr) {
   if (!ptr) return;
-  unsigned char* block = static_cast<unsigned char*>(ptr) - kHeader;
-  std::size_t size;
-  std::memcpy(&size, block, sizeof size);
-  static_cast<Heap*>(udata)->used -= size;
+  Block* block = block_of(ptr);
+  let_go(*static_cast<Heap*>(udata), block);
   std::free(block);
 }
 
@@ -102,22 +173,38 @@ void* heap_realloc(void* udata, void* ptr, duk_size_t size) {
     heap_free(udata, ptr);
     return nullptr;
   }
-  std::size_t old;
-  std::memcpy(&old, static_cast<unsigned char*>(ptr) - kHeader, sizeof old);
-  void* fresh = heap_alloc(udata, size);
-  if (!fresh) return nullptr;
-  std::memcpy(fresh, ptr, old < size ? old : size);
-  heap_free(udata, ptr);
-  return fresh;
+  Heap& heap = *static_cast<Heap*>(udata);
+  // Asked as for a new block beside the old, which it may need for a while.
+  if (!granted(heap, size)) return nullptr;
+  Block* block = block_of(ptr);
+  const std::size_t old = block->size;
+  let_go(heap, block);
+  auto* moved = static_cast<Block*>(std::realloc(block, kHeader + size));
+  if (!moved) {
+    hold(heap, block, old);
+    end_run(heap, Ended::kStarved);
+  }
+  hold(heap, moved, size);
+  return memory_of(moved);
 }
 
-// Every call into the engine is protected, but the engine needs memory
-// to enter the protection: refused it there, the evaluation is out of
-// memory and the helper ends as when an error cannot be made.
+// Lets go of every block the engine held, the engine with them.
+void release(Heap& heap) {
+  for (Block* block = heap.blocks.next; block != &heap.blocks;) {
+    Block* next = block->next;
+    std::free(block);
+    block = next;
+  }
+  heap.blocks.prev = heap.blocks.next = &heap.blocks;
+  heap.used = 0;
+}
+
+// Every call into the engine is protected, but the engine needs memory to
+// enter the protection: refused it there, the run is out of memory, as when
+// it cannot make its error.
 void heap_fatal(void* udata, const char* message) {
   Heap& heap = *static_cast<Heap*>(udata);
-  if (heap.starved) end_engine(nullptr);
-  if (heap.refused != 0) end_out_of_memory();
+  if (heap.refused != 0) end_run(heap, Ended::kOutOfMemory);
   std::fprintf(stderr, "fxhost-expressions: the engine failed: %s\n", message ? message : "");
   std::abort();
 }
@@ -128,37 +215,31 @@ Heap& heap_of(duk_context* ctx) {
   return *static_cast<Heap*>(functions.udata);
 }
 
-// What a C function hands back across the engine's error jump: plain data
-// only, as the jump skips destructors.
+// A transform as the world gave it.
 struct Reply {
-  bool ok;
   std::size_t count;
   double values[4];
   char error[kLongestShownText + 200];
 };
 
-void reply_error(Reply& reply, const char* text) {
-  reply.ok = false;
-  std::snprintf(reply.error, sizeof reply.error, "%s",
-                cut_text(text, sizeof reply.error - 8).c_str());
-}
+enum class Read { kValue, kError, kNotKnownYet };
 
-void read_transform(duk_context* ctx, std::size_t layer, TransformName which, Reply& reply) {
-  reply = Reply{};
-  try {
-    Heap& heap = heap_of(ctx);
-    const Values v = heap.world->transform_value(layer, which, heap.frame);
-    reply.count = v.size() < 4 ? v.size() : 4;
-    for (std::size_t i = 0; i < reply.count; ++i) reply.values[i] = v[i];
-    reply.ok = true;
-  } catch (const std::bad_alloc&) {
-    // The helper's own memory, not the expression's: the run says nothing
-    // of the expression.
-    heap_of(ctx).starved = true;
-    reply_error(reply, "out of memory");
-  } catch (const std::exception& e) {
-    reply_error(reply, e.what());
-  }
+Read read_transform(Heap& heap, std::size_t layer, TransformName which, Reply& reply) {
+  return outside_the_engine(heap, [&] {
+    reply = Reply{};
+    try {
+      const Values v = heap.world->transform_value(layer, which, heap.frame);
+      reply.count = std::min<std::size_t>(v.size(), 4);
+      std::copy_n(v.begin(), reply.count, reply.values);
+      return Read::kValue;
+    } catch (const ValueNotKnownYet&) {
+      return Read::kNotKnownYet;
+    } catch (const ExpressionError& e) {
+      std::snprintf(reply.error, sizeof reply.error, "%s",
+                    cut_text(e.what(), sizeof reply.error - 8).c_str());
+      return Read::kError;
+    }
+  });
 }
 
 std::size_t this_layer_index(duk_context* ctx) {
@@ -172,9 +253,16 @@ std::size_t this_layer_index(duk_context* ctx) {
 duk_ret_t transform_getter(duk_context* ctx) {
   const std::size_t layer = this_layer_index(ctx);
   const auto which = static_cast<TransformName>(duk_get_current_magic(ctx));
+  Heap& heap = heap_of(ctx);
   Reply reply;
-  read_transform(ctx, layer, which, reply);
-  if (!reply.ok) return duk_error(ctx, DUK_ERR_ERROR, "%s", reply.error);
+  switch (read_transform(heap, layer, which, reply)) {
+    case Read::kNotKnownYet:
+      end_run(heap, Ended::kNotKnownYet);
+    case Read::kError:
+      return duk_error(ctx, DUK_ERR_ERROR, "%s", reply.error);
+    case Read::kValue:
+      break;
+  }
   if (reply.count == 1) {
     duk_push_number(ctx, reply.values[0]);
     return 1;
@@ -192,9 +280,19 @@ void put_number(duk_context* ctx, const char* name, double value) {
   duk_put_prop_string(ctx, -2, name);
 }
 
-void put_string(duk_context* ctx, const char* name, const std::string& value) {
-  duk_push_lstring(ctx, value.data(), value.size());
-  duk_put_prop_string(ctx, -2, name);
+// The layer's name, into a buffer the engine owns before it becomes a
+// string: no C++ object is alive while the engine may throw.
+void put_layer_name(duk_context* ctx, std::size_t layer) {
+  Heap& heap = heap_of(ctx);
+  const std::size_t size =
+      outside_the_engine(heap, [&] { return heap.world->layer_name(layer).size(); });
+  void* into = duk_push_fixed_buffer(ctx, size);
+  outside_the_engine(heap, [&] {
+    const std::string name = heap.world->layer_name(layer);
+    std::memcpy(into, name.data(), std::min(size, name.size()));
+  });
+  duk_buffer_to_string(ctx, -1);
+  duk_put_prop_string(ctx, -2, "name");
 }
 
 // Leaves the layer object on the stack.
@@ -203,7 +301,7 @@ void push_layer(duk_context* ctx, std::size_t layer) {
   duk_push_object(ctx);
   duk_push_uint(ctx, static_cast<duk_uint_t>(layer));
   duk_put_prop_string(ctx, -2, DUK_HIDDEN_SYMBOL("layer"));
-  put_string(ctx, "name", world.layer_name(layer));
+  put_layer_name(ctx, layer);
   put_number(ctx, "index", double(layer + 1));
   put_number(ctx, "width", world.layer_width(layer));
   put_number(ctx, "height", world.layer_height(layer));
@@ -239,7 +337,8 @@ struct LayerLookup {
 
 void look_up_layer(duk_context* ctx, LayerLookup& lookup) {
   lookup = LayerLookup{};
-  ExpressionWorld& world = *heap_of(ctx).world;
+  Heap& heap = heap_of(ctx);
+  ExpressionWorld& world = *heap.world;
   if (duk_is_number(ctx, 0)) {
     const double index = duk_get_number(ctx, 0);
     if (index >= 1 && index <= double(world.layer_count()) && index == std::floor(index)) {
@@ -252,13 +351,16 @@ void look_up_layer(duk_context* ctx, LayerLookup& lookup) {
   }
   duk_size_t length = 0;
   const char* text = duk_safe_to_lstring(ctx, 0, &length);
-  const std::string name(text, length);
-  if (const auto layer = world.find_layer(name)) {
-    lookup.found = true;
-    lookup.layer = *layer;
-    return;
-  }
-  std::snprintf(lookup.error, sizeof lookup.error, "no layer named \"%s\"", cut_text(name).c_str());
+  outside_the_engine(heap, [&] {
+    const std::string name(text, length);
+    if (const auto layer = world.find_layer(name)) {
+      lookup.found = true;
+      lookup.layer = *layer;
+      return;
+    }
+    std::snprintf(lookup.error, sizeof lookup.error, "no layer named \"%s\"",
+                  cut_text(name).c_str());
+  });
 }
 
 duk_ret_t comp_layer(duk_context* ctx) {
@@ -281,16 +383,64 @@ void push_values(duk_context* ctx, const Values& v) {
   }
 }
 
-// Runs on the engine's stack: sets up the globals, evaluates the text.
+// A boolean counts as a number, true 1 and false 0, as compositing hosts
+// take it (a checkbox's expression is most often a comparison).
+bool is_numeric(duk_context* ctx, duk_idx_t at) {
+  return duk_is_number(ctx, at) || duk_is_boolean(ctx, at);
+}
+
+double numeric(duk_context* ctx, duk_idx_t at) {
+  return duk_is_boolean(ctx, at) ? (duk_get_boolean(ctx, at) ? 1.0 : 0.0) : duk_get_number(ctx, at);
+}
+
+// The result as it is, the host checking it against the stream it is for.
+// Reading an array's length and elements runs its getters and a proxy's
+// traps: script, as much as the expression.
+void take_result(duk_context* ctx, Outcome& outcome) {
+  if (is_numeric(ctx, -1)) {
+    outcome.ok = true;
+    outcome.count = 1;
+    outcome.values[0] = numeric(ctx, -1);
+    return;
+  }
+  if (!duk_is_array(ctx, -1)) {
+    set_error(outcome, "the result is neither a number nor an array of numbers");
+    return;
+  }
+  char text[80];
+  const duk_size_t n = duk_get_length(ctx, -1);
+  if (n > kLongestResult) {
+    std::snprintf(text, sizeof text, "the result is an array of %zu values", std::size_t(n));
+    set_error(outcome, text);
+    return;
+  }
+  for (duk_size_t i = 0; i < n; ++i) {
+    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
+    if (!is_numeric(ctx, -1)) {
+      std::snprintf(text, sizeof text, "element %zu of the result is not a number", std::size_t(i));
+      set_error(outcome, text);
+      return;
+    }
+    outcome.values[i] = numeric(ctx, -1);
+    duk_pop(ctx);
+  }
+  outcome.ok = true;
+  outcome.is_array = true;
+  outcome.count = n;
+}
+
+// Runs on the engine's stack: sets up the globals, evaluates the text and
+// takes what it gives.
 struct Job {
   const std::string* text;
   std::size_t layer;
   const Values* own_value;
 };
 
-duk_ret_t run_job(duk_context* ctx, void* data) {
+duk_ret_t run_and_take(duk_context* ctx, void* data) {
   const Job& job = *static_cast<const Job*>(data);
-  ExpressionWorld& world = *heap_of(ctx).world;
+  Heap& heap = heap_of(ctx);
+  ExpressionWorld& world = *heap.world;
   duk_push_global_object(ctx);
 
   duk_push_object(ctx);
@@ -309,7 +459,7 @@ duk_ret_t run_job(duk_context* ctx, void* data) {
   duk_put_prop_string(ctx, -3, "transform");
   duk_put_prop_string(ctx, -2, "thisLayer");
 
-  put_number(ctx, "time", heap_of(ctx).frame / world.comp_fps());
+  put_number(ctx, "time", heap.frame / world.comp_fps());
   push_values(ctx, *job.own_value);
   duk_put_prop_string(ctx, -2, "value");
   duk_pop(ctx);
@@ -318,101 +468,70 @@ duk_ret_t run_job(duk_context* ctx, void* data) {
   duk_push_string(ctx, "expression");
   duk_compile(ctx, DUK_COMPILE_EVAL);
   duk_call(ctx, 0);
-  return 1;
+  take_result(ctx, heap.outcome);
+  return 0;
 }
 
-// What the expression threw, which may be any text it made.
-ExpressionResult failure_of(duk_context* ctx) {
+// What the expression threw, which may be any text it made (its toString
+// is script too).
+duk_ret_t describe_failure(duk_context* ctx, void*) {
+  Heap& heap = heap_of(ctx);
   duk_size_t length = 0;
   const char* text = duk_safe_to_lstring(ctx, -1, &length);
-  ExpressionResult result;
-  result.error = cut_text(std::string(text, std::min<duk_size_t>(length, 4 * kLongestShownText)));
-  return result;
+  outside_the_engine(heap, [&] {
+    const std::string shown =
+        cut_text(std::string(text, std::min<duk_size_t>(length, 4 * kLongestShownText)));
+    set_error(heap.outcome, shown.data(), shown.size());
+  });
+  return 0;
 }
 
-// A boolean counts as a number, true 1 and false 0, as compositing hosts
-// take it (a checkbox's expression is most often a comparison).
-bool is_numeric(duk_context* ctx, duk_idx_t at) {
-  return duk_is_number(ctx, at) || duk_is_boolean(ctx, at);
-}
-
-double numeric(duk_context* ctx, duk_idx_t at) {
-  return duk_is_boolean(ctx, at) ? (duk_get_boolean(ctx, at) ? 1.0 : 0.0) : duk_get_number(ctx, at);
-}
-
-// The result as it is; the host checks it against the stream it is for.
-ExpressionResult read_result(duk_context* ctx) {
-  ExpressionResult result;
-  if (is_numeric(ctx, -1)) {
-    result.ok = true;
-    result.value = {numeric(ctx, -1)};
-    return result;
-  }
-  if (!duk_is_array(ctx, -1)) {
-    result.error = "the result is neither a number nor an array of numbers";
-    return result;
-  }
-  const duk_size_t n = duk_get_length(ctx, -1);
-  if (n > kLongestResult) {
-    result.error = "the result is an array of " + std::to_string(n) + " values";
-    return result;
-  }
-  for (duk_size_t i = 0; i < n; ++i) {
-    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));
-    const bool number = is_numeric(ctx, -1);
-    if (number) result.value.push_back(numeric(ctx, -1));
-    duk_pop(ctx);
-    if (!number) {
-      result.value.clear();
-      result.error = "element " + std::to_string(i) + " of the result is not a number";
-      return result;
-    }
-  }
-  result.ok = true;
-  result.is_array = true;
-  return result;
-}
-
-class Context {
- public:
-  explicit Context(Heap& heap)
-      : ctx_(duk_create_heap(heap_alloc, heap_realloc, heap_free, &heap, heap_fatal)) {}
-  ~Context() {
-    if (ctx_) duk_destroy_heap(ctx_);
-  }
-  Context(const Context&) = delete;
-  Context& operator=(const Context&) = delete;
-  duk_context* get() const { return ctx_; }
-
- private:
-  duk_context* ctx_;
-};
-
-ExpressionResult evaluate_on(Heap& heap, const std::string& text, std::size_t layer,
-                             const Values& own_value) {
-  Context context(heap);
+// Everything the script does, and the reading of what it gives, runs inside
+// the engine's protection, under the run's budget and limit. A run that
+// cannot go on returns here from where it stood, `heap.ended` saying why.
+void run_engine(Heap& heap, Job& job) {
+  if (setjmp(heap.end_of_run) != 0) return;
+  duk_context* ctx = duk_create_heap(heap_alloc, heap_realloc, heap_free, &heap, heap_fatal);
   // An engine starts in far less than its limit: without it, the system
   // has no memory for it.
-  if (!context.get()) throw std::bad_alloc();
-  duk_context* ctx = context.get();
-  Job job{&text, layer, &own_value};
-  if (duk_safe_call(ctx, run_job, &job, 0, 1) != DUK_EXEC_SUCCESS) return failure_of(ctx);
-  return read_result(ctx);
+  if (!ctx) end_run(heap, Ended::kStarved);
+  if (duk_safe_call(ctx, run_and_take, &job, 0, 1) == DUK_EXEC_SUCCESS) return;
+  heap.outcome.ok = false;
+  if (duk_safe_call(ctx, describe_failure, nullptr, 1, 1) != DUK_EXEC_SUCCESS)
+    set_error(heap.outcome, "Error");
 }
 
 }  // namespace
-
-void on_engine_end(EngineEnd end) { engine_end = end; }
 
 ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
                                      std::size_t layer, double frame, const Values& own_value) {
   Heap heap;
   heap.world = &world;
   heap.frame = frame;
-  ExpressionResult result = evaluate_on(heap, text, layer, own_value);
-  // Whatever the script made of an allocation the system refused, its value
-  // is not its own to give.
-  if (heap.starved) throw std::bad_alloc();
+  Job job{&text, layer, &own_value};
+  run_engine(heap, job);
+  release(heap);
+  ExpressionResult result;
+  switch (heap.ended) {
+    case Ended::kStarved:
+      throw std::bad_alloc();
+    case Ended::kOutOfMemory:
+      result.error = "Error: alloc failed";
+      return result;
+    case Ended::kNotKnownYet:
+      result.error = "it ended at a read of a value not known yet";
+      return result;
+    case Ended::kNot:
+      break;
+  }
+  const Outcome& outcome = heap.outcome;
+  if (!outcome.ok) {
+    result.error.assign(outcome.error, outcome.error_size);
+    return result;
+  }
+  result.ok = true;
+  result.is_array = outcome.is_array;
+  result.value.assign(outcome.values, outcome.values + outcome.count);
   return result;
 }
 

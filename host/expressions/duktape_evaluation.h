@@ -17,16 +17,12 @@ namespace fxhost {
 
 // Evaluates `text` for a stream of `layer` at `frame`, in an engine of its
 // own with a memory limit of its own: one that wants more fails itself.
-// Throws std::bad_alloc when the system had no memory for what the limit
-// grants, which is the helper's failure, not the expression's.
+// The script and the reading of what it gives run under the engine's
+// protection: nothing it does can end the helper. A run that reads a value
+// the world does not know yet (ValueNotKnownYet) ends at that read. Throws
+// std::bad_alloc when the system had no memory for what the limit grants,
+// which is the helper's failure, not the expression's.
 ExpressionResult evaluate_in_duktape(const std::string& text, ExpressionWorld& world,
                                      std::size_t layer, double frame, const Values& own_value);
-
-// Called when an engine can neither go on nor be unwound: with the
-// expression's failure when it went on wanting memory after it was refused
-// and its error was made, or with nothing when the system had no memory
-// for what the limit grants. The helper ends after it.
-using EngineEnd = void (*)(const ExpressionResult* failure);
-void on_engine_end(EngineEnd end);
 
 }  // namespace fxhost

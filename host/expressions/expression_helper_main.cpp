@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <thread>
 
-#include "host/expressions/duktape_evaluation.h"
 #include "host/expressions/evaluation_thread.h"
 #include "host/expressions/expression_messages.h"
 #include "host/expressions/remote_world.h"
@@ -33,9 +32,6 @@ void end_with_the_host() {
 int main() {
   using namespace fxhost;
   std::thread(end_with_the_host).detach();
-  on_engine_end([](const ExpressionResult* failure) {
-    send_message(kHost, failure ? encode(*failure) : cannot_work("ran out of memory"));
-  });
   // One thread, made once, evaluates every expression: its stack holds the
   // engine at all of its own limits (native calls, the compiler, regular
   // expressions, JSON), so that an expression going deeper fails with the

@@ -189,6 +189,7 @@ Message encode(const TransformAnswer& answer) {
   w.count(answer.ok);
   w.values(answer.value);
   w.text(answer.error);
+  w.count(answer.not_known_yet);
   return w.take();
 }
 
@@ -198,6 +199,7 @@ TransformAnswer decode_answer(const Message& message) {
   answer.ok = r.count() != 0;
   answer.value = r.values();
   answer.error = r.text();
+  answer.not_known_yet = r.count() != 0;
   r.end();
   return answer;
 }
@@ -208,7 +210,6 @@ Message encode(const ExpressionResult& result) {
   w.count(result.is_array);
   w.values(result.value);
   w.text(result.error);
-  w.count(result.ends_helper);
   return w.take();
 }
 
@@ -219,7 +220,6 @@ ExpressionResult decode_result(const Message& message) {
   result.is_array = r.count() != 0;
   result.value = r.values();
   result.error = r.text();
-  result.ends_helper = r.count() != 0;
   r.end();
   return result;
 }

@@ -61,6 +61,8 @@ struct TransformAnswer {
   bool ok = false;
   Values value;
   std::string error;  // when not ok
+  // Not ok because the host does not know the value yet: the run ends.
+  bool not_known_yet = false;
 };
 
 Message encode(const EvaluationRequest& request);

@@ -56,6 +56,7 @@ Values RemoteWorld::transform_value(std::size_t layer, TransformName which, doub
   Message message;
   if (receive_message(socket_, message, std::nullopt) != Received::kMessage) host_gone();
   TransformAnswer answer = from_the_host([&] { return decode_answer(message); });
+  if (answer.not_known_yet) throw ValueNotKnownYet(answer.error);
   if (!answer.ok) throw ExpressionError(answer.error);
   return std::move(answer.value);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "helper_processes.h"
 #include "host/composition/expression_engine.h"
 #include "host/composition/expression_helper_program.h"
+#include "host/expressions/expression_messages.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
 
@@ -216,8 +218,6 @@ const std::string kAsked = "head -c 1 >/dev/null <&0\n";
 const std::string kCannotWork =
     "printf '\\006\\031\\000\\000\\000\\000\\000\\000\\000"
     "\\021\\000\\000\\000\\000\\000\\000\\000ran out of memory' >&0\n";
-// Some CPU time of work, more than a second on the clock on any machine.
-const std::string kWorksAWhile = "i=0; while [ $i -lt 600000 ]; do i=$((i + 1)); done\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ABrokenHelper,
@@ -292,12 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "the expression helper sent what is no message",
                      true},
-        // Closed, then at work for a while before it ends: how it ended is
-        // waited for, however long its work takes, not a fixed time.
-        BrokenHelper{"closes_its_connection_then_works_and_ends",
-                     kSaysReady + kAsked + "exec 0<&-\n" + kWorksAWhile + "exit 3", 0755,
-                     ExpressionLimits().silence(120000ms),
-                     "the expression helper exited with status 3", true},
         BrokenHelper{"cannot_work_at_once",
                      kCannotWork + "exec sleep 600",
                      0755,
@@ -311,6 +305,119 @@ INSTANTIATE_TEST_SUITE_P(
                      "the expression helper ran out of memory",
                      true}),
     CaseName());
+
+// Waits until `path` exists, for a minute at most.
+bool appears(const std::string& path) {
+  const auto given_up = std::chrono::steady_clock::now() + 60s;
+  struct stat entry;
+  while (stat(path.c_str(), &entry) != 0) {
+    if (std::chrono::steady_clock::now() >= given_up) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// A helper that closed its connection and is still at work is waited for
+// until it ends, however long its work takes: the clock decides only for a
+// blocked helper. This one works until the test lets it end, seconds after
+// it closed, far past the time after which a blocked helper is given up on.
+TEST(AHelperAtWorkAfterItClosed, IsWaitedForUntilItEnds) {
+  const std::string folder = new_folder("expression_helper_closing_");
+  const std::string program = folder + "/fxhost-expressions";
+  const std::string closed = folder + "/closed", released = folder + "/released";
+  std::ofstream(program) << "#!/bin/sh\n"
+                         << kSaysReady << kAsked << "exec 0<&-\n: > " << closed << "\n"
+                         << "while [ ! -e " << released << " ]; do :; done\nexit 3\n";
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  std::thread releaser([&] {
+    // Three times as long as a blocked helper is given.
+    if (appears(closed)) std::this_thread::sleep_for(3s);
+    write_file(released, "");
+  });
+  OneLayer world;
+  fxhost::ExpressionEngine engine(program, ExpressionLimits().silence(120000ms));
+  try {
+    evaluate(engine, "thisLayer.width", world);
+    ADD_FAILURE() << "the helper gave a result";
+  } catch (const fxhost::ExpressionHelperError& e) {
+    EXPECT_EQ(std::string(e.what()), "the expression helper exited with status 3");
+  }
+  releaser.join();
+}
+
+// A message as a shell's printf writes it: its kind, the length of its
+// body, then the body.
+std::string printf_message(const fxhost::Message& message) {
+  const std::uint64_t length = message.body.size();
+  std::string bytes(1, char(message.kind));
+  bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+  bytes.append(message.body.begin(), message.body.end());
+  std::ostringstream text;
+  text << "printf '";
+  for (const unsigned char c : bytes)
+    text << '\\' << std::oct << std::setw(3) << std::setfill('0') << int(c);
+  text << "' >&0\n";
+  return text.str();
+}
+
+// Answers a transform once the one helper there is has spent `spent` of
+// CPU time since it asked.
+class AnswersOnceTheHelperSpent : public OneLayer {
+ public:
+  explicit AnswersOnceTheHelperSpent(std::chrono::nanoseconds spent) : spent_(spent) {}
+  fxhost::Values transform_value(std::size_t layer, fxhost::TransformName which,
+                                 double frame) override {
+    const std::set<pid_t> helpers = expression_helpers();
+    if (helpers.size() != 1) {
+      ADD_FAILURE() << helpers.size() << " helpers";
+    } else {
+      const pid_t helper = *helpers.begin();
+      const auto start = cpu_time_of(helper);
+      const auto given_up = std::chrono::steady_clock::now() + 60s;
+      while (cpu_time_of(helper) - start < spent_) {
+        if (std::chrono::steady_clock::now() >= given_up) {
+          ADD_FAILURE() << "the helper did not work while it waited";
+          break;
+        }
+        std::this_thread::sleep_for(1ms);
+      }
+    }
+    return OneLayer::transform_value(layer, which, frame);
+  }
+
+ private:
+  std::chrono::nanoseconds spent_;
+};
+
+// Every CPU second of a run counts toward its budget, also what the helper
+// spends while the host answers one of its reads. This helper asks for a
+// transform, then works until the answer comes, which the world gives only
+// once the helper has spent twice its budget; then it gives a result at
+// once.
+TEST(ExpressionBudget, CountsWhatTheHelperSpendsWhileTheHostAnswers) {
+  const std::string folder = new_folder("expression_helper_busy_");
+  const std::string program = folder + "/fxhost-expressions";
+  // A message of the host read whole: its kind, then its body's length.
+  const std::string read_message =
+      "n=$(head -c 9 | od -An -j1 -tu8 | tr -d ' ')\nhead -c \"$n\" >/dev/null\n";
+  fxhost::ExpressionResult one;
+  one.ok = true;
+  one.value = {1};
+  std::ofstream(program) << "#!/bin/bash\n"
+                         << kSaysReady << read_message
+                         << printf_message(fxhost::encode(fxhost::TransformQuery{0, 0, 0}))
+                         << "until read -t 0; do :; done\n"
+                         << read_message << printf_message(fxhost::encode(one))
+                         << "exec sleep 600\n";
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+
+  constexpr std::chrono::milliseconds kBudget{200};
+  AnswersOnceTheHelperSpent world(2 * kBudget);
+  fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
+  const fxhost::ExpressionResult result = evaluate(engine, "transform.position[0]", world);
+  EXPECT_FALSE(result.ok) << "gave " << (result.value.empty() ? 0 : result.value[0]);
+  EXPECT_EQ(result.error, "ran past its budget of 0.2 s of CPU time");
+}
 
 // Whether the process `pid` has ended: it is not there, or is only waiting
 // to be reaped, or the number is another program's now.
@@ -361,14 +468,6 @@ TEST(AHelpersChild, GoesWhenTheHostStopsTheHelper) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The address space the process `pid` has now, in bytes.
-std::uint64_t address_space_of(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return std::uint64_t(std::stoull(line.substr(7))) << 10;
-  return 0;
-}
-
 // Memory the system refuses within the expressions' limit (the helper's
 // address space limited to a little more than it takes to start) is the
 // helper's failure: the expression is not to blame, and once more in a new
@@ -376,19 +475,11 @@ std::uint64_t address_space_of(pid_t pid) {
 TEST(HelperWithoutMemory, IsTheHelpersFailureNotTheExpressions) {
   const std::string folder = new_folder("expression_helper_limited_");
   // The helper as it is, then in an address space of 8 MiB more than that
-  // one took; both with one arena of memory, so that no thread's arena
-  // holds address space in reserve.
-  const auto helper = [&](const std::string& name, const std::string& limit) {
-    const std::string program = folder + "/" + name;
-    std::ofstream(program) << "#!/bin/sh\nexport MALLOC_ARENA_MAX=1\n"
-                           << limit << "exec " << fxhost::expression_helper_program() << "\n";
-    EXPECT_EQ(chmod(program.c_str(), 0755), 0);
-    return program;
-  };
+  // one took.
   OneLayer world;
   std::uint64_t started = 0;
   {
-    fxhost::ExpressionEngine engine(helper("unlimited", ""));
+    fxhost::ExpressionEngine engine(helper_in_address_space(folder, "unlimited", 0));
     ASSERT_TRUE(evaluate(engine, "1", world).ok);
     const std::set<pid_t> helpers = expression_helpers();
     ASSERT_EQ(helpers.size(), 1u);
@@ -396,7 +487,7 @@ TEST(HelperWithoutMemory, IsTheHelpersFailureNotTheExpressions) {
   }
   ASSERT_GT(started, 0u);
   fxhost::ExpressionEngine engine(
-      helper("limited", "ulimit -v " + std::to_string((started >> 10) + (8 << 10)) + "\n"));
+      helper_in_address_space(folder, "limited", started + (std::uint64_t(8) << 20)));
   // A little fits; what does not is refused by the system, not the limit.
   const fxhost::ExpressionResult little =
       evaluate(engine, "new ArrayBuffer(1 << 20).byteLength", world);

@@ -21,10 +21,12 @@
 #include "helper_processes.h"
 #include "host/composition/applied_effect.h"
 #include "host/composition/composition_host.h"
+#include "host/composition/expression_helper_program.h"
 #include "host/composition/param_values.h"
 #include "support/host_composition.h"
 #include "support/named_case.h"
 #include "support/stand_in_effect.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -204,7 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "a.length",
                 "alloc failed"},
         // Any length of text it throws is shown cut.
-        Failing{"long_thrown_text", "throw new Error('x'.repeat(1 << 20))", "Error: xxxxx"}),
+        Failing{"long_thrown_text", "throw new Error('x'.repeat(1 << 20))", "Error: xxxxx"},
+        // What it gives is read under its own limits: a getter is script.
+        Failing{"a_getter_of_its_result_throws",
+                "var a = [1]; Object.defineProperty(a, 0, {get: function () {"
+                "  throw new Error('boom'); }}); a",
+                "Error: boom"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(TieToLayer, AnExpressionOnItsOwnTransformIsACycleAndSwitchedOff) {
@@ -216,6 +223,71 @@ TEST_F(TieToLayer, AnExpressionOnItsOwnTransformIsACycleAndSwitchedOff) {
   EXPECT_NE(host.services.log().messages()[0].find("depends on its own value"), std::string::npos)
       << host.services.log().messages()[0];
 }
+
+// What an expression gives is read while it runs, under its own limits: a
+// getter of its result, or a proxy's trap, that throws fails that
+// expression alone; one that reads a value not known yet reads it as any
+// other read does; and so does the toString of what it threw.
+struct Gives {
+  std::string name;
+  std::string photo;     // Photo's position
+  std::string x;         // X's position, [9, 9, 0] of its own
+  fxhost::Values value;  // of Photo's position
+  std::vector<std::string> messages;
+};
+
+class WhatAnExpressionGives : public TieToLayer, public ::testing::WithParamInterface<Gives> {};
+
+TEST_P(WhatAnExpressionGives, IsReadUnderItsOwnLimits) {
+  const Gives& c = GetParam();
+  host.composition.edit([&](fxhost::Composition& comp) {
+    fxhost::Layer x = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, "X");
+    x.properties[Property::kPosition] = Animated({9, 9, 0});
+    x.expressions[AEGP_LayerStream_POSITION] = {c.x};
+    comp.layers.push_back(x);
+    comp.layers[0].expressions[AEGP_LayerStream_POSITION] = {c.photo};
+  });
+  EXPECT_EQ(position(0), c.value);
+  EXPECT_EQ(host.services.log().messages(), c.messages);
+  EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
+  EXPECT_EQ(host.composition.expression_engine().helpers_started(), 1u);
+}
+
+const std::string kGetterThrows =
+    "var a = [0, 27, 0];"
+    "Object.defineProperty(a, 0, {get: function () { throw new Error('boom'); }}); a";
+const std::string kGives56 = "[5, 6, 0]";
+const fxhost::Values kPhotosOwn{1000, 600, 0};
+const std::string kPhotoOff = "expression of position on layer \"Photo\" switched off: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WhatAnExpressionGives,
+    ::testing::Values(
+        Gives{"a_getter_throws", kGetterThrows, kGives56, kPhotosOwn, {kPhotoOff + "Error: boom"}},
+        Gives{"a_proxys_length_trap_throws",
+              "new Proxy([1, 2, 0], {get: function (t, k) {"
+              "  if (k === 'length') throw new Error('no length'); return t[k]; }})",
+              kGives56,
+              kPhotosOwn,
+              {kPhotoOff + "Error: no length"}},
+        Gives{"a_getter_reads_a_value_not_known_yet",
+              "var a = [0, 27, 0]; Object.defineProperty(a, 0, {get: function () {"
+              "  return thisComp.layer('X').transform.position[1]; }}); a",
+              kGives56,
+              {6, 27, 0},
+              {}},
+        Gives{"it_reads_one_whose_getter_throws",
+              "thisComp.layer('X').transform.position",
+              kGetterThrows,
+              {9, 9, 0},
+              {"expression of position on layer \"X\" switched off: Error: boom"}},
+        Gives{"what_it_throws_reads_a_value_not_known_yet",
+              "throw {toString: function () {"
+              "  return 'at ' + thisComp.layer('X').transform.position[0]; }}",
+              kGives56,
+              kPhotosOwn,
+              {kPhotoOff + "at 5"}}),
+    CaseName());
 
 // A value the layer's stream does not take, checked as a scene's value of it
 // is: the layer's own value serves, and one message names the layer, the
@@ -787,14 +859,16 @@ TEST_P(MemoryOfReads, SpendsTheBudgetOfTheOneThatGoesOnAllocating) {
   read_by_the_effect(GetParam());
 }
 
-// A run of an expression that met a read not known yet is not the
-// expression's: whatever its script then did with the error (gave a value
-// of its own, a value its stream does not take, threw, looped past its
-// budget, ran out of memory), it runs again once the read is known, and
-// gives the value it gives then, with no message.
+// A run of an expression ends at its first read of a value not known yet:
+// nothing of its script runs after it (no catch, no finally), so what the
+// script would have done then (given a value of its own, a value its
+// stream does not take, thrown, looped, run out of memory, retried the read
+// until it got a value) costs nothing and is never the reader's failure. It
+// runs again once the read is known, and gives the value it gives then,
+// with no message, in the one helper.
 struct AfterTheRead {
   std::string name;
-  std::string then;  // what the reader does once it caught the error
+  std::string then;  // what follows the block that reads
 };
 
 class CatchingAReadNotKnownYet : public TieToLayer,
@@ -804,8 +878,7 @@ TEST_P(CatchingAReadNotKnownYet, IsNeverTheReadersFailure) {
   host.composition.set_expression_limits(
       fxhost::ExpressionLimits().budget(std::chrono::milliseconds(200)));
   make_chain(2, [&](int i, const std::string& next) {
-    return i == 1 ? "var p; try { p = " + next + "; } catch (e) { " + GetParam().then +
-                        " } [p[0] + 100, 0, 0]"
+    return i == 1 ? "var p; try { p = " + next + "; } " + GetParam().then + " [p[0] + 100, 0, 0]"
                   : "[5, 6, 0]";
   });
   const std::uint64_t before = evaluations();
@@ -813,17 +886,47 @@ TEST_P(CatchingAReadNotKnownYet, IsNeverTheReadersFailure) {
   EXPECT_EQ(evaluations() - before, 3u);
   EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
   EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
+  EXPECT_EQ(host.composition.expression_engine().helpers_started(), 1u)
+      << "a helper was stopped at its budget";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatchingAReadNotKnownYet,
-    ::testing::Values(AfterTheRead{"gives_a_value", "p = [1, 0, 0];"},
-                      AfterTheRead{"gives_what_its_stream_does_not_take", "p = ['wide'];"},
-                      AfterTheRead{"throws", "throw new Error('not now');"},
-                      AfterTheRead{"loops", "for (;;) {}"},
-                      AfterTheRead{"runs_out_of_memory", "var s = 'x'; for (;;) s = s + s;"},
-                      AfterTheRead{"keeps_allocating", kKeepsAllocating}),
+    ::testing::Values(
+        AfterTheRead{"gives_a_value", "catch (e) { p = [1, 0, 0]; }"},
+        AfterTheRead{"gives_what_its_stream_does_not_take", "catch (e) { p = ['wide']; }"},
+        AfterTheRead{"throws", "catch (e) { throw new Error('not now'); }"},
+        AfterTheRead{"loops", "catch (e) { for (;;) {} }"},
+        AfterTheRead{"runs_out_of_memory", "catch (e) { var s = 'x'; for (;;) s = s + s; }"},
+        AfterTheRead{"keeps_allocating", "catch (e) { " + kKeepsAllocating + " }"},
+        AfterTheRead{"retries_until_it_reads",
+                     "catch (e) { for (;;) { try { p = thisComp.layer('L2').transform.position;"
+                     "  break; } catch (f) {} } }"},
+        AfterTheRead{"loops_in_finally", "finally { if (p === undefined) for (;;) {} }"}),
     CaseName());
+
+// Only the first read not known yet is followed, as the run ends there: X
+// reads B only where its read of A failed, and B reads X, which is no
+// cycle.
+TEST_F(TieToLayer, ARunEndsAtItsFirstReadNotKnownYet) {
+  host.composition.edit([](fxhost::Composition& c) {
+    const std::vector<std::pair<std::string, std::string>> layers{
+        {"A", "[5, 6, 0]"},
+        {"X",
+         "try { thisComp.layer('A').transform.position } "
+         "catch (e) { thisComp.layer('B').transform.position }"},
+        {"B", "thisComp.layer('X').transform.position"}};
+    for (const auto& [name, text] : layers) {
+      fxhost::Layer layer = fxhost::make_layer(c, fxhost::LayerKind::kSolid, name);
+      layer.properties[Property::kPosition] = Animated({9, 9, 0});
+      layer.expressions[AEGP_LayerStream_POSITION] = {text};
+      c.layers.push_back(layer);
+    }
+  });
+  EXPECT_EQ(position(2), (fxhost::Values{5, 6, 0}));
+  EXPECT_EQ(position(3), (fxhost::Values{5, 6, 0}));
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+}
 
 // Each stream's expression is evaluated once at a frame, however many
 // expressions read it: a chain of layers each reading the next twice takes
@@ -849,6 +952,11 @@ TEST_F(TieToLayer, AnExpressionReadManyTimesIsEvaluatedOnce) {
     ASSERT_EQ(position(1), (fxhost::Values{double(1 << (length - 1)), 0, 0}));
     ASSERT_EQ(evaluations() - before, runs_of(length - 1));
     EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+    // Remembered from one read to the next: read again, from the top or
+    // the middle, none is evaluated again.
+    position(1);
+    position(std::size_t(length / 2));
+    ASSERT_EQ(evaluations() - before, runs_of(length - 1));
   }
   // Changed, each is evaluated again, as few times.
   host.composition.edit([&](fxhost::Composition& c) {
@@ -916,6 +1024,53 @@ TEST_F(TieToLayer, AMessageShowsTheStartOfALongName) {
             "expression of rotation on layer \"" + name.substr(0, 200) +
                 " ...\" switched off: the result is neither a number nor an array of numbers");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The helper's failure names the stream whose evaluation it failed: X,
+// which Photo reads, wants more memory than the helper's address space
+// (8 MiB more than a helper takes once it has evaluated) holds. (A
+// sanitizer cannot start in so little.)
+TEST(HelperWithoutMemory, IsNamedByTheStreamUnderEvaluation) {
+  const std::string folder = new_folder("expression_helper_limited_");
+  const std::string helper = fxhost::expression_helper_program();
+  struct Restored {
+    std::string helper;
+    ~Restored() { fxhost::use_expression_helper_program(helper); }
+  } restored{helper};
+  const auto photo_reads_x = [](InProcessComposition& host, const std::string& x_text) {
+    fxhost::Composition comp;
+    for (const std::string name : {"Photo", "X"}) {
+      fxhost::Layer layer = fxhost::make_layer(comp, fxhost::LayerKind::kSolid, name);
+      layer.properties[Property::kPosition] = Animated({9, 9, 0});
+      comp.layers.push_back(layer);
+    }
+    comp.layers[0].expressions[AEGP_LayerStream_POSITION] = {
+        "thisComp.layer('X').transform.position"};
+    comp.layers[1].expressions[AEGP_LayerStream_POSITION] = {x_text};
+    host.composition.set_composition(comp);
+    return host.composition.stream_value(0, AEGP_LayerStream_POSITION, 0);
+  };
+  const std::string x_text = "new ArrayBuffer(24 << 20).byteLength > 0 ? [5, 6, 0] : 0";
+  std::uint64_t started = 0;
+  {
+    fxhost::use_expression_helper_program(helper_in_address_space(folder, "unlimited", 0));
+    InProcessComposition host;
+    ASSERT_EQ(photo_reads_x(host, "[5, 6, 0]"), (fxhost::Values{5, 6, 0}));
+    const std::set<pid_t> helpers = expression_helpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    started = address_space_of(*helpers.begin());
+  }
+  ASSERT_GT(started, 0u);
+  fxhost::use_expression_helper_program(
+      helper_in_address_space(folder, "limited", started + (std::uint64_t(8) << 20)));
+  InProcessComposition host;
+  EXPECT_EQ(photo_reads_x(host, x_text), (fxhost::Values{9, 9, 0}));
+  EXPECT_EQ(host.services.log().failures(),
+            std::vector<std::string>{"expression of position on layer \"X\" not evaluated: the "
+                                     "expression helper ran out of memory"});
+  EXPECT_TRUE(host.services.log().messages().empty()) << host.services.log().messages()[0];
+}
+#endif
 
 // A boolean result is a number to the host, as to a compositing host: true
 // is 1 and false is 0, for a checkbox as for any stream that takes numbers,

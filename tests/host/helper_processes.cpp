@@ -1,14 +1,18 @@
 #include "helper_processes.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "host/composition/expression_helper_program.h"
 
 std::set<pid_t> expression_helpers() {
   std::set<pid_t> found;
@@ -70,4 +74,24 @@ PeakMemory peak_memory(pid_t pid) {
     (name == "VmHWM" ? peak.resident : peak.address_space) = bytes;
   }
   return peak;
+}
+
+std::uint64_t address_space_of(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::uint64_t(std::stoull(line.substr(7))) << 10;
+  return 0;
+}
+
+std::string helper_in_address_space(const std::string& folder, const std::string& name,
+                                    std::uint64_t limit) {
+  const std::string program = folder + "/" + name;
+  std::ofstream script(program);
+  script << "#!/bin/sh\nexport MALLOC_ARENA_MAX=1\n";
+  if (limit > 0) script << "ulimit -v " << (limit >> 10) << "\n";
+  script << "exec " << fxhost::expression_helper_program() << "\n";
+  script.close();
+  if (!script || chmod(program.c_str(), 0755) != 0)
+    throw std::runtime_error(program + ": cannot be written");
+  return program;
 }

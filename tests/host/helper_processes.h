@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 // The test's own children that run the expression helper, alive.
 std::set<pid_t> expression_helpers();
@@ -20,3 +21,13 @@ struct PeakMemory {
   std::uint64_t address_space = 0;
 };
 PeakMemory peak_memory(pid_t pid);
+
+// The address space the process `pid` has now, in bytes (0 when it cannot
+// be read).
+std::uint64_t address_space_of(pid_t pid);
+
+// A script `name` in `folder` that runs the build's expression helper in an
+// address space of at most `limit` bytes (0 for no limit), with one arena of
+// memory, so that no thread's arena holds address space in reserve.
+std::string helper_in_address_space(const std::string& folder, const std::string& name,
+                                    std::uint64_t limit);
