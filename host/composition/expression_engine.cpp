@@ -216,10 +216,8 @@ std::optional<nanoseconds> ExpressionEngine::helper_cpu() const {
   return std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec);
 }
 
-std::chrono::nanoseconds ExpressionEngine::spent_so_far(const Spent& spent) const {
-  if (spent.cpu_at_start)
-    if (const auto now = helper_cpu()) return *now - *spent.cpu_at_start;
-  return spent.waited;
+nanoseconds ExpressionEngine::Spent::so_far(const std::optional<nanoseconds>& cpu) const {
+  return cpu_at_start && cpu ? *cpu - *cpu_at_start : waited;
 }
 
 void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) {
@@ -239,7 +237,7 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
     const auto before = Clock::now();
     // The helper's CPU time grows no faster than the clock: no sooner than
     // its budget's rest can it be spent.
-    const nanoseconds left = std::min(nanoseconds(limits_.budget()) - spent_so_far(spent),
+    const nanoseconds left = std::min(nanoseconds(limits_.budget()) - spent.so_far(cpu_seen),
                                       nanoseconds(silence) - (before - working));
     const auto wait =
         std::clamp(std::chrono::ceil<milliseconds>(left), milliseconds(5), milliseconds(silence));
@@ -254,7 +252,7 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
     // Every CPU second since the run began counts, also what the helper
     // did while the host answered its reads: a message that comes after the
     // budget was spent comes too late.
-    if (spent_so_far(spent) >= limits_.budget()) {
+    if (spent.so_far(cpu) >= limits_.budget()) {
       if (starting)
         throw helper_failed("spent " + seconds_text(limits_.budget()) +
                             " of CPU time without saying it was ready");

@@ -116,6 +116,8 @@ class ExpressionEngine {
     // The time on the clock the host waited for it, which counts instead
     // should its CPU time be unreadable.
     std::chrono::nanoseconds waited{0};
+    // Given the helper's CPU time now.
+    std::chrono::nanoseconds so_far(const std::optional<std::chrono::nanoseconds>& cpu) const;
   };
 
   ExpressionResult run(const std::string& text, ExpressionWorld& world, std::size_t layer,
@@ -135,7 +137,6 @@ class ExpressionEngine {
   std::optional<std::chrono::nanoseconds> helper_cpu() const;
   // What the helper will have spent from now on counts in a new Spent.
   Spent start_spending() const { return Spent{helper_cpu(), {}}; }
-  std::chrono::nanoseconds spent_so_far(const Spent& spent) const;
   // The transform a query of the helper asks for.
   Message answer(ExpressionWorld& world, const Message& query);
 
