@@ -658,7 +658,7 @@ TEST_F(TieToLayer, AFailureAtOneFrameLeavesTheOthersAlone) {
                   : "Math.round(time * 25) == 2 ? 'not at frame 2' : [time * 25, 0, 0]";
   });
   const auto expected = [](int frame) {
-    return fxhost::Values{frame == 2 ? 2 + 100 : frame + 100, 0, 0};
+    return fxhost::Values{double(frame == 2 ? 2 + 100 : frame + 100), 0, 0};
   };
   const std::string off =
       "expression of position on layer \"L2\" switched off: the result is neither a number nor "
