@@ -251,13 +251,10 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
     spent.waited += after - before;
     // Every CPU second since the run began counts, also what the helper
     // did while the host answered its reads: a message that comes after the
-    // budget was spent comes too late.
-    if (spent.so_far(cpu) >= limits_.budget()) {
-      if (starting)
-        throw helper_failed("spent " + seconds_text(limits_.budget()) +
-                            " of CPU time without saying it was ready");
-      throw Failed(budget_text(limits_.budget()));
-    }
+    // budget was spent comes too late. A helper that starts only needs to
+    // say it is ready before the budget is spent without a word.
+    const bool spent_all = spent.so_far(cpu) >= limits_.budget();
+    if (spent_all && !starting) throw Failed(budget_text(limits_.budget()));
     if (ready > 0) {
       // A message starts: the rest of it follows at once from a helper that
       // is not stopped.
@@ -277,6 +274,9 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
     }
     if (after - working >= silence)
       throw helper_failed("did no work for " + seconds_text(silence) + " (stopped or blocked)");
+    if (spent_all)
+      throw helper_failed("spent " + seconds_text(limits_.budget()) +
+                          " of CPU time without saying it was ready");
   }
 }
 
