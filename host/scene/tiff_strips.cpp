@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -414,6 +415,12 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
                           std::to_string(most) + " at the most, not" + rows_take);
   }
   return done({});
+}
+
+std::optional<TiffLayout> read_tiff_layout(const std::string& path) {
+  OpenedTiff file(path);
+  if (!file.tiff()) return std::nullopt;
+  return layout_of(file.tiff());
 }
 
 std::string tiff_decode_problem(const std::string& path) {

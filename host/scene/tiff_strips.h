@@ -17,6 +17,7 @@
 // tables list, and a strip is inflated no further than its rows take, from
 // no more bytes than Deflate could need for them.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fxhost {
@@ -49,6 +50,10 @@ std::string tiff_layout_text(const TiffLayout& layout);
 // the file leaves out its BitsPerSample, say. A palette's colours turned
 // into RGB are what the library makes of the file, not a difference.
 bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric);
+
+// The layout of the file's first image; nothing for a file libtiff does
+// not open (OpenImageIO then judges it).
+std::optional<TiffLayout> read_tiff_layout(const std::string& path);
 
 struct TiffStripCheck {
   // Whether libtiff opened the file; else the rest is empty, and
