@@ -20,6 +20,7 @@
 
 #include "host/core/system_error_text.h"
 #include "host/scene/png_chunks.h"
+#include "host/scene/tiff_samples.h"
 #include "host/scene/tiff_strips.h"
 
 namespace fxhost {
@@ -117,8 +118,9 @@ void decode_tiff_strips_on_the_reading_thread() {
   (void)done;
 }
 
-// TIFF's codes of CMYK inks and of its kinds of alpha.
-constexpr int kSeparatedInks = 5, kCmykInks = 1, kAssociatedAlpha = 1, kUnassociatedAlpha = 2;
+// TIFF's codes of CMYK inks, of its kinds of alpha and of JPEG compression.
+constexpr int kSeparatedInks = 5, kCmykInks = 1, kAssociatedAlpha = 1, kUnassociatedAlpha = 2,
+              kJpeg = 7;
 
 // The RGB, multiplied by alpha `a`, of CMYK inks `cmyk` (from 0 to 1, or
 // to `a` where they are stored multiplied by it): each colour is what its
@@ -192,6 +194,7 @@ OpenedImage open_image(const std::string& path) {
 enum class Reader {
   kImageLibrary,   // OpenImageIO
   kRgbaInterface,  // libtiff's RGBA interface: alpha first, colour multiplied by it
+  kTiffSamples,    // libtiff, the samples as the file holds them
 };
 
 // How the pixels are read, and what their samples are.
@@ -227,22 +230,33 @@ Reading reading_of(OpenedImage& image, const std::string& path) {
     if (reading.inks) {
       // OpenImageIO 2.4 turns CMYK into RGB in room for three samples a
       // pixel, into which libtiff decodes a tile's four (a heap overrun),
-      // reads CMYK with alpha as five channels of RGB, and two inks as grey
-      // and alpha: the samples are read as they are and turned into RGB
-      // here.
+      // reads CMYK with alpha as five channels of RGB, two inks as grey
+      // and alpha, and a JPEG's inks as RGB whatever it is asked: the
+      // samples are read as they are (a JPEG's as libtiff decodes them)
+      // and turned into RGB here.
       if (tiff.inkset != kCmykInks || tiff.samples < 4)
         throw std::runtime_error(
             "the host reads inks as CMYK in 4 samples or more, not the file's " +
             tiff_layout_text(tiff));
-      reading.channels =
-          image.reopen(path, {{"oiio:RawColor", 1}, {"oiio:UnassociatedAlpha", 1}}).nchannels;
-      if (tiff_layout_differs(tiff, bits, reading.channels, -1)) throw taken_otherwise();
+      if (tiff.compression == kJpeg) {
+        if (tiff.bits != 8)
+          throw std::runtime_error("the host reads JPEG inks of 8 bits, not the file's " +
+                                   tiff_layout_text(tiff));
+        reading.reader = Reader::kTiffSamples;
+        reading.channels = tiff.samples;
+      } else {
+        reading.channels =
+            image.reopen(path, {{"oiio:RawColor", 1}, {"oiio:UnassociatedAlpha", 1}}).nchannels;
+        if (tiff_layout_differs(tiff, bits, reading.channels, -1)) throw taken_otherwise();
+      }
       if (tiff.samples > 4 &&
           (tiff.first_extra == kAssociatedAlpha || tiff.first_extra == kUnassociatedAlpha)) {
         reading.alpha = 4;
         reading.inks_associated = tiff.first_extra == kAssociatedAlpha;
       }
-      reading.per_pixel = reading.channels <= 4 ? reading.channels : std::max(4, reading.alpha + 1);
+      reading.per_pixel = reading.reader == Reader::kTiffSamples ? reading.channels
+                          : reading.channels <= 4                ? reading.channels
+                                                                 : std::max(4, reading.alpha + 1);
       return reading;
     }
     if (tiff_layout_differs(tiff, bits, reading.channels, photometric)) {
@@ -303,7 +317,10 @@ Samples decode(OpenedImage& image, const Reading& reading, const std::string& pa
   if (reading.reader != Reader::kImageLibrary) {
     image.input->close();
     try {
-      read_tiff_rgba(path, width, height, samples.data());
+      if (reading.reader == Reader::kRgbaInterface)
+        read_tiff_rgba(path, width, height, samples.data());
+      else
+        read_tiff_samples(path, width, height, reading.channels, samples.data());
     } catch (const std::runtime_error& e) {
       throw std::runtime_error(image.damaged() + e.what());
     }

@@ -1,18 +1,15 @@
 #include "host/scene/tiff_strips.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "host/scene/opened_tiff.h"
 
 namespace fxhost {
 
@@ -22,110 +19,6 @@ namespace {
 // code TIFF gives it, and 32946, which writers used before it had one.
 constexpr std::uint16_t kNoCompression = 1, kLzw = 5, kDeflate = 8, kEarlyDeflate = 32946,
                         kPackBits = 32773;
-
-// The file as libtiff reads it, counting what is read.
-struct Source {
-  int fd = -1;
-  std::uint64_t size = 0;
-  std::uint64_t at = 0;
-  std::uint64_t bytes_read = 0;
-
-  // Up to `count` bytes at `from`; how many there were.
-  std::uint64_t read_at(std::uint64_t from, void* into, std::uint64_t count) {
-    std::uint64_t done = 0;
-    while (done < count) {
-      const ssize_t n =
-          ::pread(fd, static_cast<char*>(into) + done, count - done, off_t(from + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += std::uint64_t(n);
-    }
-    bytes_read += done;
-    return done;
-  }
-};
-
-tmsize_t source_read(thandle_t handle, void* into, tmsize_t count) {
-  Source& source = *static_cast<Source*>(handle);
-  if (count < 0) return -1;
-  const std::uint64_t n = source.read_at(source.at, into, std::uint64_t(count));
-  source.at += n;
-  return tmsize_t(n);
-}
-
-tmsize_t source_write(thandle_t, void*, tmsize_t) { return -1; }
-
-toff_t source_seek(thandle_t handle, toff_t offset, int whence) {
-  Source& source = *static_cast<Source*>(handle);
-  const std::uint64_t base = whence == SEEK_CUR ? source.at : whence == SEEK_END ? source.size : 0;
-  source.at = base + offset;
-  return source.at;
-}
-
-int source_close(thandle_t) { return 0; }
-
-toff_t source_size(thandle_t handle) { return static_cast<Source*>(handle)->size; }
-
-// The file is read, never mapped: a file cut short while mapped would end
-// the process with SIGBUS.
-int source_map(thandle_t, void**, toff_t*) { return 0; }
-void source_unmap(thandle_t, void*, toff_t) {}
-
-// libtiff's first error of the file, kept instead of printed.
-int keep_error(TIFF*, void* user_data, const char*, const char* format, va_list args) {
-  auto& kept = *static_cast<std::string*>(user_data);
-  if (kept.empty()) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    kept = text;
-  }
-  return 1;
-}
-
-int ignore_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct CloseTiff {
-  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-struct FreeOptions {
-  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
-// A TIFF file opened by libtiff through a Source, its errors kept. tiff()
-// is null for a file libtiff does not open.
-class OpenedTiff {
- public:
-  explicit OpenedTiff(const std::string& path) {
-    source_.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source_.fd < 0) return;
-    struct stat status;
-    if (::fstat(source_.fd, &status) != 0) return;
-    source_.size = std::uint64_t(status.st_size);
-    options_.reset(TIFFOpenOptionsAlloc());
-    if (!options_) return;
-    TIFFOpenOptionsSetErrorHandlerExtR(options_.get(), keep_error, &error_);
-    TIFFOpenOptionsSetWarningHandlerExtR(options_.get(), ignore_warning, nullptr);
-    tiff_.reset(TIFFClientOpenExt(path.c_str(), "rm", &source_, source_read, source_write,
-                                  source_seek, source_close, source_size, source_map, source_unmap,
-                                  options_.get()));
-  }
-  ~OpenedTiff() {
-    tiff_.reset();
-    if (source_.fd >= 0) ::close(source_.fd);
-  }
-  OpenedTiff(const OpenedTiff&) = delete;
-  OpenedTiff& operator=(const OpenedTiff&) = delete;
-
-  TIFF* tiff() const { return tiff_.get(); }
-  Source& source() { return source_; }
-  const std::string& error() const { return error_; }
-
- private:
-  Source source_;
-  std::string error_;
-  std::unique_ptr<TIFFOpenOptions, FreeOptions> options_;
-  std::unique_ptr<TIFF, CloseTiff> tiff_;
-};
 
 TiffLayout layout_of(TIFF* tiff) {
   TiffLayout layout;
@@ -148,20 +41,6 @@ TiffLayout layout_of(TIFF* tiff) {
   return layout;
 }
 
-// "strip 3 of 17" or "tile 3 of 17".
-struct StripNames {
-  std::string kind;
-  std::uint32_t strips;
-  std::string operator()(std::uint32_t s) const {
-    return kind + " " + std::to_string(std::uint64_t(s) + 1) + " of " + std::to_string(strips);
-  }
-};
-
-StripNames strip_names(TIFF* tiff) {
-  const bool tiled = TIFFIsTiled(tiff);
-  return {tiled ? "tile" : "strip", tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff)};
-}
-
 // Each strip's decoded size and the size a strip may hold instead: the
 // last strip of a plane may be written as long as the others, as libtiff
 // takes it.
@@ -174,16 +53,8 @@ StripSize strip_size(TIFF* tiff, std::uint32_t strip) {
     const std::uint64_t size = TIFFTileSize64(tiff);
     return {size, size};
   }
-  std::uint32_t length = 0, rows = 0;
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &length);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
-  rows = std::min(rows, length);
-  if (rows == 0) return {0, 0};
-  // Separate planes follow one another, each of as many strips: a strip's
-  // rows are counted from the start of its plane.
-  const std::uint32_t per_plane = length / rows + (length % rows != 0);
-  const std::uint32_t first_row = strip % per_plane * rows;
-  return {TIFFVStripSize64(tiff, std::min(rows, length - first_row)), TIFFVStripSize64(tiff, rows)};
+  const StripRows rows = strip_rows(tiff, strip);
+  return {TIFFVStripSize64(tiff, rows.count), TIFFVStripSize64(tiff, rows.per_strip)};
 }
 
 // No Deflate writer makes a stream much longer than its data (a stored
@@ -194,8 +65,8 @@ std::uint64_t most_input(std::uint64_t most_output) { return most_output * 10 + 
 // Empty when the Deflate stream at `at`, of at most `count` bytes, ends
 // within them, its checksum right, having made `size.size` or `size.full`
 // bytes.
-std::string inflate_problem(Source& source, std::uint64_t at, std::uint64_t count, StripSize size,
-                            std::uint64_t& inflated) {
+std::string inflate_problem(TiffSource& source, std::uint64_t at, std::uint64_t count,
+                            StripSize size, std::uint64_t& inflated) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return "zlib cannot start";
   const std::uint64_t most = std::max(size.size, size.full);
@@ -296,9 +167,7 @@ std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
   for (std::uint32_t s = 0; s < name.strips; ++s) {
     const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, buffer.get(), room)
                                 : TIFFReadEncodedStrip(tiff, s, buffer.get(), room);
-    if (made < 0)
-      return "libtiff cannot decode " + name(s) + ": " +
-             (file.error().empty() ? "no reason given" : file.error());
+    if (made < 0) return file.decode_failure(name(s));
     decoded += std::uint64_t(made);
   }
   return {};
@@ -369,7 +238,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
   TiffStripCheck check;
   OpenedTiff file(path);
   TIFF* tiff = file.tiff();
-  Source& source = file.source();
+  TiffSource& source = file.source();
   const auto done = [&](std::string problem) {
     check.problem = std::move(problem);
     check.bytes_read = source.bytes_read;
