@@ -287,12 +287,10 @@ Reading reading_of(OpenedImage& image, const std::string& path) {
 // Bounds: before the pixels are made, the file's data must be able to hold
 // them, so that a file of a few bytes claiming the largest image costs its
 // few bytes.
-void check_bounds(const OpenedImage& image, const Reading& reading, const std::string& path) {
+void check_bounds(const OpenedImage& image, const std::string& path) {
   std::string problem;
   if (image.format == "PNG") problem = png_data_problem(path, image.png_image_data);
   if (image.format == "TIFF") problem = check_tiff_strips(path).problem;
-  if (problem.empty() && reading.tiff && tiff_read_past_damage(*reading.tiff))
-    problem = tiff_decode_problem(path);
   if (!problem.empty()) throw std::runtime_error(image.damaged() + problem);
 }
 
@@ -384,7 +382,7 @@ std::shared_ptr<LayerPixels> read_image_file(const std::string& path) {
   const LibraryMessagesKept kept;
   OpenedImage image = open_image(path);
   const Reading reading = reading_of(image, path);
-  check_bounds(image, reading, path);
+  check_bounds(image, path);
   Samples samples = decode(image, reading, path);
   return std::make_shared<LayerPixels>(image.layout.width, image.layout.height,
                                        colour(std::move(samples), reading));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace fxhost {
 
@@ -50,17 +51,31 @@ toff_t source_size(thandle_t handle) { return static_cast<TiffSource*>(handle)->
 int source_map(thandle_t, void**, toff_t*) { return 0; }
 void source_unmap(thandle_t, void*, toff_t) {}
 
-int ignore_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// The message as one line of text.
+std::string message_text(const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  return text;
+}
+
+// libtiff's JPEG codec passes on libjpeg's warnings under this name; each
+// says that the data of the strip being decoded end early ("Premature end
+// of JPEG file") or do not decode ("Corrupt JPEG data: bad Huffman code").
+constexpr const char* kJpegLibrary = "JPEGLib";
 
 }  // namespace
 
 int OpenedTiff::keep_error(TIFF*, void* opened, const char*, const char* format, va_list args) {
   std::string& error = static_cast<OpenedTiff*>(opened)->error_;
-  if (error.empty()) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    error = text;
-  }
+  if (error.empty()) error = message_text(format, args);
+  return 1;
+}
+
+int OpenedTiff::keep_damage(TIFF*, void* opened, const char* module, const char* format,
+                            va_list args) {
+  std::string& damage = static_cast<OpenedTiff*>(opened)->damage_;
+  if (module && std::strcmp(module, kJpegLibrary) == 0 && damage.empty())
+    damage = message_text(format, args);
   return 1;
 }
 
@@ -73,7 +88,7 @@ OpenedTiff::OpenedTiff(const std::string& path) {
   options_.reset(TIFFOpenOptionsAlloc());
   if (!options_) return;
   TIFFOpenOptionsSetErrorHandlerExtR(options_.get(), keep_error, this);
-  TIFFOpenOptionsSetWarningHandlerExtR(options_.get(), ignore_warning, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options_.get(), keep_damage, this);
   tiff_.reset(TIFFClientOpenExt(path.c_str(), "rm", &source_, source_read, source_write,
                                 source_seek, source_close, source_size, source_map, source_unmap,
                                 options_.get()));
@@ -85,6 +100,7 @@ OpenedTiff::~OpenedTiff() {
 }
 
 std::string OpenedTiff::decode_failure(const std::string& strip) const {
+  if (!damage_.empty()) return strip + " is damaged: " + damage_;
   return "libtiff cannot decode " + strip + ": " + (error_.empty() ? "no reason given" : error_);
 }
 

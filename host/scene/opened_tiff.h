@@ -1,8 +1,8 @@
 #pragma once
 // A TIFF file opened by libtiff for the host's own reading of it: read, never
 // mapped (a file cut short while mapped would end the process with SIGBUS),
-// counting the bytes read, with libtiff's errors kept instead of printed and
-// its warnings dropped.
+// counting the bytes read, with libtiff's errors and its decoders' reports
+// of damage kept instead of printed.
 #include <tiffio.h>
 
 #include <cstdarg>
@@ -35,13 +35,22 @@ class OpenedTiff {
   TiffSource& source() { return source_; }
   // libtiff's first error of the file, or "".
   const std::string& error() const { return error_; }
-  // Why libtiff's decoding of `strip` (named as strip_names names it)
-  // failed: libtiff's error.
+  // The first report of damage that a strip's decoder gave as a warning
+  // since forget_damage(), or "": libjpeg goes on past data that end early
+  // or do not decode, filling the rest of the strip with grey, and tells
+  // so only in a warning. Other warnings (a tag libtiff does not know, say)
+  // are no damage and are dropped.
+  const std::string& damage() const { return damage_; }
+  void forget_damage() { damage_.clear(); }
+  // Why libtiff's decoding of `strip` (named as strip_names names it) fell
+  // short: the damage its decoder reported, or libtiff's error.
   std::string decode_failure(const std::string& strip) const;
 
  private:
   static int keep_error(TIFF* tiff, void* opened, const char* module, const char* format,
                         va_list args);
+  static int keep_damage(TIFF* tiff, void* opened, const char* module, const char* format,
+                         va_list args);
 
   struct CloseTiff {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
@@ -52,6 +61,7 @@ class OpenedTiff {
 
   TiffSource source_;
   std::string error_;
+  std::string damage_;
   std::unique_ptr<TIFFOpenOptions, FreeOptions> options_;
   std::unique_ptr<TIFF, CloseTiff> tiff_;
 };

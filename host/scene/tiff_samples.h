@@ -11,7 +11,7 @@ namespace fxhost {
 // pixels at `path` (8 bits each; planes together or apart, strips or
 // tiles), strip by strip, into `samples` as floats from 0 to 1. Throws
 // std::runtime_error with libtiff's reason, naming the strip or tile it
-// could not decode.
+// could not decode or whose decoder reported damage.
 void read_tiff_samples(const std::string& path, int width, int height, int channels,
                        float* samples);
 

@@ -153,24 +153,94 @@ std::string compression_text(std::uint16_t compression) {
   }
 }
 
-// Each strip decoded by libtiff into room for the largest: empty when all
-// decode, else the first that does not, and why.
+// Strip `s` decoded a row at a time into `row`, up to the first row whose
+// decoder reports damage: a strip cut short after its first rows costs
+// those rows, however many it claims.
+std::string decode_rows(OpenedTiff& file, std::uint32_t s, const StripNames& name,
+                        unsigned char* row, std::uint64_t& decoded) {
+  TIFF* tiff = file.tiff();
+  const StripRows rows = strip_rows(tiff, s);
+  for (std::uint32_t y = rows.first; y < rows.first + rows.count; ++y) {
+    if (TIFFReadScanline(tiff, row, y, rows.plane) < 0) return file.decode_failure(name(s));
+    decoded += std::uint64_t(TIFFScanlineSize64(tiff));
+    if (!file.damage().empty()) return file.decode_failure(name(s));
+  }
+  return {};
+}
+
+// The part of a strip or tile decoded first, in bytes: most strips and
+// tiles whole.
+constexpr std::uint64_t kFirstPart = 1 << 20;
+
+// Strip or tile `s`, of `size` bytes, decoded into `room` (which holds
+// them) in parts that each start at its start, as libtiff decodes no other
+// part of it: the first kFirstPart bytes, then four times as many each
+// time, up to the first part whose decoder reports damage. A strip damaged
+// early costs about four times the data before the damage, however many
+// rows it claims; a sound one at most a third more than one decoding.
+std::string decode_parts(OpenedTiff& file, std::uint32_t s, const StripNames& name,
+                         std::uint64_t size, unsigned char* room, std::uint64_t& decoded) {
+  TIFF* tiff = file.tiff();
+  const bool tiled = TIFFIsTiled(tiff);
+  // Whole rows, which libjpeg decodes no less of.
+  const std::uint64_t row =
+      std::max<std::uint64_t>(1, tiled ? TIFFTileRowSize64(tiff) : TIFFScanlineSize64(tiff));
+  for (std::uint64_t part = kFirstPart;; part *= 4) {
+    const std::uint64_t bytes = std::min(size, std::max(row, part / row * row));
+    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, room, tmsize_t(bytes))
+                                : TIFFReadEncodedStrip(tiff, s, room, tmsize_t(bytes));
+    if (made < 0) return file.decode_failure(name(s));
+    decoded += std::uint64_t(made);
+    if (!file.damage().empty()) return file.decode_failure(name(s));
+    if (bytes == size || std::uint64_t(made) < bytes) return {};
+  }
+}
+
+// Each strip decoded by libtiff: empty when all decode whole, else the
+// first that does not (that fails, or whose decoder reports damage), and
+// why. A strip is decoded a row at a time where libtiff hands whole rows;
+// else by decode_parts, into room for one strip made as it is written
+// into, so that what a strip does not decode to takes no memory.
 std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
   TIFF* tiff = file.tiff();
   const StripNames name = strip_names(tiff);
-  const bool tiled = TIFFIsTiled(tiff);
-  const tmsize_t room = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
-  if (room <= 0) return "libtiff finds no size for its " + name.kind + "s: " + file.error();
-  // Made as it is written into: what a strip does not decode to takes no
-  // memory.
+  const TiffLayout layout = layout_of(tiff);
+  const bool ycbcr = layout.has_photometric && layout.photometric == PHOTOMETRIC_YCBCR;
+  // Rows of RGB, which libjpeg makes of YCbCr as it decodes it; rows of
+  // subsampled chroma are parts of rows of blocks.
+  if (ycbcr && layout.compression == COMPRESSION_JPEG)
+    TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  const bool by_rows = !layout.tiled && (!ycbcr || layout.compression == COMPRESSION_JPEG);
+  const std::uint64_t room = by_rows        ? TIFFScanlineSize64(tiff)
+                             : layout.tiled ? TIFFTileSize64(tiff)
+                                            : TIFFStripSize64(tiff);
+  if (room == 0) return "libtiff finds no size for its " + name.kind + "s: " + file.error();
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::size_t(room)]);
   for (std::uint32_t s = 0; s < name.strips; ++s) {
-    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, buffer.get(), room)
-                                : TIFFReadEncodedStrip(tiff, s, buffer.get(), room);
-    if (made < 0) return file.decode_failure(name(s));
-    decoded += std::uint64_t(made);
+    file.forget_damage();
+    const std::string problem =
+        by_rows ? decode_rows(file, s, name, buffer.get(), decoded)
+                : decode_parts(file, s, name, strip_size(tiff, s).size, buffer.get(), decoded);
+    if (!problem.empty()) return problem;
   }
   return {};
+}
+
+// Whether OpenImageIO reads the layout's colour through libtiff's RGBA
+// interface, which goes on past a strip it cannot decode: any colour but
+// grey, RGB, a palette or inks (YCbCr, CIE L*a*b*).
+bool read_past_damage(const TiffLayout& layout) {
+  if (!layout.has_photometric) return false;
+  switch (layout.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_SEPARATED:
+      return false;
+    default:
+      return true;
+  }
 }
 
 }  // namespace
@@ -212,21 +282,6 @@ std::string tiff_layout_text(const TiffLayout& layout) {
          ", " + compression_text(layout.compression);
 }
 
-bool tiff_read_past_damage(const TiffLayout& layout) {
-  if (!layout.has_photometric) return false;
-  switch (layout.photometric) {
-    case PHOTOMETRIC_MINISWHITE:
-    case PHOTOMETRIC_MINISBLACK:
-    case PHOTOMETRIC_RGB:
-    case PHOTOMETRIC_PALETTE:
-    case PHOTOMETRIC_SEPARATED:
-      return false;
-    default:
-      return layout.compression != kNoCompression && layout.compression != kDeflate &&
-             layout.compression != kEarlyDeflate;
-  }
-}
-
 bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric) {
   const bool palette = layout.has_photometric && layout.photometric == PHOTOMETRIC_PALETTE;
   if (layout.has_photometric && photometric >= 0 && photometric != layout.photometric) return true;
@@ -245,8 +300,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
     return check;
   };
   if (!tiff) return done({});
-  check.opened = true;
-  check.layout = layout_of(tiff);
+  const TiffLayout layout = layout_of(tiff);
 
   const StripNames name = strip_names(tiff);
   const std::string file_size = std::to_string(source.size) + " bytes";
@@ -262,7 +316,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
     if (counts[s] > source.size - offsets[s])
       return done("it ends inside " + name(s) + ", after " + file_size);
   }
-  const std::uint16_t compression = check.layout.compression;
+  const std::uint16_t compression = layout.compression;
   if (compression == kDeflate || compression == kEarlyDeflate) {
     for (std::uint32_t s = 0; s < name.strips; ++s) {
       const std::string problem =
@@ -283,6 +337,9 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
                     : holds + ", which " + compression_text(compression) + " decodes to " +
                           std::to_string(most) + " at the most, not" + rows_take);
   }
+  // Bytes enough for their rows may still not decode to them.
+  if (compression != kNoCompression && read_past_damage(layout))
+    return done(decode_problem(file, check.bytes_decoded));
   return done({});
 }
 

@@ -21,9 +21,11 @@
 
 #include "host/scene/png_chunks.h"
 #include "host/scene/tiff_strips.h"
+#include "jpeg_strip_cut.h"
 #include "png_bytes.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
+#include "tiff_variants.h"
 
 namespace {
 
@@ -765,5 +767,107 @@ INSTANTIATE_TEST_SUITE_P(
                       "the host reads inks as CMYK in 4 samples or more, not the file's inks "
                       "other than CMYK, 2 samples of 8 bits, strips, no compression"}),
     CaseName());
+
+// A JPEG strip or tile cut to half its bytes, as a copy that stopped leaves
+// one (libjpeg fills the rest of it with grey and says so only in a
+// warning), is refused in one line naming it, by the check of the strips,
+// before the pixels are made.
+struct CutStrip {
+  std::string name;
+  std::string variant;  // of tiff_variants()
+  std::uint32_t cut;    // the strip or tile, from 0
+  std::string reason;
+};
+
+class TiffCutShort : public ::testing::TestWithParam<CutStrip> {};
+
+TEST_P(TiffCutShort, IsRefusedNamingTheStrip) {
+  const CutStrip& c = GetParam();
+  const std::string path = new_folder("image_file_") + "/cut.tif";
+  write_tiff_variant_cut(tiff_variant(c.variant), path, c.cut);
+  EXPECT_EQ(refusal_of(path), kDamagedTiff + c.reason);
+  EXPECT_EQ(fxhost::check_tiff_strips(path).problem, c.reason);
+}
+
+const std::string kJpegCut = " is damaged: Premature end of JPEG file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TiffCutShort,
+    ::testing::Values(CutStrip{"jpeg_ycbcr_strip", "jpeg_ycbcr", 1, "strip 2 of 3" + kJpegCut},
+                      CutStrip{"jpeg_rgb_last_strip", "jpeg_rgb", 2, "strip 3 of 3" + kJpegCut},
+                      CutStrip{"jpeg_cmyk_tile", "cmyk_8_tiles_jpeg", 5, "tile 6 of 12" + kJpegCut},
+                      // The alpha plane's second strip.
+                      CutStrip{"jpeg_cmyk_alpha_plane",
+                               "cmyk_alpha_8_unassociated_separate_planes_jpeg", 13,
+                               "strip 14 of 15" + kJpegCut}),
+    CaseName());
+
+// A grey TIFF claiming many pixels in one JPEG strip or tile that stops
+// 64 bytes after its scan header, some 500 bytes in all: refused for the
+// cut by a check that decodes no more of it than what libjpeg makes of the
+// data before the cut (a strip a row at a time, a tile first in a part of
+// a megabyte), not the grey libjpeg would make of every pixel claimed, and
+// that reads no more than the file.
+struct JpegCut {
+  std::string name;
+  bool tiled;
+  std::uint32_t side;
+  std::string reason;
+  std::uint64_t most_decoded;  // bytes
+};
+
+class JpegCutShort : public ::testing::TestWithParam<JpegCut> {};
+
+TEST_P(JpegCutShort, CostsTheDataItHolds) {
+  const JpegCut& c = GetParam();
+  const std::string path = new_folder("image_file_") + "/cut.tif";
+  write_jpeg_strip_cut(path, c.side, 64, c.tiled);
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+  EXPECT_EQ(check.problem, c.reason);
+  EXPECT_LE(check.bytes_decoded, c.most_decoded);
+  EXPECT_LE(check.bytes_read, 2 * read_bytes(path).size());
+  EXPECT_EQ(refusal_of(path), kDamagedTiff + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegCutShort,
+                         ::testing::Values(
+                             // 10^8 pixels claimed; a row of blocks is 8 rows.
+                             JpegCut{"strip", false, 10000, "strip 1 of 1" + kJpegCut, 8 * 10000},
+                             // 16 MiB claimed.
+                             JpegCut{"tile", true, 4096, "tile 1 of 1" + kJpegCut, 1 << 20}),
+                         CaseName());
+
+// The strips of a colour OpenImageIO reads past damage (YCbCr) are checked
+// by libtiff decoding each of them once, where nothing else checks them
+// whole: JPEG's as RGB, as libjpeg makes it of YCbCr; LZW's as stored;
+// none of a Deflate strip, inflated whole by the check, nor of an
+// uncompressed one.
+struct DecodedOnce {
+  std::string name;
+  std::string variant;    // of tiff_variants()
+  std::uint64_t decoded;  // bytes
+};
+
+class StripsReadPastDamage : public ::testing::TestWithParam<DecodedOnce> {};
+
+TEST_P(StripsReadPastDamage, AreDecodedOnceByTheCheck) {
+  const DecodedOnce& c = GetParam();
+  const std::string folder = new_folder("image_file_");
+  write_tiff_variant(tiff_variant(c.variant), folder + "/image.tif", folder + "/twin.png");
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(folder + "/image.tif");
+  EXPECT_EQ(check.problem, "");
+  EXPECT_EQ(check.bytes_decoded, c.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripsReadPastDamage,
+                         ::testing::Values(
+                             // 53 x 37 pixels of 3 bytes.
+                             DecodedOnce{"jpeg", "jpeg_ycbcr", 53 * 37 * 3},
+                             // 27 blocks of 2 x 1 pixels a row, each 2 bytes of luma and 2 of
+                             // chroma, 37 rows.
+                             DecodedOnce{"lzw", "ycbcr_2x1_lzw", 27 * 4 * 37},
+                             DecodedOnce{"deflate", "ycbcr_2x2_deflate", 0},
+                             DecodedOnce{"uncompressed", "ycbcr_2x2_uncompressed", 0}),
+                         CaseName());
 
 }  // namespace

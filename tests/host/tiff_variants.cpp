@@ -374,6 +374,35 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
   }
 }
 
+void write_tiff_variant_cut(const TiffVariant& v, const std::string& tiff, std::uint32_t cut) {
+  const std::string whole = tiff + ".whole";
+  write_tiff(v, whole);
+  const std::unique_ptr<TIFF, CloseTiff> in(TIFFOpen(whole.c_str(), "r"));
+  const std::unique_ptr<TIFF, CloseTiff> out(TIFFOpen(tiff.c_str(), "w"));
+  check(in && out, "cannot copy " + whole);
+  set_layout(out.get(), v);
+  // JPEG strips share the tables libtiff writes apart.
+  std::uint32_t tables_size = 0;
+  void* tables = nullptr;
+  if (TIFFGetField(in.get(), TIFFTAG_JPEGTABLES, &tables_size, &tables))
+    TIFFSetField(out.get(), TIFFTAG_JPEGTABLES, tables_size, tables);
+  const bool tiled = v.tile > 0;
+  const std::uint32_t count = tiled ? TIFFNumberOfTiles(in.get()) : TIFFNumberOfStrips(in.get());
+  check(cut < count, "no such strip to cut");
+  for (std::uint32_t s = 0; s < count; ++s) {
+    std::vector<unsigned char> bytes(std::size_t(TIFFGetStrileByteCount(in.get(), s)));
+    const tmsize_t size = tmsize_t(bytes.size());
+    check((tiled ? TIFFReadRawTile(in.get(), s, bytes.data(), size)
+                 : TIFFReadRawStrip(in.get(), s, bytes.data(), size)) == size,
+          "cannot read a strip of " + whole);
+    const tmsize_t kept = s == cut ? size / 2 : size;
+    check((tiled ? TIFFWriteRawTile(out.get(), s, bytes.data(), kept)
+                 : TIFFWriteRawStrip(out.get(), s, bytes.data(), kept)) == kept,
+          "cannot write a strip of " + tiff);
+  }
+  check(TIFFWriteDirectory(out.get()) != 0, "directory not written");
+}
+
 double twin_step(const TiffVariant& v) {
   const bool inks_and_alpha = v.colour == TiffColour::kCmyk && v.alpha != TiffAlpha::kNone;
   return (inks_and_alpha ? 2.5 : 1.01) / double(most_of(v));
@@ -538,4 +567,10 @@ std::vector<TiffVariant> tiff_variants() {
           .separate()
           .rows(16),
   };
+}
+
+TiffVariant tiff_variant(const std::string& name) {
+  for (const TiffVariant& v : tiff_variants())
+    if (v.name == name) return v;
+  throw std::runtime_error("no TIFF variant " + name);
 }

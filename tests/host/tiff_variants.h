@@ -57,6 +57,10 @@ inline constexpr int kVariantWidth = 53, kVariantHeight = 37;
 void write_tiff_variant(const TiffVariant& variant, const std::string& tiff,
                         const std::string& png);
 
+// Writes the variant to `tiff` with strip (or tile) `cut`, counted from 0,
+// holding the first half of its bytes, as a copy cut short leaves one.
+void write_tiff_variant_cut(const TiffVariant& variant, const std::string& tiff, std::uint32_t cut);
+
 // One step of the twin's depth (1/255 or 1/65535), and a little more: the
 // twin's colours are multiplied by its alpha in whole steps, which at 16
 // bits rounds a step and a small fraction away from the exact product.
@@ -69,3 +73,5 @@ double twin_step(const TiffVariant& variant);
 
 // The variants a footage image may come in.
 std::vector<TiffVariant> tiff_variants();
+// The one of them named `name`; throws when there is none.
+TiffVariant tiff_variant(const std::string& name);
