@@ -330,12 +330,14 @@ Samples decode(OpenedImage& image, const Reading& reading, const std::string& pa
   if (!input.read_image(0, 0, 0, reading.per_pixel, OIIO::TypeDesc::FLOAT, samples.data()) ||
       input.has_error()) {
     const std::string reason = one_line(input.geterror());
+    if (!reading.tiff) throw std::runtime_error(image.damaged() + reason);
     // Strips libtiff decodes whole are no damage: the layout is one
-    // OpenImageIO does not read.
-    if (reading.tiff && tiff_decode_problem(path).empty())
+    // OpenImageIO does not read. Else libtiff names the strip at fault.
+    const std::string problem = tiff_decode_problem(path);
+    if (problem.empty())
       throw std::runtime_error("OpenImageIO cannot read a TIFF of its layout: " +
                                tiff_layout_text(*reading.tiff));
-    throw std::runtime_error(image.damaged() + reason);
+    throw std::runtime_error(image.damaged() + problem);
   }
   input.close();
   return samples;

@@ -51,11 +51,20 @@ toff_t source_size(thandle_t handle) { return static_cast<TiffSource*>(handle)->
 int source_map(thandle_t, void**, toff_t*) { return 0; }
 void source_unmap(thandle_t, void*, toff_t) {}
 
-// The message as one line of text.
-std::string message_text(const char* format, va_list args) {
+// libtiff names the strip it decodes in some of its messages; decoding a
+// tile it has no strip, and names strip 4294967295. The caller names the
+// tile instead.
+constexpr const char* kNoStrip = "Strip 4294967295 ";
+
+// The message as one line of text, without a strip a tile does not have.
+std::string message_text(TIFF* tiff, const char* format, va_list args) {
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
-  return text;
+  std::string message = text;
+  if (tiff && TIFFIsTiled(tiff))
+    if (const std::size_t at = message.find(kNoStrip); at != std::string::npos)
+      message.erase(at, std::strlen(kNoStrip));
+  return message;
 }
 
 // libtiff's JPEG codec passes on libjpeg's warnings under this name; each
@@ -65,17 +74,18 @@ constexpr const char* kJpegLibrary = "JPEGLib";
 
 }  // namespace
 
-int OpenedTiff::keep_error(TIFF*, void* opened, const char*, const char* format, va_list args) {
+int OpenedTiff::keep_error(TIFF* tiff, void* opened, const char*, const char* format,
+                           va_list args) {
   std::string& error = static_cast<OpenedTiff*>(opened)->error_;
-  if (error.empty()) error = message_text(format, args);
+  if (error.empty()) error = message_text(tiff, format, args);
   return 1;
 }
 
-int OpenedTiff::keep_damage(TIFF*, void* opened, const char* module, const char* format,
+int OpenedTiff::keep_damage(TIFF* tiff, void* opened, const char* module, const char* format,
                             va_list args) {
   std::string& damage = static_cast<OpenedTiff*>(opened)->damage_;
   if (module && std::strcmp(module, kJpegLibrary) == 0 && damage.empty())
-    damage = message_text(format, args);
+    damage = message_text(tiff, format, args);
   return 1;
 }
 

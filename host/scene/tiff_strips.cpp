@@ -64,12 +64,14 @@ std::uint64_t most_input(std::uint64_t most_output) { return most_output * 10 + 
 
 // Empty when the Deflate stream at `at`, of at most `count` bytes, ends
 // within them, its checksum right, having made `size.size` or `size.full`
-// bytes.
+// bytes; else what is wrong, said of the strip ("ends inside its Deflate
+// stream").
 std::string inflate_problem(TiffSource& source, std::uint64_t at, std::uint64_t count,
                             StripSize size, std::uint64_t& inflated) {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return "zlib cannot start";
+  if (inflateInit(&stream) != Z_OK) return "is not inflated: zlib cannot start";
   const std::uint64_t most = std::max(size.size, size.full);
+  const bool cut_off = count > most_input(most);
   count = std::min(count, most_input(most));
   std::vector<unsigned char> in(std::min<std::uint64_t>(count, 1 << 16)), out(1 << 16);
   std::uint64_t made = 0;
@@ -98,8 +100,10 @@ std::string inflate_problem(TiffSource& source, std::uint64_t at, std::uint64_t 
   if (made > most)
     return "inflates to more than the " + std::to_string(most) + " bytes its rows take";
   if (status != Z_STREAM_END)
-    return status == Z_OK ? "its data stop before its end"
-                          : "does not inflate: " + (reason.empty() ? "zlib error" : reason);
+    return status != Z_OK ? "does not inflate: " + (reason.empty() ? "zlib error" : reason)
+           : cut_off      ? "does not end its Deflate stream within the " +
+                           std::to_string(most_input(most)) + " bytes its rows could need"
+                     : "ends inside its Deflate stream";
   if (made != size.size && made != size.full)
     return "inflates to " + std::to_string(made) + " bytes, not the " + std::to_string(size.size) +
            " its rows take";

@@ -455,7 +455,9 @@ TEST(HostileImage, ALongDeflateStripIsReadNoFurtherThanItsRowsNeed) {
   // Two entries of the table, as the builder writes a table apart.
   write_file(path, grey_deflate_tiff(stream, 8, std::uint32_t(stream.size()), 2));
   const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
-  EXPECT_EQ(check.problem, "strip 1 of 1 its data stop before its end");
+  EXPECT_EQ(check.problem,
+            "strip 1 of 1 does not end its Deflate stream within the 6656 bytes its rows could "
+            "need");
   EXPECT_EQ(check.bytes_inflated, 0u);
   // The directory, and ten times the rows and 4096 bytes of the stream.
   EXPECT_LE(check.bytes_read, 1024u + 256 * 10 + 4096);
@@ -768,15 +770,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "other than CMYK, 2 samples of 8 bits, strips, no compression"}),
     CaseName());
 
-// A JPEG strip or tile cut to half its bytes, as a copy that stopped leaves
-// one (libjpeg fills the rest of it with grey and says so only in a
-// warning), is refused in one line naming it, by the check of the strips,
-// before the pixels are made.
+// A strip or tile cut to half its bytes, as a copy that stopped leaves one,
+// is refused in one line naming it; one whose decoder finds the cut
+// (zlib's, or libjpeg's, which fills the rest of the strip with grey and
+// says so only in a warning) is refused by the check of the strips, before
+// the pixels are made.
 struct CutStrip {
   std::string name;
   std::string variant;  // of tiff_variants()
   std::uint32_t cut;    // the strip or tile, from 0
   std::string reason;
+  bool by_the_check;
 };
 
 class TiffCutShort : public ::testing::TestWithParam<CutStrip> {};
@@ -786,20 +790,26 @@ TEST_P(TiffCutShort, IsRefusedNamingTheStrip) {
   const std::string path = new_folder("image_file_") + "/cut.tif";
   write_tiff_variant_cut(tiff_variant(c.variant), path, c.cut);
   EXPECT_EQ(refusal_of(path), kDamagedTiff + c.reason);
-  EXPECT_EQ(fxhost::check_tiff_strips(path).problem, c.reason);
+  EXPECT_EQ(fxhost::check_tiff_strips(path).problem, c.by_the_check ? c.reason : "");
 }
 
 const std::string kJpegCut = " is damaged: Premature end of JPEG file";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TiffCutShort,
-    ::testing::Values(CutStrip{"jpeg_ycbcr_strip", "jpeg_ycbcr", 1, "strip 2 of 3" + kJpegCut},
-                      CutStrip{"jpeg_rgb_last_strip", "jpeg_rgb", 2, "strip 3 of 3" + kJpegCut},
-                      CutStrip{"jpeg_cmyk_tile", "cmyk_8_tiles_jpeg", 5, "tile 6 of 12" + kJpegCut},
-                      // The alpha plane's second strip.
-                      CutStrip{"jpeg_cmyk_alpha_plane",
-                               "cmyk_alpha_8_unassociated_separate_planes_jpeg", 13,
-                               "strip 14 of 15" + kJpegCut}),
+    ::testing::Values(
+        CutStrip{"deflate_strip", "rgba_8_unassociated_strips_deflate", 1,
+                 "strip 2 of 5 ends inside its Deflate stream", true},
+        // libtiff's own words name the strip it decodes, which a tile is not.
+        CutStrip{"lzw_tile", "rgba_8_associated_tiles_lzw", 4,
+                 "libtiff cannot decode tile 5 of 12: LZWDecode: not terminated with EOI code",
+                 false},
+        CutStrip{"jpeg_ycbcr_strip", "jpeg_ycbcr", 1, "strip 2 of 3" + kJpegCut, true},
+        CutStrip{"jpeg_rgb_last_strip", "jpeg_rgb", 2, "strip 3 of 3" + kJpegCut, true},
+        CutStrip{"jpeg_cmyk_tile", "cmyk_8_tiles_jpeg", 5, "tile 6 of 12" + kJpegCut, true},
+        // The alpha plane's second strip.
+        CutStrip{"jpeg_cmyk_alpha_plane", "cmyk_alpha_8_unassociated_separate_planes_jpeg", 13,
+                 "strip 14 of 15" + kJpegCut, true}),
     CaseName());
 
 // A grey TIFF claiming many pixels in one JPEG strip or tile that stops
