@@ -1,17 +1,15 @@
 #include "host/scene/tiff_strips.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tiffio.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "host/scene/opened_tiff.h"
 
 namespace fxhost {
 
@@ -21,110 +19,6 @@ namespace {
 // code TIFF gives it, and 32946, which writers used before it had one.
 constexpr std::uint16_t kNoCompression = 1, kLzw = 5, kDeflate = 8, kEarlyDeflate = 32946,
                         kPackBits = 32773;
-
-// The file as libtiff reads it, counting what is read.
-struct Source {
-  int fd = -1;
-  std::uint64_t size = 0;
-  std::uint64_t at = 0;
-  std::uint64_t bytes_read = 0;
-
-  // Up to `count` bytes at `from`; how many there were.
-  std::uint64_t read_at(std::uint64_t from, void* into, std::uint64_t count) {
-    std::uint64_t done = 0;
-    while (done < count) {
-      const ssize_t n =
-          ::pread(fd, static_cast<char*>(into) + done, count - done, off_t(from + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += std::uint64_t(n);
-    }
-    bytes_read += done;
-    return done;
-  }
-};
-
-tmsize_t source_read(thandle_t handle, void* into, tmsize_t count) {
-  Source& source = *static_cast<Source*>(handle);
-  if (count < 0) return -1;
-  const std::uint64_t n = source.read_at(source.at, into, std::uint64_t(count));
-  source.at += n;
-  return tmsize_t(n);
-}
-
-tmsize_t source_write(thandle_t, void*, tmsize_t) { return -1; }
-
-toff_t source_seek(thandle_t handle, toff_t offset, int whence) {
-  Source& source = *static_cast<Source*>(handle);
-  const std::uint64_t base = whence == SEEK_CUR ? source.at : whence == SEEK_END ? source.size : 0;
-  source.at = base + offset;
-  return source.at;
-}
-
-int source_close(thandle_t) { return 0; }
-
-toff_t source_size(thandle_t handle) { return static_cast<Source*>(handle)->size; }
-
-// The file is read, never mapped: a file cut short while mapped would end
-// the process with SIGBUS.
-int source_map(thandle_t, void**, toff_t*) { return 0; }
-void source_unmap(thandle_t, void*, toff_t) {}
-
-// libtiff's first error of the file, kept instead of printed.
-int keep_error(TIFF*, void* user_data, const char*, const char* format, va_list args) {
-  auto& kept = *static_cast<std::string*>(user_data);
-  if (kept.empty()) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    kept = text;
-  }
-  return 1;
-}
-
-int ignore_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct CloseTiff {
-  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-struct FreeOptions {
-  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
-// A TIFF file opened by libtiff through a Source, its errors kept. tiff()
-// is null for a file libtiff does not open.
-class OpenedTiff {
- public:
-  explicit OpenedTiff(const std::string& path) {
-    source_.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source_.fd < 0) return;
-    struct stat status;
-    if (::fstat(source_.fd, &status) != 0) return;
-    source_.size = std::uint64_t(status.st_size);
-    options_.reset(TIFFOpenOptionsAlloc());
-    if (!options_) return;
-    TIFFOpenOptionsSetErrorHandlerExtR(options_.get(), keep_error, &error_);
-    TIFFOpenOptionsSetWarningHandlerExtR(options_.get(), ignore_warning, nullptr);
-    tiff_.reset(TIFFClientOpenExt(path.c_str(), "rm", &source_, source_read, source_write,
-                                  source_seek, source_close, source_size, source_map, source_unmap,
-                                  options_.get()));
-  }
-  ~OpenedTiff() {
-    tiff_.reset();
-    if (source_.fd >= 0) ::close(source_.fd);
-  }
-  OpenedTiff(const OpenedTiff&) = delete;
-  OpenedTiff& operator=(const OpenedTiff&) = delete;
-
-  TIFF* tiff() const { return tiff_.get(); }
-  Source& source() { return source_; }
-  const std::string& error() const { return error_; }
-
- private:
-  Source source_;
-  std::string error_;
-  std::unique_ptr<TIFFOpenOptions, FreeOptions> options_;
-  std::unique_ptr<TIFF, CloseTiff> tiff_;
-};
 
 TiffLayout layout_of(TIFF* tiff) {
   TiffLayout layout;
@@ -147,20 +41,6 @@ TiffLayout layout_of(TIFF* tiff) {
   return layout;
 }
 
-// "strip 3 of 17" or "tile 3 of 17".
-struct StripNames {
-  std::string kind;
-  std::uint32_t strips;
-  std::string operator()(std::uint32_t s) const {
-    return kind + " " + std::to_string(std::uint64_t(s) + 1) + " of " + std::to_string(strips);
-  }
-};
-
-StripNames strip_names(TIFF* tiff) {
-  const bool tiled = TIFFIsTiled(tiff);
-  return {tiled ? "tile" : "strip", tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff)};
-}
-
 // Each strip's decoded size and the size a strip may hold instead: the
 // last strip of a plane may be written as long as the others, as libtiff
 // takes it.
@@ -173,16 +53,8 @@ StripSize strip_size(TIFF* tiff, std::uint32_t strip) {
     const std::uint64_t size = TIFFTileSize64(tiff);
     return {size, size};
   }
-  std::uint32_t length = 0, rows = 0;
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &length);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows);
-  rows = std::min(rows, length);
-  if (rows == 0) return {0, 0};
-  // Separate planes follow one another, each of as many strips: a strip's
-  // rows are counted from the start of its plane.
-  const std::uint32_t per_plane = length / rows + (length % rows != 0);
-  const std::uint32_t first_row = strip % per_plane * rows;
-  return {TIFFVStripSize64(tiff, std::min(rows, length - first_row)), TIFFVStripSize64(tiff, rows)};
+  const StripRows rows = strip_rows(tiff, strip);
+  return {TIFFVStripSize64(tiff, rows.count), TIFFVStripSize64(tiff, rows.per_strip)};
 }
 
 // No Deflate writer makes a stream much longer than its data (a stored
@@ -192,12 +64,14 @@ std::uint64_t most_input(std::uint64_t most_output) { return most_output * 10 + 
 
 // Empty when the Deflate stream at `at`, of at most `count` bytes, ends
 // within them, its checksum right, having made `size.size` or `size.full`
-// bytes.
-std::string inflate_problem(Source& source, std::uint64_t at, std::uint64_t count, StripSize size,
-                            std::uint64_t& inflated) {
+// bytes; else what is wrong, said of the strip ("ends inside its Deflate
+// stream").
+std::string inflate_problem(TiffSource& source, std::uint64_t at, std::uint64_t count,
+                            StripSize size, std::uint64_t& inflated) {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return "zlib cannot start";
+  if (inflateInit(&stream) != Z_OK) return "is not inflated: zlib cannot start";
   const std::uint64_t most = std::max(size.size, size.full);
+  const bool cut_off = count > most_input(most);
   count = std::min(count, most_input(most));
   std::vector<unsigned char> in(std::min<std::uint64_t>(count, 1 << 16)), out(1 << 16);
   std::uint64_t made = 0;
@@ -226,8 +100,10 @@ std::string inflate_problem(Source& source, std::uint64_t at, std::uint64_t coun
   if (made > most)
     return "inflates to more than the " + std::to_string(most) + " bytes its rows take";
   if (status != Z_STREAM_END)
-    return status == Z_OK ? "its data stop before its end"
-                          : "does not inflate: " + (reason.empty() ? "zlib error" : reason);
+    return status != Z_OK ? "does not inflate: " + (reason.empty() ? "zlib error" : reason)
+           : cut_off      ? "does not end its Deflate stream within the " +
+                           std::to_string(most_input(most)) + " bytes its rows could need"
+                     : "ends inside its Deflate stream";
   if (made != size.size && made != size.full)
     return "inflates to " + std::to_string(made) + " bytes, not the " + std::to_string(size.size) +
            " its rows take";
@@ -281,26 +157,94 @@ std::string compression_text(std::uint16_t compression) {
   }
 }
 
-// Each strip decoded by libtiff into room for the largest: empty when all
-// decode, else the first that does not, and why.
+// Strip `s` decoded a row at a time into `row`, up to the first row whose
+// decoder reports damage: a strip cut short after its first rows costs
+// those rows, however many it claims.
+std::string decode_rows(OpenedTiff& file, std::uint32_t s, const StripNames& name,
+                        unsigned char* row, std::uint64_t& decoded) {
+  TIFF* tiff = file.tiff();
+  const StripRows rows = strip_rows(tiff, s);
+  for (std::uint32_t y = rows.first; y < rows.first + rows.count; ++y) {
+    if (TIFFReadScanline(tiff, row, y, rows.plane) < 0) return file.decode_failure(name(s));
+    decoded += std::uint64_t(TIFFScanlineSize64(tiff));
+    if (!file.damage().empty()) return file.decode_failure(name(s));
+  }
+  return {};
+}
+
+// The part of a strip or tile decoded first, in bytes: most strips and
+// tiles whole.
+constexpr std::uint64_t kFirstPart = 1 << 20;
+
+// Strip or tile `s`, of `size` bytes, decoded into `room` (which holds
+// them) in parts that each start at its start, as libtiff decodes no other
+// part of it: the first kFirstPart bytes, then four times as many each
+// time, up to the first part whose decoder reports damage. A strip damaged
+// early costs about four times the data before the damage, however many
+// rows it claims; a sound one at most a third more than one decoding.
+std::string decode_parts(OpenedTiff& file, std::uint32_t s, const StripNames& name,
+                         std::uint64_t size, unsigned char* room, std::uint64_t& decoded) {
+  TIFF* tiff = file.tiff();
+  const bool tiled = TIFFIsTiled(tiff);
+  // Whole rows, which libjpeg decodes no less of.
+  const std::uint64_t row =
+      std::max<std::uint64_t>(1, tiled ? TIFFTileRowSize64(tiff) : TIFFScanlineSize64(tiff));
+  for (std::uint64_t part = kFirstPart;; part *= 4) {
+    const std::uint64_t bytes = std::min(size, std::max(row, part / row * row));
+    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, room, tmsize_t(bytes))
+                                : TIFFReadEncodedStrip(tiff, s, room, tmsize_t(bytes));
+    if (made < 0) return file.decode_failure(name(s));
+    decoded += std::uint64_t(made);
+    if (!file.damage().empty()) return file.decode_failure(name(s));
+    if (bytes == size || std::uint64_t(made) < bytes) return {};
+  }
+}
+
+// Each strip decoded by libtiff: empty when all decode whole, else the
+// first that does not (that fails, or whose decoder reports damage), and
+// why. A strip is decoded a row at a time where libtiff hands whole rows;
+// else by decode_parts, into room for one strip made as it is written
+// into, so that what a strip does not decode to takes no memory.
 std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
   TIFF* tiff = file.tiff();
   const StripNames name = strip_names(tiff);
-  const bool tiled = TIFFIsTiled(tiff);
-  const tmsize_t room = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
-  if (room <= 0) return "libtiff finds no size for its " + name.kind + "s: " + file.error();
-  // Made as it is written into: what a strip does not decode to takes no
-  // memory.
+  const TiffLayout layout = layout_of(tiff);
+  const bool ycbcr = layout.has_photometric && layout.photometric == PHOTOMETRIC_YCBCR;
+  // Rows of RGB, which libjpeg makes of YCbCr as it decodes it; rows of
+  // subsampled chroma are parts of rows of blocks.
+  if (ycbcr && layout.compression == COMPRESSION_JPEG)
+    TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  const bool by_rows = !layout.tiled && (!ycbcr || layout.compression == COMPRESSION_JPEG);
+  const std::uint64_t room = by_rows        ? TIFFScanlineSize64(tiff)
+                             : layout.tiled ? TIFFTileSize64(tiff)
+                                            : TIFFStripSize64(tiff);
+  if (room == 0) return "libtiff finds no size for its " + name.kind + "s: " + file.error();
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::size_t(room)]);
   for (std::uint32_t s = 0; s < name.strips; ++s) {
-    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, buffer.get(), room)
-                                : TIFFReadEncodedStrip(tiff, s, buffer.get(), room);
-    if (made < 0)
-      return "libtiff cannot decode " + name(s) + ": " +
-             (file.error().empty() ? "no reason given" : file.error());
-    decoded += std::uint64_t(made);
+    file.forget_damage();
+    const std::string problem =
+        by_rows ? decode_rows(file, s, name, buffer.get(), decoded)
+                : decode_parts(file, s, name, strip_size(tiff, s).size, buffer.get(), decoded);
+    if (!problem.empty()) return problem;
   }
   return {};
+}
+
+// Whether OpenImageIO reads the layout's colour through libtiff's RGBA
+// interface, which goes on past a strip it cannot decode: any colour but
+// grey, RGB, a palette or inks (YCbCr, CIE L*a*b*).
+bool read_past_damage(const TiffLayout& layout) {
+  if (!layout.has_photometric) return false;
+  switch (layout.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_RGB:
+    case PHOTOMETRIC_PALETTE:
+    case PHOTOMETRIC_SEPARATED:
+      return false;
+    default:
+      return true;
+  }
 }
 
 }  // namespace
@@ -342,21 +286,6 @@ std::string tiff_layout_text(const TiffLayout& layout) {
          ", " + compression_text(layout.compression);
 }
 
-bool tiff_read_past_damage(const TiffLayout& layout) {
-  if (!layout.has_photometric) return false;
-  switch (layout.photometric) {
-    case PHOTOMETRIC_MINISWHITE:
-    case PHOTOMETRIC_MINISBLACK:
-    case PHOTOMETRIC_RGB:
-    case PHOTOMETRIC_PALETTE:
-    case PHOTOMETRIC_SEPARATED:
-      return false;
-    default:
-      return layout.compression != kNoCompression && layout.compression != kDeflate &&
-             layout.compression != kEarlyDeflate;
-  }
-}
-
 bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric) {
   const bool palette = layout.has_photometric && layout.photometric == PHOTOMETRIC_PALETTE;
   if (layout.has_photometric && photometric >= 0 && photometric != layout.photometric) return true;
@@ -368,15 +297,14 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
   TiffStripCheck check;
   OpenedTiff file(path);
   TIFF* tiff = file.tiff();
-  Source& source = file.source();
+  TiffSource& source = file.source();
   const auto done = [&](std::string problem) {
     check.problem = std::move(problem);
     check.bytes_read = source.bytes_read;
     return check;
   };
   if (!tiff) return done({});
-  check.opened = true;
-  check.layout = layout_of(tiff);
+  const TiffLayout layout = layout_of(tiff);
 
   const StripNames name = strip_names(tiff);
   const std::string file_size = std::to_string(source.size) + " bytes";
@@ -392,7 +320,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
     if (counts[s] > source.size - offsets[s])
       return done("it ends inside " + name(s) + ", after " + file_size);
   }
-  const std::uint16_t compression = check.layout.compression;
+  const std::uint16_t compression = layout.compression;
   if (compression == kDeflate || compression == kEarlyDeflate) {
     for (std::uint32_t s = 0; s < name.strips; ++s) {
       const std::string problem =
@@ -413,7 +341,16 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
                     : holds + ", which " + compression_text(compression) + " decodes to " +
                           std::to_string(most) + " at the most, not" + rows_take);
   }
+  // Bytes enough for their rows may still not decode to them.
+  if (compression != kNoCompression && read_past_damage(layout))
+    return done(decode_problem(file, check.bytes_decoded));
   return done({});
+}
+
+std::optional<TiffLayout> read_tiff_layout(const std::string& path) {
+  OpenedTiff file(path);
+  if (!file.tiff()) return std::nullopt;
+  return layout_of(file.tiff());
 }
 
 std::string tiff_decode_problem(const std::string& path) {

@@ -10,13 +10,22 @@
 // uncompressed strip its rows' bytes; a Deflate strip inflates whole, its
 // checksum right, to them; an LZW or PackBits strip has bytes enough to
 // decode to them at the most those codes make of a byte; a strip of any
-// other compression is decoded by libtiff into room for one strip.
+// other compression is decoded by libtiff, and so is an LZW or PackBits
+// strip of a colour OpenImageIO would read past damage (YCbCr, CIE
+// L*a*b*). A decoded strip is sound when libtiff decodes it whole and its
+// decoder reports no damage: libjpeg fills a strip whose data end early
+// with grey and says so only in a warning.
 //
 // The work is bounded by the image and the file, not by what the file
 // claims: libtiff takes as many strips as the image has, however many its
-// tables list, and a strip is inflated no further than its rows take, from
-// no more bytes than Deflate could need for them.
+// tables list; a strip is inflated no further than its rows take, from no
+// more bytes than Deflate could need for them; each strip is decoded once,
+// a row at a time (tiles, and strips of subsampled chroma other than
+// JPEG's, in growing parts), and no further than the first damage its
+// decoder reports, so that a strip cut short costs the data it holds, not
+// the rows it claims.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace fxhost {
@@ -50,18 +59,18 @@ std::string tiff_layout_text(const TiffLayout& layout);
 // into RGB are what the library makes of the file, not a difference.
 bool tiff_layout_differs(const TiffLayout& layout, int bits, int channels, int photometric);
 
+// The layout of the file's first image; nothing for a file libtiff does
+// not open (OpenImageIO then judges it).
+std::optional<TiffLayout> read_tiff_layout(const std::string& path);
+
 struct TiffStripCheck {
-  // Whether libtiff opened the file; else the rest is empty, and
-  // OpenImageIO judges the file.
-  bool opened = false;
-  // Empty for a file whose strips are sound; else what is wrong, naming
-  // the first strip at fault ("it ends inside strip 10 of 17, after 300000
-  // bytes").
+  // Empty for a file whose strips are sound, or that libtiff does not
+  // open; else what is wrong, naming the first strip at fault ("it ends
+  // inside strip 10 of 17, after 300000 bytes", "strip 2 of 3 is damaged:
+  // Premature end of JPEG file").
   std::string problem;
-  TiffLayout layout;
   // What the check cost: bytes read from the file, bytes inflated from
-  // Deflate strips, and bytes libtiff decoded from strips of other
-  // compressions.
+  // Deflate strips, and bytes libtiff decoded from strips.
   std::uint64_t bytes_read = 0;
   std::uint64_t bytes_inflated = 0;
   std::uint64_t bytes_decoded = 0;
@@ -69,16 +78,10 @@ struct TiffStripCheck {
 
 TiffStripCheck check_tiff_strips(const std::string& path);
 
-// Decodes every strip through libtiff, each into room for one: empty when
-// all decode, else libtiff's reason, naming the strip. Tells a file the
+// Decodes every strip through libtiff as check_tiff_strips does: empty
+// when all decode whole, else why not, naming the strip. Tells a file the
 // image library cannot read from one whose data are damaged.
 std::string tiff_decode_problem(const std::string& path);
-
-// Whether OpenImageIO reads the layout's colour through libtiff's RGBA
-// interface, which goes on past a strip it cannot decode (YCbCr, CIE
-// L*a*b*: any colour but grey, RGB, a palette or inks), from a compression
-// whose strips check_tiff_strips has not decoded whole.
-bool tiff_read_past_damage(const TiffLayout& layout);
 
 // Whether libtiff's RGBA interface reads the file's layout.
 bool tiff_reads_as_rgba(const std::string& path);

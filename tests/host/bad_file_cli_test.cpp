@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fxhost_process.h"
+#include "jpeg_strip_cut.h"
 #include "png_bytes.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
@@ -359,7 +360,11 @@ INSTANTIATE_TEST_SUITE_P(
                          two_strip_tiff(path, COMPRESSION_LZW, std::string(7, '\x01'));
                        },
                        "TIFF file: strip 1 of 2 holds 7 bytes, which LZW decodes to 21 at the "
-                       "most, not the 150000000 its rows take"}),
+                       "most, not the 150000000 its rows take"},
+        // libjpeg would fill the rows after the cut with grey.
+        HostileFootage{"tiff_of_a_jpeg_strip_cut_after_its_scan_header", "vast.tif",
+                       [](const std::string& path) { write_jpeg_strip_cut(path, 10000, 64); },
+                       "TIFF file: strip 1 of 1 is damaged: Premature end of JPEG file"}),
     CaseName());
 
 }  // namespace

@@ -21,9 +21,11 @@
 
 #include "host/scene/png_chunks.h"
 #include "host/scene/tiff_strips.h"
+#include "jpeg_strip_cut.h"
 #include "png_bytes.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
+#include "tiff_variants.h"
 
 namespace {
 
@@ -453,7 +455,9 @@ TEST(HostileImage, ALongDeflateStripIsReadNoFurtherThanItsRowsNeed) {
   // Two entries of the table, as the builder writes a table apart.
   write_file(path, grey_deflate_tiff(stream, 8, std::uint32_t(stream.size()), 2));
   const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
-  EXPECT_EQ(check.problem, "strip 1 of 1 its data stop before its end");
+  EXPECT_EQ(check.problem,
+            "strip 1 of 1 does not end its Deflate stream within the 6656 bytes its rows could "
+            "need");
   EXPECT_EQ(check.bytes_inflated, 0u);
   // The directory, and ten times the rows and 4096 bytes of the stream.
   EXPECT_LE(check.bytes_read, 1024u + 256 * 10 + 4096);
@@ -765,5 +769,115 @@ INSTANTIATE_TEST_SUITE_P(
                       "the host reads inks as CMYK in 4 samples or more, not the file's inks "
                       "other than CMYK, 2 samples of 8 bits, strips, no compression"}),
     CaseName());
+
+// A strip or tile cut to half its bytes, as a copy that stopped leaves one,
+// is refused in one line naming it; one whose decoder finds the cut
+// (zlib's, or libjpeg's, which fills the rest of the strip with grey and
+// says so only in a warning) is refused by the check of the strips, before
+// the pixels are made.
+struct CutStrip {
+  std::string name;
+  std::string variant;  // of tiff_variants()
+  std::uint32_t cut;    // the strip or tile, from 0
+  std::string reason;
+  bool by_the_check;
+};
+
+class TiffCutShort : public ::testing::TestWithParam<CutStrip> {};
+
+TEST_P(TiffCutShort, IsRefusedNamingTheStrip) {
+  const CutStrip& c = GetParam();
+  const std::string path = new_folder("image_file_") + "/cut.tif";
+  write_tiff_variant_cut(tiff_variant(c.variant), path, c.cut);
+  EXPECT_EQ(refusal_of(path), kDamagedTiff + c.reason);
+  EXPECT_EQ(fxhost::check_tiff_strips(path).problem, c.by_the_check ? c.reason : "");
+}
+
+const std::string kJpegCut = " is damaged: Premature end of JPEG file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TiffCutShort,
+    ::testing::Values(
+        CutStrip{"deflate_strip", "rgba_8_unassociated_strips_deflate", 1,
+                 "strip 2 of 5 ends inside its Deflate stream", true},
+        // libtiff's own words name the strip it decodes, which a tile is not.
+        CutStrip{"lzw_tile", "rgba_8_associated_tiles_lzw", 4,
+                 "libtiff cannot decode tile 5 of 12: LZWDecode: not terminated with EOI code",
+                 false},
+        CutStrip{"jpeg_ycbcr_strip", "jpeg_ycbcr", 1, "strip 2 of 3" + kJpegCut, true},
+        CutStrip{"jpeg_rgb_last_strip", "jpeg_rgb", 2, "strip 3 of 3" + kJpegCut, true},
+        CutStrip{"jpeg_cmyk_tile", "cmyk_8_tiles_jpeg", 5, "tile 6 of 12" + kJpegCut, true},
+        // The alpha plane's second strip.
+        CutStrip{"jpeg_cmyk_alpha_plane", "cmyk_alpha_8_unassociated_separate_planes_jpeg", 13,
+                 "strip 14 of 15" + kJpegCut, true}),
+    CaseName());
+
+// A grey TIFF claiming many pixels in one JPEG strip or tile that stops
+// 64 bytes after its scan header, some 500 bytes in all: refused for the
+// cut by a check that decodes no more of it than what libjpeg makes of the
+// data before the cut (a strip a row at a time, a tile first in a part of
+// a megabyte), not the grey libjpeg would make of every pixel claimed, and
+// that reads no more than the file.
+struct JpegCut {
+  std::string name;
+  bool tiled;
+  std::uint32_t side;
+  std::string reason;
+  std::uint64_t most_decoded;  // bytes
+};
+
+class JpegCutShort : public ::testing::TestWithParam<JpegCut> {};
+
+TEST_P(JpegCutShort, CostsTheDataItHolds) {
+  const JpegCut& c = GetParam();
+  const std::string path = new_folder("image_file_") + "/cut.tif";
+  write_jpeg_strip_cut(path, c.side, 64, c.tiled);
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+  EXPECT_EQ(check.problem, c.reason);
+  EXPECT_LE(check.bytes_decoded, c.most_decoded);
+  EXPECT_LE(check.bytes_read, 2 * read_bytes(path).size());
+  EXPECT_EQ(refusal_of(path), kDamagedTiff + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegCutShort,
+                         ::testing::Values(
+                             // 10^8 pixels claimed; a row of blocks is 8 rows.
+                             JpegCut{"strip", false, 10000, "strip 1 of 1" + kJpegCut, 8 * 10000},
+                             // 16 MiB claimed.
+                             JpegCut{"tile", true, 4096, "tile 1 of 1" + kJpegCut, 1 << 20}),
+                         CaseName());
+
+// The strips of a colour OpenImageIO reads past damage (YCbCr) are checked
+// by libtiff decoding each of them once, where nothing else checks them
+// whole: JPEG's as RGB, as libjpeg makes it of YCbCr; LZW's as stored;
+// none of a Deflate strip, inflated whole by the check, nor of an
+// uncompressed one.
+struct DecodedOnce {
+  std::string name;
+  std::string variant;    // of tiff_variants()
+  std::uint64_t decoded;  // bytes
+};
+
+class StripsReadPastDamage : public ::testing::TestWithParam<DecodedOnce> {};
+
+TEST_P(StripsReadPastDamage, AreDecodedOnceByTheCheck) {
+  const DecodedOnce& c = GetParam();
+  const std::string folder = new_folder("image_file_");
+  write_tiff_variant(tiff_variant(c.variant), folder + "/image.tif", folder + "/twin.png");
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(folder + "/image.tif");
+  EXPECT_EQ(check.problem, "");
+  EXPECT_EQ(check.bytes_decoded, c.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StripsReadPastDamage,
+                         ::testing::Values(
+                             // 53 x 37 pixels of 3 bytes.
+                             DecodedOnce{"jpeg", "jpeg_ycbcr", 53 * 37 * 3},
+                             // 27 blocks of 2 x 1 pixels a row, each 2 bytes of luma and 2 of
+                             // chroma, 37 rows.
+                             DecodedOnce{"lzw", "ycbcr_2x1_lzw", 27 * 4 * 37},
+                             DecodedOnce{"deflate", "ycbcr_2x2_deflate", 0},
+                             DecodedOnce{"uncompressed", "ycbcr_2x2_uncompressed", 0}),
+                         CaseName());
 
 }  // namespace

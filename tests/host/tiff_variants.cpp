@@ -160,11 +160,8 @@ void write_jpeg(TIFF* t, const TiffVariant& v) {
   }
 }
 
-void write_tiff(const TiffVariant& v, const std::string& path) {
-  const std::string mode = std::string("w") + (v.big_endian ? "b" : "l") + (v.big_tiff ? "8" : "");
-  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), mode.c_str()));
-  check(bool(t), "cannot write " + path);
-  TIFF* f = t.get();
+// The variant's tags, all but the strips'.
+void set_layout(TIFF* f, const TiffVariant& v) {
   TIFFSetField(f, TIFFTAG_IMAGEWIDTH, kW);
   TIFFSetField(f, TIFFTAG_IMAGELENGTH, kH);
   if (v.bits_tag) TIFFSetField(f, TIFFTAG_BITSPERSAMPLE, v.bits);
@@ -172,6 +169,7 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
   TIFFSetField(f, TIFFTAG_SAMPLEFORMAT, v.bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
   TIFFSetField(f, TIFFTAG_PLANARCONFIG, v.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
   TIFFSetField(f, TIFFTAG_COMPRESSION, v.compression);
+  if (v.compression == COMPRESSION_JPEG) TIFFSetField(f, TIFFTAG_JPEGQUALITY, 90);
   if (v.predictor != 1) TIFFSetField(f, TIFFTAG_PREDICTOR, v.predictor);
   if (v.alpha != TiffAlpha::kNone) {
     const std::uint16_t extra =
@@ -188,12 +186,6 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
     case TiffColour::kPlain:
       TIFFSetField(f, TIFFTAG_PHOTOMETRIC,
                    v.channels <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-      if (v.compression == COMPRESSION_JPEG) {
-        TIFFSetField(f, TIFFTAG_JPEGQUALITY, 90);
-        write_jpeg(f, v);
-      } else {
-        write_plain(f, v);
-      }
       break;
     case TiffColour::kYCbCr:
       TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
@@ -202,26 +194,38 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
         TIFFSetField(f, TIFFTAG_YCBCRCOEFFICIENTS, v.coding->luma);
         TIFFSetField(f, TIFFTAG_REFERENCEBLACKWHITE, v.coding->reference_black_white);
       }
-      write_ycbcr(f, v);
       break;
     case TiffColour::kCmyk:
       TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
       TIFFSetField(f, TIFFTAG_INKSET, INKSET_CMYK);
-      write_plain(f, v);
       break;
     case TiffColour::kJpegYCbCr:
       TIFFSetField(f, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
       TIFFSetField(f, TIFFTAG_YCBCRSUBSAMPLING, v.subsampling[0], v.subsampling[1]);
-      TIFFSetField(f, TIFFTAG_JPEGQUALITY, 90);
       TIFFSetField(f, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-      write_jpeg(f, v);
       break;
   }
+}
+
+void write_tiff(const TiffVariant& v, const std::string& path) {
+  const std::string mode = std::string("w") + (v.big_endian ? "b" : "l") + (v.big_tiff ? "8" : "");
+  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), mode.c_str()));
+  check(bool(t), "cannot write " + path);
+  TIFF* f = t.get();
+  set_layout(f, v);
+  if (v.colour == TiffColour::kYCbCr)
+    write_ycbcr(f, v);
+  else if (v.colour == TiffColour::kJpegYCbCr ||
+           (v.colour == TiffColour::kPlain && v.compression == COMPRESSION_JPEG))
+    write_jpeg(f, v);
+  else
+    write_plain(f, v);
   check(TIFFWriteDirectory(f) != 0, "directory not written");
 }
 
-// Whether the twin is what libtiff decodes from the file.
+// Whether the twin is what libtiff's RGBA interface decodes from the file.
 bool twin_decoded_by_libtiff(const TiffVariant& v) {
+  if (v.colour == TiffColour::kCmyk) return false;
   return ((v.colour == TiffColour::kYCbCr || v.colour == TiffColour::kJpegYCbCr) && !v.coding) ||
          v.compression == COMPRESSION_JPEG;
 }
@@ -273,6 +277,42 @@ std::vector<unsigned char> decoded_by_libtiff(const std::string& path) {
   return rgb;
 }
 
+// The 8-bit samples libtiff decodes from the file, `channels` a pixel, read
+// as a program reads them through libtiff: strips a row at a time, tiles
+// whole, plane by plane.
+std::vector<long> samples_decoded_by_libtiff(const TiffVariant& v, const std::string& path) {
+  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "r"));
+  check(bool(t) && v.bits == 8, "cannot read the samples of " + path);
+  std::vector<long> samples(std::size_t(kW) * kH * v.channels);
+  const int planes = v.separate ? v.channels : 1, per_pixel = v.separate ? 1 : v.channels;
+  const auto put = [&](const unsigned char* in, int x, int y, int plane) {
+    for (int c = 0; c < per_pixel; ++c)
+      samples[(std::size_t(y) * kW + x) * v.channels + (v.separate ? plane : c)] = in[c];
+  };
+  if (v.tile > 0) {
+    std::vector<unsigned char> tile(std::size_t(TIFFTileSize(t.get())));
+    for (int p = 0; p < planes; ++p)
+      for (int y0 = 0; y0 < kH; y0 += v.tile)
+        for (int x0 = 0; x0 < kW; x0 += v.tile) {
+          check(TIFFReadTile(t.get(), tile.data(), std::uint32_t(x0), std::uint32_t(y0), 0,
+                             std::uint16_t(p)) > 0,
+                "cannot decode a tile of " + path);
+          for (int y = y0; y < std::min(kH, y0 + v.tile); ++y)
+            for (int x = x0; x < std::min(kW, x0 + v.tile); ++x)
+              put(&tile[(std::size_t(y - y0) * v.tile + (x - x0)) * per_pixel], x, y, p);
+        }
+    return samples;
+  }
+  std::vector<unsigned char> row(std::size_t(TIFFScanlineSize(t.get())));
+  for (int p = 0; p < planes; ++p)
+    for (int y = 0; y < kH; ++y) {
+      check(TIFFReadScanline(t.get(), row.data(), std::uint32_t(y), std::uint16_t(p)) > 0,
+            "cannot decode a row of " + path);
+      for (int x = 0; x < kW; ++x) put(&row[std::size_t(x) * per_pixel], x, y, p);
+    }
+  return samples;
+}
+
 void write_png(const std::string& path, int channels, bool alpha, OIIO::TypeDesc type,
                const void* pixels) {
   auto out = OIIO::ImageOutput::create(path);
@@ -298,10 +338,21 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
     write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
     return;
   }
-  // Each colour of CMYK is what its ink and black leave of white.
+  // Each colour of CMYK is what its ink and black leave of white: of the
+  // inks written, or of those libtiff decodes from JPEG (as a copy of the
+  // file without compression holds them), as they are stored.
   const bool inks = v.colour == TiffColour::kCmyk;
   const long most = most_of(v);
   const int channels = inks ? v.channels - 1 : v.channels;
+  std::vector<long> decoded;
+  if (v.compression == COMPRESSION_JPEG) {
+    check(v.alpha != TiffAlpha::kAssociated, "no twin of JPEG inks multiplied by alpha");
+    decoded = samples_decoded_by_libtiff(v, tiff);
+  }
+  const auto ink = [&](int x, int y, int c) {
+    return decoded.empty() ? straight(v, x, y, c)
+                           : decoded[(std::size_t(y) * kW + x) * v.channels + c];
+  };
   std::vector<std::uint16_t> twin;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
@@ -309,10 +360,9 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
         if (!inks) {
           twin.push_back(std::uint16_t(straight(v, x, y, c)));
         } else if (c == 3) {
-          twin.push_back(std::uint16_t(straight(v, x, y, 4)));
+          twin.push_back(std::uint16_t(ink(x, y, 4)));
         } else {
-          const double left = double(most - straight(v, x, y, c)),
-                       black = double(most - straight(v, x, y, 3));
+          const double left = double(most - ink(x, y, c)), black = double(most - ink(x, y, 3));
           twin.push_back(std::uint16_t(std::lround(left * black / double(most))));
         }
       }
@@ -322,6 +372,35 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
   } else {
     write_png(png, channels, v.alpha != TiffAlpha::kNone, OIIO::TypeDesc::UINT16, twin.data());
   }
+}
+
+void write_tiff_variant_cut(const TiffVariant& v, const std::string& tiff, std::uint32_t cut) {
+  const std::string whole = tiff + ".whole";
+  write_tiff(v, whole);
+  const std::unique_ptr<TIFF, CloseTiff> in(TIFFOpen(whole.c_str(), "r"));
+  const std::unique_ptr<TIFF, CloseTiff> out(TIFFOpen(tiff.c_str(), "w"));
+  check(in && out, "cannot copy " + whole);
+  set_layout(out.get(), v);
+  // JPEG strips share the tables libtiff writes apart.
+  std::uint32_t tables_size = 0;
+  void* tables = nullptr;
+  if (TIFFGetField(in.get(), TIFFTAG_JPEGTABLES, &tables_size, &tables))
+    TIFFSetField(out.get(), TIFFTAG_JPEGTABLES, tables_size, tables);
+  const bool tiled = v.tile > 0;
+  const std::uint32_t count = tiled ? TIFFNumberOfTiles(in.get()) : TIFFNumberOfStrips(in.get());
+  check(cut < count, "no such strip to cut");
+  for (std::uint32_t s = 0; s < count; ++s) {
+    std::vector<unsigned char> bytes(std::size_t(TIFFGetStrileByteCount(in.get(), s)));
+    const tmsize_t size = tmsize_t(bytes.size());
+    check((tiled ? TIFFReadRawTile(in.get(), s, bytes.data(), size)
+                 : TIFFReadRawStrip(in.get(), s, bytes.data(), size)) == size,
+          "cannot read a strip of " + whole);
+    const tmsize_t kept = s == cut ? size / 2 : size;
+    check((tiled ? TIFFWriteRawTile(out.get(), s, bytes.data(), kept)
+                 : TIFFWriteRawStrip(out.get(), s, bytes.data(), kept)) == kept,
+          "cannot write a strip of " + tiff);
+  }
+  check(TIFFWriteDirectory(out.get()) != 0, "directory not written");
 }
 
 double twin_step(const TiffVariant& v) {
@@ -477,5 +556,21 @@ std::vector<TiffVariant> tiff_variants() {
           .alpha(A::kAssociated)
           .separate(),
       Variant("jpeg_rgb", 3, 8, kJpeg).rows(16),
+      // As tiffcp -c jpeg -r 16 makes them of 8-bit CMYK.
+      Variant("cmyk_8_strips_jpeg", 4, 8, kJpeg).colour(C::kCmyk).rows(16),
+      Variant("cmyk_8_tiles_jpeg", 4, 8, kJpeg).colour(C::kCmyk).tiles(),
+      // libjpeg compresses at most four samples together: a fifth, alpha,
+      // takes planes apart, a JPEG each.
+      Variant("cmyk_alpha_8_unassociated_separate_planes_jpeg", 5, 8, kJpeg)
+          .colour(C::kCmyk)
+          .alpha(A::kUnassociated)
+          .separate()
+          .rows(16),
   };
+}
+
+TiffVariant tiff_variant(const std::string& name) {
+  for (const TiffVariant& v : tiff_variants())
+    if (v.name == name) return v;
+  throw std::runtime_error("no TIFF variant " + name);
 }

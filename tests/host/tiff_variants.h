@@ -52,9 +52,14 @@ inline constexpr int kVariantWidth = 53, kVariantHeight = 37;
 
 // Writes the variant to `tiff` and its twin to `png`; throws when either
 // cannot be written. A JPEG variant's twin, and that of a YCbCr variant
-// without its coding, holds the pixels libtiff decodes from it.
+// without its coding, holds the pixels libtiff decodes from it; a JPEG
+// CMYK variant's the colours of the inks libtiff decodes from it.
 void write_tiff_variant(const TiffVariant& variant, const std::string& tiff,
                         const std::string& png);
+
+// Writes the variant to `tiff` with strip (or tile) `cut`, counted from 0,
+// holding the first half of its bytes, as a copy cut short leaves one.
+void write_tiff_variant_cut(const TiffVariant& variant, const std::string& tiff, std::uint32_t cut);
 
 // One step of the twin's depth (1/255 or 1/65535), and a little more: the
 // twin's colours are multiplied by its alpha in whole steps, which at 16
@@ -62,8 +67,11 @@ void write_tiff_variant(const TiffVariant& variant, const std::string& tiff,
 // CMYK with alpha is allowed two and a half: the twin holds each colour, a
 // product of two inks, rounded to a step (half a step, then multiplied by
 // alpha), and inks stored multiplied by alpha are each rounded in the file
-// (up to a step between them).
+// (up to a step between them). JPEG's loss takes none of it: a JPEG
+// variant's twin is made from what libtiff decodes, as the host reads it.
 double twin_step(const TiffVariant& variant);
 
 // The variants a footage image may come in.
 std::vector<TiffVariant> tiff_variants();
+// The one of them named `name`; throws when there is none.
+TiffVariant tiff_variant(const std::string& name);
