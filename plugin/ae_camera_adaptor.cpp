@@ -1,5 +1,6 @@
 #include "plugin/ae_camera_adaptor.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 
@@ -54,7 +55,13 @@ Matrix4d AECameraAdaptor::get_projection_matrix() const {
   return projection_;
 }
 
-double AECameraAdaptor::get_near_plane() const { return wrapper_.orthographic ? -100000.0 : 2.0; }
+// Two pixels before the eye, but never more than a hundredth of the zoom: a
+// composition's own camera stands 1.39 times its width from the layer, so in
+// one a pixel or a few across a fixed plane two pixels out would cut away a
+// sheet that lies in plain view before the camera.
+double AECameraAdaptor::get_near_plane() const {
+  return wrapper_.orthographic ? -100000.0 : std::min(2.0, wrapper_.zoom * 0.01);
+}
 
 double AECameraAdaptor::get_far_plane() const { return wrapper_.orthographic ? 100000.0 : 40000.0; }
 

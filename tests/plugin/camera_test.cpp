@@ -2,6 +2,8 @@
 // camera.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "plugin/ae_camera_adaptor.h"
 #include "plugin/ae_camera_wrapper.h"
 #include "plugin/camera_projection.h"
@@ -149,6 +151,19 @@ TEST(AECameraAdaptor, DefaultCameraLooksAtTheCompositionCentreFromTheZoomDistanc
   EXPECT_EQ(adaptor.get_extra_value_a(), 0.0);
   EXPECT_EQ(adaptor.get_extra_value_b(), 1000000.0);
   EXPECT_EQ(adaptor.get_extra_value_c(), 0);
+}
+
+// The near plane lies two pixels before the eye, or a hundredth of the zoom
+// for a camera nearer than that to what it sees: the camera of a
+// composition a pixel or a few wide.
+TEST(AECameraAdaptor, NearPlaneIsTwoPixelsOrAHundredthOfTheZoom) {
+  for (const auto& [width, near] : {std::pair{1920, 2.0}, std::pair{145, 2.0},
+                                    std::pair{15, 15 * 0.5 / 0.36 / 100}, std::pair{1, 0.5 / 36}}) {
+    AECameraWrapper camera = default_camera();
+    camera.comp_width = width;
+    camera.use_default_camera();
+    EXPECT_DOUBLE_EQ(AECameraAdaptor(camera).get_near_plane(), near) << width;
+  }
 }
 
 // A camera turned and moved, so that every element of its matrix counts.
