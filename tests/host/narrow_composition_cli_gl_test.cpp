@@ -4,7 +4,8 @@
 // pixels from the sheet, and in one 15 pixels wide 0.83 pixels from the
 // sheet raised by the default "Displace Height" of 20. A camera that near
 // still sees what lies before it: the frame shows the footage's colour in
-// every pixel, in a row or a column or a single pixel alike.
+// every pixel, in a row or a column or a single pixel alike. A sheet raised
+// past the camera lies behind it, and nothing of it is drawn.
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,13 +63,14 @@ struct Narrow {
   int width, height;
   // "Displace Height", or none for its default of 20.
   const double* displace_height;
+  bool behind_the_camera = false;
 };
 
 constexpr double kFlat = 0.0;
 
 class NarrowComposition : public ::testing::TestWithParam<Narrow> {};
 
-TEST_P(NarrowComposition, ShowsItsLayerInEveryPixel) {
+TEST_P(NarrowComposition, ShowsItsLayerInEveryPixelOrNoneBehindTheCamera) {
   const Narrow& c = GetParam();
   const std::string folder = new_folder("fxhost_narrow_");
   write_flat_png(folder + "/flat.png", c.width, c.height);
@@ -89,6 +91,10 @@ TEST_P(NarrowComposition, ShowsItsLayerInEveryPixel) {
   const Frame frame = read_exr(folder + "/f.exr");
   ASSERT_EQ(frame.width, c.width);
   ASSERT_EQ(frame.height, c.height);
+  if (c.behind_the_camera) {
+    for (float v : frame.rgba) ASSERT_EQ(v, 0.0f);
+    return;
+  }
   for (int p = 0; p < c.width * c.height; ++p) {
     const float* pixel = &frame.rgba[std::size_t(p) * 4];
     SCOPED_TRACE("pixel " + std::to_string(p % c.width) + ", " + std::to_string(p / c.width));
@@ -103,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Narrow{"one_pixel_down", 17, 1, &kFlat}, Narrow{"one_pixel", 1, 1, &kFlat},
                       // The raised sheet fills the view, 0.83 pixels before the camera.
                       Narrow{"fifteen_across_raised", 15, 17, nullptr},
-                      Narrow{"one_down_raised", 17, 1, nullptr}),
+                      Narrow{"one_down_raised", 17, 1, nullptr},
+                      // Raised 20 pixels towards a camera 1.39 pixels away.
+                      Narrow{"one_across_raised", 1, 17, nullptr, true}),
     CaseName());
 
 }  // namespace
