@@ -37,9 +37,10 @@ class OpenedTiff {
   const std::string& error() const { return error_; }
   // The first report of damage that a strip's decoder gave as a warning
   // since forget_damage(), or "": libjpeg goes on past data that end early
-  // or do not decode, filling the rest of the strip with grey, and tells
-  // so only in a warning. Other warnings (a tag libtiff does not know, say)
-  // are no damage and are dropped.
+  // or do not decode, filling the rest of the strip with grey, and libtiff
+  // past a JPEG picture smaller than its strip, and each tells so only in a
+  // warning. Other warnings (a tag libtiff does not know, a JFIF revision
+  // libjpeg does not know) are no damage and are dropped.
   const std::string& damage() const { return damage_; }
   void forget_damage() { damage_.clear(); }
   // Why libtiff's decoding of `strip` (named as strip_names names it) fell

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/scene/jpeg_scans.h"
 #include "host/scene/opened_tiff.h"
 
 namespace fxhost {
@@ -222,9 +223,12 @@ std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::size_t(room)]);
   for (std::uint32_t s = 0; s < name.strips; ++s) {
     file.forget_damage();
-    const std::string problem =
-        by_rows ? decode_rows(file, s, name, buffer.get(), decoded)
-                : decode_parts(file, s, name, strip_size(tiff, s).size, buffer.get(), decoded);
+    std::string problem;
+    if (layout.compression == COMPRESSION_JPEG) problem = jpeg_scans_problem(file, s, name);
+    if (problem.empty())
+      problem = by_rows
+                    ? decode_rows(file, s, name, buffer.get(), decoded)
+                    : decode_parts(file, s, name, strip_size(tiff, s).size, buffer.get(), decoded);
     if (!problem.empty()) return problem;
   }
   return {};
