@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -126,6 +127,35 @@ OpenedTiff::OpenedTiff(const std::string& path) {
 OpenedTiff::~OpenedTiff() {
   tiff_.reset();
   if (source_.fd >= 0) ::close(source_.fd);
+}
+
+namespace {
+
+std::atomic<std::uint64_t> decoded_in_the_process{0};
+
+}  // namespace
+
+std::uint64_t tiff_bytes_decoded() { return decoded_in_the_process; }
+
+void OpenedTiff::count_decoded(std::uint64_t bytes) {
+  bytes_decoded_ += bytes;
+  decoded_in_the_process += bytes;
+}
+
+tmsize_t OpenedTiff::decode_strip(std::uint32_t s, void* into, tmsize_t size) {
+  TIFF* tiff = tiff_.get();
+  const tmsize_t made = TIFFIsTiled(tiff) ? TIFFReadEncodedTile(tiff, s, into, size)
+                                          : TIFFReadEncodedStrip(tiff, s, into, size);
+  if (made > 0) count_decoded(std::uint64_t(made));
+  return made;
+}
+
+tmsize_t OpenedTiff::decode_row(void* into, std::uint32_t row, std::uint16_t plane) {
+  TIFF* tiff = tiff_.get();
+  if (TIFFReadScanline(tiff, into, row, plane) < 0) return -1;
+  const tmsize_t made = TIFFScanlineSize(tiff);
+  count_decoded(std::uint64_t(made));
+  return made;
 }
 
 std::string OpenedTiff::decode_failure(const std::string& strip) const {

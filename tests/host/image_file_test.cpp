@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/scene/opened_tiff.h"
 #include "host/scene/png_chunks.h"
 #include "host/scene/tiff_strips.h"
 #include "jpeg_pictures.h"
@@ -822,38 +823,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, JpegCutShort,
                              JpegCut{"tile", true, 4096, "tile 1 of 1" + kJpegCut, 1 << 20}),
                          CaseName());
 
-// The strips of a colour OpenImageIO reads past damage (YCbCr) are checked
-// by libtiff decoding each of them once, where nothing else checks them
-// whole: JPEG's as RGB, as libjpeg makes it of YCbCr; LZW's as stored;
-// none of a Deflate strip, inflated whole by the check, nor of an
-// uncompressed one.
+// Where the image is read, each strip is decoded once by the check of the
+// strips, where it decodes them, and once more by the host only where
+// libtiff decodes the pixels (OpenImageIO decodes the others): the host's
+// decoding in the whole reading is counted, not the check's alone. The
+// check decodes the strips of a colour OpenImageIO reads past damage
+// (YCbCr), where nothing else checks them whole: JPEG's as RGB, as libjpeg
+// makes it of YCbCr; LZW's as stored; none of a Deflate strip, inflated
+// whole by the check, nor of an uncompressed one. It decodes every JPEG
+// strip or tile, those of CMYK and of alpha too, which libtiff decodes
+// again into the pixels.
 struct DecodedOnce {
   std::string name;
   std::string variant;    // of tiff_variants()
-  std::uint64_t decoded;  // bytes
+  std::uint64_t checked;  // bytes decoded by the check
+  std::uint64_t read;     // by the host in the whole reading, the check's included
 };
 
-class StripsReadPastDamage : public ::testing::TestWithParam<DecodedOnce> {};
+class StripsDecoded : public ::testing::TestWithParam<DecodedOnce> {};
 
-TEST_P(StripsReadPastDamage, AreDecodedOnceByTheCheck) {
+TEST_P(StripsDecoded, OnceWhereTheImageIsRead) {
   const DecodedOnce& c = GetParam();
   const std::string folder = new_folder("image_file_");
-  write_tiff_variant(tiff_variant(c.variant), folder + "/image.tif", folder + "/twin.png");
-  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(folder + "/image.tif");
+  const std::string path = folder + "/image.tif";
+  write_tiff_variant(tiff_variant(c.variant), path, folder + "/twin.png");
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
   EXPECT_EQ(check.problem, "");
-  EXPECT_EQ(check.bytes_decoded, c.decoded);
+  EXPECT_EQ(check.bytes_decoded, c.checked);
+  const std::uint64_t before = fxhost::tiff_bytes_decoded();
+  fxhost::read_image_file(path);
+  EXPECT_EQ(fxhost::tiff_bytes_decoded() - before, c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StripsReadPastDamage,
-                         ::testing::Values(
-                             // 53 x 37 pixels of 3 bytes.
-                             DecodedOnce{"jpeg", "jpeg_ycbcr", 53 * 37 * 3},
-                             // 27 blocks of 2 x 1 pixels a row, each 2 bytes of luma and 2 of
-                             // chroma, 37 rows.
-                             DecodedOnce{"lzw", "ycbcr_2x1_lzw", 27 * 4 * 37},
-                             DecodedOnce{"deflate", "ycbcr_2x2_deflate", 0},
-                             DecodedOnce{"uncompressed", "ycbcr_2x2_uncompressed", 0}),
-                         CaseName());
+// 53 x 37 pixels; tiles of 16 x 16, 4 across and 3 down.
+constexpr std::uint64_t kPixels = 53 * 37, kTiledPixels = 4 * 3 * 16 * 16;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StripsDecoded,
+    ::testing::Values(
+        // 3 bytes a pixel.
+        DecodedOnce{"jpeg_ycbcr", "jpeg_ycbcr", kPixels * 3, kPixels * 3},
+        // 27 blocks of 2 x 1 pixels a row, each 2 bytes of luma and 2 of
+        // chroma, 37 rows.
+        DecodedOnce{"lzw_ycbcr", "ycbcr_2x1_lzw", 27 * 4 * 37, 27 * 4 * 37},
+        DecodedOnce{"deflate_ycbcr", "ycbcr_2x2_deflate", 0, 0},
+        DecodedOnce{"uncompressed_ycbcr", "ycbcr_2x2_uncompressed", 0, 0},
+        DecodedOnce{"jpeg_cmyk", "cmyk_8_strips_jpeg", kPixels * 4, 2 * kPixels * 4},
+        DecodedOnce{"jpeg_rgba_tiles", "rgba_8_unassociated_tiles_jpeg", kTiledPixels * 4,
+                    2 * kTiledPixels * 4},
+        // Uncompressed, not decoded by the check; read through libtiff's
+        // RGBA interface, 4 bytes a pixel.
+        DecodedOnce{"rgba_interface", "grey_1_bit_without_its_bits_tag", 0, kPixels * 4}),
+    CaseName());
 
 // TIFF files of JPEG strips (or tiles) made by libjpeg apart from them. A
 // picture smaller than the strip or tile it stands for lacks rows or
