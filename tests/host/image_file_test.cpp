@@ -923,21 +923,17 @@ std::function<void(const std::string&, bool)> jpeg_strips(
   };
 }
 
+// Every strip or tile a picture of 16 x 16 pixels.
+JpegPicture sixteen_square(std::uint32_t, bool) { return JpegPicture{16, 16}; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, JpegStripsOfTheirPictures,
     ::testing::Values(
         JpegStrips{"pictures_smaller_than_their_strips",
-                   jpeg_strips(131, 80, 1, 16, 0,
-                               [](std::uint32_t, bool) {
-                                 return JpegPicture{16, 16};
-                               }),
+                   jpeg_strips(131, 80, 1, 16, 0, sixteen_square),
                    "strip 1 of 5 is damaged: Improper JPEG strip/tile size, expected 131x16, "
                    "got 16x16"},
-        JpegStrips{"picture_smaller_than_its_tile",
-                   jpeg_strips(32, 32, 1, 0, 32,
-                               [](std::uint32_t, bool) {
-                                 return JpegPicture{16, 16};
-                               }),
+        JpegStrips{"picture_smaller_than_its_tile", jpeg_strips(32, 32, 1, 0, 32, sixteen_square),
                    "tile 1 of 1 is damaged: Improper JPEG strip/tile size, expected 32x32, "
                    "got 16x16"},
         // 8 rows of the last strip, coded at 16 (its twin's at 8).
