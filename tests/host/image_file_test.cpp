@@ -926,6 +926,16 @@ std::function<void(const std::string&, bool)> jpeg_strips(
 // Every strip or tile a picture of 16 x 16 pixels.
 JpegPicture sixteen_square(std::uint32_t, bool) { return JpegPicture{16, 16}; }
 
+// One strip 10000 x 16, mid grey, progressive (its twin of one scan).
+std::function<JpegPicture(std::uint32_t, bool)> one_grey(bool arithmetic) {
+  return [=](std::uint32_t, bool twin) {
+    JpegPicture p{10000, 16, 1, !twin};
+    p.arithmetic = arithmetic && !twin;
+    p.flat = true;
+    return p;
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, JpegStripsOfTheirPictures,
     ::testing::Values(
@@ -965,7 +975,13 @@ INSTANTIATE_TEST_SUITE_P(
                                [](std::uint32_t, bool twin) {
                                  return JpegPicture{64, 16, 1, !twin};
                                }),
-                   ""}),
+                   ""},
+        // 2500 blocks of one grey: Huffman's codes take more bits than the
+        // blocks, arithmetic coding's fewer, in 201 bytes.
+        JpegStrips{"progressive_of_one_grey", jpeg_strips(10000, 16, 1, 16, 0, one_grey(false)),
+                   ""},
+        JpegStrips{"progressive_of_one_grey_arithmetic_coded",
+                   jpeg_strips(10000, 16, 1, 16, 0, one_grey(true)), ""}),
     CaseName());
 
 // A grey progressive JPEG strip claiming 2048 x 2048 pixels, cut 64 bytes

@@ -45,6 +45,7 @@ std::string jpeg_picture(const JpegPicture& p) {
     info.JFIF_minor_version = UINT8(p.jfif_minor);
     info.write_Adobe_marker = FALSE;
     if (p.progressive) jpeg_simple_progression(&info);
+    info.arith_code = p.arithmetic;
     jpeg_start_compress(&info, TRUE);
     if (p.adobe_transform >= 0) {
       // Its name, version 100, no flags, then the transform.
@@ -56,7 +57,9 @@ std::string jpeg_picture(const JpegPicture& p) {
     while (info.next_scanline < info.image_height) {
       const std::uint32_t y = info.next_scanline;
       for (std::size_t i = 0; i < row.size(); ++i)
-        row[i] = JSAMPLE((i / p.components * 2 + y * 3 + i % p.components * 40) % 200 + 20);
+        row[i] = p.flat
+                     ? 128
+                     : JSAMPLE((i / p.components * 2 + y * 3 + i % p.components * 40) % 200 + 20);
       JSAMPROW rows[] = {row.data()};
       jpeg_write_scanlines(&info, rows, 1);
     }

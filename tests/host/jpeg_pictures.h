@@ -9,11 +9,13 @@ struct JpegPicture {
   std::uint32_t width = 16, height = 16;
   int components = 1;  // 1: grey; 3: RGB, kept as RGB, as TIFF's RGB holds it
   bool progressive = false;
+  bool arithmetic = false;  // coding, else Huffman's
+  bool flat = false;        // every pixel mid grey, else smooth
   // The revision of the JFIF header written before grey, as major.minor.
   int jfif_major = 1, jfif_minor = 1;
   // The colour transform of an Adobe marker written after it; -1 for none.
   int adobe_transform = -1;
 };
 
-// The picture, smooth, at a high quality; throws when libjpeg cannot make it.
+// The picture at a high quality; throws when libjpeg cannot make it.
 std::string jpeg_picture(const JpegPicture& picture);
