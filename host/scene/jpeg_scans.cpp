@@ -75,8 +75,26 @@ struct Header {
   std::uint64_t blocks = 0;  // of every component
 };
 
-// The strip's header as libjpeg reads it after the file's JPEG tables:
-// nothing read where libjpeg finds an error.
+// libjpeg reads the file's JPEG tables, then the strip's header, into
+// `info`, and whether the strip has several scans: false where it finds an
+// error. Nothing here has a destructor that the jump back would skip, nor
+// a variable of its own that the jump could leave half set.
+bool read_into(jpeg_decompress_struct& info, Failure& failure, StripBytes& bytes,
+               const void* tables, std::uint32_t tables_size, bool& several_scans) {
+  if (setjmp(failure.back) != 0) return false;
+  jpeg_create_decompress(&info);
+  if (tables_size > 0) {
+    jpeg_mem_src(&info, static_cast<const unsigned char*>(tables), tables_size);
+    jpeg_read_header(&info, FALSE);
+  }
+  info.src = &bytes.manager;
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  several_scans = jpeg_has_multiple_scans(&info);
+  return true;
+}
+
+// The strip's header as libjpeg reads it: nothing read where libjpeg
+// finds an error.
 Header read_header(StripBytes& bytes, const void* tables, std::uint32_t tables_size) {
   jpeg_decompress_struct info{};
   Failure failure{};
@@ -89,26 +107,12 @@ Header read_header(StripBytes& bytes, const void* tables, std::uint32_t tables_s
   bytes.manager.resync_to_restart = jpeg_resync_to_restart;
   bytes.manager.term_source = stop;
   Header header;
-  // Nothing past this point that a jump would leave half done has a
-  // destructor, and `header` is set only once libjpeg is done.
-  if (setjmp(failure.back) == 0) {
-    jpeg_create_decompress(&info);
-    if (tables_size > 0) {
-      jpeg_mem_src(&info, static_cast<const unsigned char*>(tables), tables_size);
-      jpeg_read_header(&info, FALSE);
-    }
-    info.src = &bytes.manager;
-    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
-      const bool several_scans = jpeg_has_multiple_scans(&info);
-      std::uint64_t blocks = 0;
-      for (int c = 0; c < info.num_components; ++c)
-        blocks +=
-            std::uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
-      header.read = true;
-      header.several_scans = several_scans;
-      header.arithmetic = info.arith_code != 0;
-      header.blocks = blocks;
-    }
+  header.read = read_into(info, failure, bytes, tables, tables_size, header.several_scans);
+  if (header.read) {
+    header.arithmetic = info.arith_code != 0;
+    for (int c = 0; c < info.num_components; ++c)
+      header.blocks +=
+          std::uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
   }
   jpeg_destroy_decompress(&info);
   return header;
