@@ -118,9 +118,10 @@ void decode_tiff_strips_on_the_reading_thread() {
   (void)done;
 }
 
-// TIFF's codes of CMYK inks, of its kinds of alpha and of JPEG compression.
-constexpr int kSeparatedInks = 5, kCmykInks = 1, kAssociatedAlpha = 1, kUnassociatedAlpha = 2,
-              kJpeg = 7;
+// TIFF's codes of grey (black at zero), RGB and CMYK inks, of its kinds of
+// alpha and of JPEG compression.
+constexpr int kGrey = 1, kRgb = 2, kSeparatedInks = 5, kCmykInks = 1, kAssociatedAlpha = 1,
+              kUnassociatedAlpha = 2, kJpeg = 7;
 
 // The RGB, multiplied by alpha `a`, of CMYK inks `cmyk` (from 0 to 1, or
 // to `a` where they are stored multiplied by it): each colour is what its
@@ -257,6 +258,21 @@ Reading reading_of(OpenedImage& image, const std::string& path) {
       reading.per_pixel = reading.reader == Reader::kTiffSamples ? reading.channels
                           : reading.channels <= 4                ? reading.channels
                                                                  : std::max(4, reading.alpha + 1);
+      return reading;
+    }
+    // OpenImageIO 2.4 reads a JPEG's grey or RGB with alpha through
+    // libtiff's RGBA interface, which multiplies colour by an unassociated
+    // alpha (which the host multiplied again) and gives grey and its alpha
+    // as the interface's red and green (grey taken for alpha): the samples
+    // are read as libtiff decodes them, alpha multiplied here once.
+    const int colours = tiff.photometric == kGrey ? 1 : tiff.photometric == kRgb ? 3 : 0;
+    if (tiff.compression == kJpeg && tiff.bits == 8 && tiff.has_photometric && colours > 0 &&
+        tiff.samples > colours &&
+        (tiff.first_extra == kAssociatedAlpha || tiff.first_extra == kUnassociatedAlpha)) {
+      reading.reader = Reader::kTiffSamples;
+      reading.channels = reading.per_pixel = tiff.samples;
+      reading.alpha = colours;
+      reading.premultiply = tiff.first_extra == kUnassociatedAlpha;
       return reading;
     }
     if (tiff_layout_differs(tiff, bits, reading.channels, photometric)) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -67,10 +68,28 @@ std::string message_text(TIFF* tiff, const char* format, va_list args) {
   return message;
 }
 
-// libtiff's JPEG codec passes on libjpeg's warnings under this name; each
-// says that the data of the strip being decoded end early ("Premature end
-// of JPEG file") or do not decode ("Corrupt JPEG data: bad Huffman code").
-constexpr const char* kJpegLibrary = "JPEGLib";
+// How the warnings that tell of damage to the strip being decoded begin:
+// libjpeg's, which libtiff's JPEG codec passes on, for data that end early
+// or that do not decode (a bad Huffman or arithmetic code, a marker where
+// data should be, bytes where a marker should be, scans out of order), and
+// libtiff's for a JPEG picture smaller than its strip or tile, whose rows
+// or columns it lacks. libjpeg's other warnings (a JFIF revision or an
+// Adobe transform it does not know) and libtiff's (a tag it does not know,
+// a last strip coded at the full height of a strip) leave the pixels whole.
+constexpr const char* kDamageWords[] = {
+    "Premature end of JPEG file",
+    "Corrupt JPEG data",
+    "Inconsistent progression sequence",
+    "Invalid SOS parameters for sequential JPEG",
+    "Application transferred too many scanlines",
+    "Improper JPEG strip/tile size",
+};
+
+bool tells_of_damage(const std::string& message) {
+  for (const char* words : kDamageWords)
+    if (message.compare(0, std::strlen(words), words) == 0) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -81,11 +100,12 @@ int OpenedTiff::keep_error(TIFF* tiff, void* opened, const char*, const char* fo
   return 1;
 }
 
-int OpenedTiff::keep_damage(TIFF* tiff, void* opened, const char* module, const char* format,
+int OpenedTiff::keep_damage(TIFF* tiff, void* opened, const char*, const char* format,
                             va_list args) {
   std::string& damage = static_cast<OpenedTiff*>(opened)->damage_;
-  if (module && std::strcmp(module, kJpegLibrary) == 0 && damage.empty())
-    damage = message_text(tiff, format, args);
+  if (!damage.empty()) return 1;
+  const std::string message = message_text(tiff, format, args);
+  if (tells_of_damage(message)) damage = message;
   return 1;
 }
 
@@ -107,6 +127,35 @@ OpenedTiff::OpenedTiff(const std::string& path) {
 OpenedTiff::~OpenedTiff() {
   tiff_.reset();
   if (source_.fd >= 0) ::close(source_.fd);
+}
+
+namespace {
+
+std::atomic<std::uint64_t> decoded_in_the_process{0};
+
+}  // namespace
+
+std::uint64_t tiff_bytes_decoded() { return decoded_in_the_process; }
+
+void OpenedTiff::count_decoded(std::uint64_t bytes) {
+  bytes_decoded_ += bytes;
+  decoded_in_the_process += bytes;
+}
+
+tmsize_t OpenedTiff::decode_strip(std::uint32_t s, void* into, tmsize_t size) {
+  TIFF* tiff = tiff_.get();
+  const tmsize_t made = TIFFIsTiled(tiff) ? TIFFReadEncodedTile(tiff, s, into, size)
+                                          : TIFFReadEncodedStrip(tiff, s, into, size);
+  if (made > 0) count_decoded(std::uint64_t(made));
+  return made;
+}
+
+tmsize_t OpenedTiff::decode_row(void* into, std::uint32_t row, std::uint16_t plane) {
+  TIFF* tiff = tiff_.get();
+  if (TIFFReadScanline(tiff, into, row, plane) < 0) return -1;
+  const tmsize_t made = TIFFScanlineSize(tiff);
+  count_decoded(std::uint64_t(made));
+  return made;
 }
 
 std::string OpenedTiff::decode_failure(const std::string& strip) const {

@@ -37,14 +37,26 @@ class OpenedTiff {
   const std::string& error() const { return error_; }
   // The first report of damage that a strip's decoder gave as a warning
   // since forget_damage(), or "": libjpeg goes on past data that end early
-  // or do not decode, filling the rest of the strip with grey, and tells
-  // so only in a warning. Other warnings (a tag libtiff does not know, say)
-  // are no damage and are dropped.
+  // or do not decode, filling the rest of the strip with grey, and libtiff
+  // past a JPEG picture smaller than its strip, and each tells so only in a
+  // warning. Other warnings (a tag libtiff does not know, a JFIF revision
+  // libjpeg does not know) are no damage and are dropped.
   const std::string& damage() const { return damage_; }
   void forget_damage() { damage_.clear(); }
   // Why libtiff's decoding of `strip` (named as strip_names names it) fell
   // short: the damage its decoder reported, or libtiff's error.
   std::string decode_failure(const std::string& strip) const;
+
+  // The host's decoding of the file, counted here and in
+  // tiff_bytes_decoded(): what TIFFReadEncodedStrip (or Tile) makes of strip
+  // or tile `s`, at most `size` bytes, or -1; what TIFFReadScanline makes
+  // of row `row` of plane `plane` (its bytes, or -1); and the pixels
+  // libtiff's RGBA interface made, counted by its caller.
+  tmsize_t decode_strip(std::uint32_t s, void* into, tmsize_t size);
+  tmsize_t decode_row(void* into, std::uint32_t row, std::uint16_t plane);
+  void count_decoded(std::uint64_t bytes);
+  // Bytes decoded from the file so far.
+  std::uint64_t bytes_decoded() const { return bytes_decoded_; }
 
  private:
   static int keep_error(TIFF* tiff, void* opened, const char* module, const char* format,
@@ -62,9 +74,15 @@ class OpenedTiff {
   TiffSource source_;
   std::string error_;
   std::string damage_;
+  std::uint64_t bytes_decoded_ = 0;
   std::unique_ptr<TIFFOpenOptions, FreeOptions> options_;
   std::unique_ptr<TIFF, CloseTiff> tiff_;
 };
+
+// Bytes libtiff has decoded from strips and tiles for the host in this
+// process, through OpenedTiff, however many files and readings of them:
+// what tells a strip decoded twice from one decoded once.
+std::uint64_t tiff_bytes_decoded();
 
 // "strip 3 of 17" or "tile 3 of 17".
 struct StripNames {

@@ -66,8 +66,7 @@ void read_tiff_samples(const std::string& path, int width, int height, int chann
   const int per_pixel = apart ? 1 : channels;
   for (std::uint32_t s = 0; s < name.strips; ++s) {
     file.forget_damage();
-    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, decoded.get(), room)
-                                : TIFFReadEncodedStrip(tiff, s, decoded.get(), room);
+    const tmsize_t made = file.decode_strip(s, decoded.get(), room);
     if (made < 0 || !file.damage().empty()) throw std::runtime_error(file.decode_failure(name(s)));
     const Block b = block_of(tiff, s, file_width, file_height, apart);
     if (std::uint64_t(made) <

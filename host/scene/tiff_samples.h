@@ -2,7 +2,8 @@
 // The samples of a TIFF file's first image as libtiff decodes them, for the
 // layouts OpenImageIO reads otherwise than the file holds them: a JPEG's
 // CMYK, which OpenImageIO 2.4 hands over as RGB under the inks' names even
-// when asked for the file's own colour.
+// when asked for the file's own colour, and a JPEG's grey or RGB with
+// alpha, which it reads through libtiff's RGBA interface.
 #include <string>
 
 namespace fxhost {

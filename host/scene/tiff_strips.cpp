@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/scene/jpeg_scans.h"
 #include "host/scene/opened_tiff.h"
 
 namespace fxhost {
@@ -161,13 +162,11 @@ std::string compression_text(std::uint16_t compression) {
 // decoder reports damage: a strip cut short after its first rows costs
 // those rows, however many it claims.
 std::string decode_rows(OpenedTiff& file, std::uint32_t s, const StripNames& name,
-                        unsigned char* row, std::uint64_t& decoded) {
-  TIFF* tiff = file.tiff();
-  const StripRows rows = strip_rows(tiff, s);
+                        unsigned char* row) {
+  const StripRows rows = strip_rows(file.tiff(), s);
   for (std::uint32_t y = rows.first; y < rows.first + rows.count; ++y) {
-    if (TIFFReadScanline(tiff, row, y, rows.plane) < 0) return file.decode_failure(name(s));
-    decoded += std::uint64_t(TIFFScanlineSize64(tiff));
-    if (!file.damage().empty()) return file.decode_failure(name(s));
+    if (file.decode_row(row, y, rows.plane) < 0 || !file.damage().empty())
+      return file.decode_failure(name(s));
   }
   return {};
 }
@@ -183,7 +182,7 @@ constexpr std::uint64_t kFirstPart = 1 << 20;
 // early costs about four times the data before the damage, however many
 // rows it claims; a sound one at most a third more than one decoding.
 std::string decode_parts(OpenedTiff& file, std::uint32_t s, const StripNames& name,
-                         std::uint64_t size, unsigned char* room, std::uint64_t& decoded) {
+                         std::uint64_t size, unsigned char* room) {
   TIFF* tiff = file.tiff();
   const bool tiled = TIFFIsTiled(tiff);
   // Whole rows, which libjpeg decodes no less of.
@@ -191,11 +190,8 @@ std::string decode_parts(OpenedTiff& file, std::uint32_t s, const StripNames& na
       std::max<std::uint64_t>(1, tiled ? TIFFTileRowSize64(tiff) : TIFFScanlineSize64(tiff));
   for (std::uint64_t part = kFirstPart;; part *= 4) {
     const std::uint64_t bytes = std::min(size, std::max(row, part / row * row));
-    const tmsize_t made = tiled ? TIFFReadEncodedTile(tiff, s, room, tmsize_t(bytes))
-                                : TIFFReadEncodedStrip(tiff, s, room, tmsize_t(bytes));
-    if (made < 0) return file.decode_failure(name(s));
-    decoded += std::uint64_t(made);
-    if (!file.damage().empty()) return file.decode_failure(name(s));
+    const tmsize_t made = file.decode_strip(s, room, tmsize_t(bytes));
+    if (made < 0 || !file.damage().empty()) return file.decode_failure(name(s));
     if (bytes == size || std::uint64_t(made) < bytes) return {};
   }
 }
@@ -205,7 +201,7 @@ std::string decode_parts(OpenedTiff& file, std::uint32_t s, const StripNames& na
 // why. A strip is decoded a row at a time where libtiff hands whole rows;
 // else by decode_parts, into room for one strip made as it is written
 // into, so that what a strip does not decode to takes no memory.
-std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
+std::string decode_problem(OpenedTiff& file) {
   TIFF* tiff = file.tiff();
   const StripNames name = strip_names(tiff);
   const TiffLayout layout = layout_of(tiff);
@@ -222,9 +218,11 @@ std::string decode_problem(OpenedTiff& file, std::uint64_t& decoded) {
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::size_t(room)]);
   for (std::uint32_t s = 0; s < name.strips; ++s) {
     file.forget_damage();
-    const std::string problem =
-        by_rows ? decode_rows(file, s, name, buffer.get(), decoded)
-                : decode_parts(file, s, name, strip_size(tiff, s).size, buffer.get(), decoded);
+    std::string problem;
+    if (layout.compression == COMPRESSION_JPEG) problem = jpeg_scans_problem(file, s, name);
+    if (problem.empty())
+      problem = by_rows ? decode_rows(file, s, name, buffer.get())
+                        : decode_parts(file, s, name, strip_size(tiff, s).size, buffer.get());
     if (!problem.empty()) return problem;
   }
   return {};
@@ -301,6 +299,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
   const auto done = [&](std::string problem) {
     check.problem = std::move(problem);
     check.bytes_read = source.bytes_read;
+    check.bytes_decoded = file.bytes_decoded();
     return check;
   };
   if (!tiff) return done({});
@@ -329,7 +328,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
     }
     return done({});
   }
-  if (!bounded(compression)) return done(decode_problem(file, check.bytes_decoded));
+  if (!bounded(compression)) return done(decode_problem(file));
   for (std::uint32_t s = 0; s < name.strips; ++s) {
     const std::uint64_t rows = strip_size(tiff, s).size,
                         most = most_decoded(compression, counts[s]);
@@ -342,8 +341,7 @@ TiffStripCheck check_tiff_strips(const std::string& path) {
                           std::to_string(most) + " at the most, not" + rows_take);
   }
   // Bytes enough for their rows may still not decode to them.
-  if (compression != kNoCompression && read_past_damage(layout))
-    return done(decode_problem(file, check.bytes_decoded));
+  if (compression != kNoCompression && read_past_damage(layout)) return done(decode_problem(file));
   return done({});
 }
 
@@ -356,8 +354,7 @@ std::optional<TiffLayout> read_tiff_layout(const std::string& path) {
 std::string tiff_decode_problem(const std::string& path) {
   OpenedTiff file(path);
   if (!file.tiff()) return "libtiff cannot open it: " + file.error();
-  std::uint64_t decoded = 0;
-  return decode_problem(file, decoded);
+  return decode_problem(file);
 }
 
 bool tiff_reads_as_rgba(const std::string& path) {
@@ -405,6 +402,7 @@ void read_tiff_rgba(const std::string& path, int width, int height, float* argb)
           "libtiff cannot decode rows " + std::to_string(y + 1) + " to " +
           std::to_string(y + rows) + ": " +
           (file.error().empty() ? std::string("no reason given") : file.error()));
+    file.count_decoded(std::uint64_t(width) * rows * 4);
     float* out = argb + std::size_t(y) * width * 4;
     for (std::size_t p = 0; p < std::size_t(width) * rows; ++p) {
       const std::uint32_t pixel = raster[p];

@@ -14,7 +14,9 @@
 // strip of a colour OpenImageIO would read past damage (YCbCr, CIE
 // L*a*b*). A decoded strip is sound when libtiff decodes it whole and its
 // decoder reports no damage: libjpeg fills a strip whose data end early
-// with grey and says so only in a warning.
+// with grey, and libtiff reads a JPEG picture smaller than its strip, and
+// each says so only in a warning. A JPEG strip of several scans is first
+// weighed against the buffers libjpeg would make for it (jpeg_scans.h).
 //
 // The work is bounded by the image and the file, not by what the file
 // claims: libtiff takes as many strips as the image has, however many its

@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "fxhost_process.h"
+#include "jpeg_pictures.h"
 #include "jpeg_strip_cut.h"
 #include "png_bytes.h"
+#include "raw_strips_tiff.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
 
@@ -287,28 +289,12 @@ TEST(FxhostMemory, RunningOutIsSaidInWords) {
 }
 #endif
 
-struct CloseTiff {
-  void operator()(TIFF* t) const { TIFFClose(t); }
-};
-
 // An RGB TIFF of 10000 x 10000 pixels in two strips of 5000 rows, each of
 // `strip` as it is.
 std::string two_strip_tiff(const std::string& path, std::uint16_t compression,
                            const std::string& strip) {
-  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
-  if (!t) throw std::runtime_error("no TIFF written");
-  TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, 10000);
-  TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, 10000);
-  TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(t.get(), TIFFTAG_COMPRESSION, compression);
-  TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, 5000);
-  for (std::uint32_t s = 0; s < 2; ++s)
-    if (TIFFWriteRawStrip(t.get(), s, const_cast<char*>(strip.data()), tmsize_t(strip.size())) < 0)
-      throw std::runtime_error("no strip written");
-  if (!TIFFWriteDirectory(t.get())) throw std::runtime_error("no directory written");
-  return path;
+  return raw_strips_tiff(path, {10000, 10000, 3, compression, 5000},
+                         [&](std::uint32_t) { return strip; });
 }
 
 // Footage of a few bytes whose header claims the largest image the host
@@ -364,7 +350,17 @@ INSTANTIATE_TEST_SUITE_P(
         // libjpeg would fill the rows after the cut with grey.
         HostileFootage{"tiff_of_a_jpeg_strip_cut_after_its_scan_header", "vast.tif",
                        [](const std::string& path) { write_jpeg_strip_cut(path, 10000, 64); },
-                       "TIFF file: strip 1 of 1 is damaged: Premature end of JPEG file"}),
+                       "TIFF file: strip 1 of 1 is damaged: Premature end of JPEG file"},
+        // Each strip of 16 rows the same picture of 16 x 16 pixels: libtiff
+        // would leave the rest of the image as the pixels were made.
+        HostileFootage{"tiff_of_jpeg_strips_of_16_x_16_pixels", "vast.tif",
+                       [](const std::string& path) {
+                         const std::string picture = jpeg_picture({16, 16});
+                         raw_strips_tiff(path, {10000, 10000, 1, COMPRESSION_JPEG, 16},
+                                         [&](std::uint32_t) { return picture; });
+                       },
+                       "TIFF file: strip 1 of 625 is damaged: Improper JPEG strip/tile size, "
+                       "expected 10000x16, got 16x16"}),
     CaseName());
 
 }  // namespace

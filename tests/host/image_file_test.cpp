@@ -19,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "host/scene/opened_tiff.h"
 #include "host/scene/png_chunks.h"
 #include "host/scene/tiff_strips.h"
+#include "jpeg_pictures.h"
 #include "jpeg_strip_cut.h"
 #include "png_bytes.h"
+#include "raw_strips_tiff.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
 #include "tiff_variants.h"
@@ -467,33 +470,6 @@ struct CloseTiff {
   void operator()(TIFF* t) const { TIFFClose(t); }
 };
 
-// A TIFF written by libtiff of `width` x `height` pixels, of `samples`
-// 8-bit samples each (RGB for 3, grey for 1), in strips of `rows` rows:
-// each strip's bytes as `strip` gives them, written as they are.
-std::string raw_strips_tiff(const std::string& path, std::uint32_t width, std::uint32_t height,
-                            std::uint16_t samples, std::uint16_t compression, std::uint32_t rows,
-                            const std::function<std::string(std::uint32_t strip)>& strip) {
-  {
-    const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
-    if (!t) throw std::runtime_error("no TIFF written");
-    TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC,
-                 samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(t.get(), TIFFTAG_COMPRESSION, compression);
-    TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, rows);
-    for (std::uint32_t s = 0; s < TIFFNumberOfStrips(t.get()); ++s) {
-      std::string bytes = strip(s);
-      if (TIFFWriteRawStrip(t.get(), s, bytes.data(), tmsize_t(bytes.size())) < 0)
-        throw std::runtime_error("no strip written");
-    }
-    if (!TIFFWriteDirectory(t.get())) throw std::runtime_error("no directory written");
-  }
-  return path;
-}
-
 // Files whose headers claim more pixels than their data can hold, as a
 // download that stopped or a hostile file may: each is refused for its
 // data, before the host makes room for the pixels, having read no more
@@ -542,7 +518,7 @@ std::function<std::string(const std::string&)> png_of_17_bytes(std::uint32_t wid
 std::function<std::string(const std::string&)> tiff_of_two_strips(std::uint16_t compression,
                                                                   std::size_t bytes) {
   return [=](const std::string& folder) {
-    return raw_strips_tiff(folder + "/short.tif", 4000, 2500, 3, compression, 1250,
+    return raw_strips_tiff(folder + "/short.tif", {4000, 2500, 3, compression, 1250},
                            [&](std::uint32_t) { return std::string(bytes, '\x01'); });
   };
 }
@@ -847,37 +823,188 @@ INSTANTIATE_TEST_SUITE_P(Cases, JpegCutShort,
                              JpegCut{"tile", true, 4096, "tile 1 of 1" + kJpegCut, 1 << 20}),
                          CaseName());
 
-// The strips of a colour OpenImageIO reads past damage (YCbCr) are checked
-// by libtiff decoding each of them once, where nothing else checks them
-// whole: JPEG's as RGB, as libjpeg makes it of YCbCr; LZW's as stored;
-// none of a Deflate strip, inflated whole by the check, nor of an
-// uncompressed one.
+// Where the image is read, each strip is decoded once by the check of the
+// strips, where it decodes them, and once more by the host only where
+// libtiff decodes the pixels (OpenImageIO decodes the others): the host's
+// decoding in the whole reading is counted, not the check's alone. The
+// check decodes the strips of a colour OpenImageIO reads past damage
+// (YCbCr), where nothing else checks them whole: JPEG's as RGB, as libjpeg
+// makes it of YCbCr; LZW's as stored; none of a Deflate strip, inflated
+// whole by the check, nor of an uncompressed one. It decodes every JPEG
+// strip or tile, those of CMYK and of alpha too, which libtiff decodes
+// again into the pixels.
 struct DecodedOnce {
   std::string name;
   std::string variant;    // of tiff_variants()
-  std::uint64_t decoded;  // bytes
+  std::uint64_t checked;  // bytes decoded by the check
+  std::uint64_t read;     // by the host in the whole reading, the check's included
 };
 
-class StripsReadPastDamage : public ::testing::TestWithParam<DecodedOnce> {};
+class StripsDecoded : public ::testing::TestWithParam<DecodedOnce> {};
 
-TEST_P(StripsReadPastDamage, AreDecodedOnceByTheCheck) {
+TEST_P(StripsDecoded, OnceWhereTheImageIsRead) {
   const DecodedOnce& c = GetParam();
   const std::string folder = new_folder("image_file_");
-  write_tiff_variant(tiff_variant(c.variant), folder + "/image.tif", folder + "/twin.png");
-  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(folder + "/image.tif");
+  const std::string path = folder + "/image.tif";
+  write_tiff_variant(tiff_variant(c.variant), path, folder + "/twin.png");
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
   EXPECT_EQ(check.problem, "");
-  EXPECT_EQ(check.bytes_decoded, c.decoded);
+  EXPECT_EQ(check.bytes_decoded, c.checked);
+  const std::uint64_t before = fxhost::tiff_bytes_decoded();
+  fxhost::read_image_file(path);
+  EXPECT_EQ(fxhost::tiff_bytes_decoded() - before, c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StripsReadPastDamage,
-                         ::testing::Values(
-                             // 53 x 37 pixels of 3 bytes.
-                             DecodedOnce{"jpeg", "jpeg_ycbcr", 53 * 37 * 3},
-                             // 27 blocks of 2 x 1 pixels a row, each 2 bytes of luma and 2 of
-                             // chroma, 37 rows.
-                             DecodedOnce{"lzw", "ycbcr_2x1_lzw", 27 * 4 * 37},
-                             DecodedOnce{"deflate", "ycbcr_2x2_deflate", 0},
-                             DecodedOnce{"uncompressed", "ycbcr_2x2_uncompressed", 0}),
-                         CaseName());
+// 53 x 37 pixels; tiles of 16 x 16, 4 across and 3 down.
+constexpr std::uint64_t kPixels = 53 * 37, kTiledPixels = 4 * 3 * 16 * 16;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StripsDecoded,
+    ::testing::Values(
+        // 3 bytes a pixel.
+        DecodedOnce{"jpeg_ycbcr", "jpeg_ycbcr", kPixels * 3, kPixels * 3},
+        // 27 blocks of 2 x 1 pixels a row, each 2 bytes of luma and 2 of
+        // chroma, 37 rows.
+        DecodedOnce{"lzw_ycbcr", "ycbcr_2x1_lzw", 27 * 4 * 37, 27 * 4 * 37},
+        DecodedOnce{"deflate_ycbcr", "ycbcr_2x2_deflate", 0, 0},
+        DecodedOnce{"uncompressed_ycbcr", "ycbcr_2x2_uncompressed", 0, 0},
+        DecodedOnce{"jpeg_cmyk", "cmyk_8_strips_jpeg", kPixels * 4, 2 * kPixels * 4},
+        DecodedOnce{"jpeg_rgba_tiles", "rgba_8_unassociated_tiles_jpeg", kTiledPixels * 4,
+                    2 * kTiledPixels * 4},
+        // Uncompressed, not decoded by the check; read through libtiff's
+        // RGBA interface, 4 bytes a pixel.
+        DecodedOnce{"rgba_interface", "grey_1_bit_without_its_bits_tag", 0, kPixels * 4}),
+    CaseName());
+
+// TIFF files of JPEG strips (or tiles) made by libjpeg apart from them. A
+// picture smaller than the strip or tile it stands for lacks rows or
+// columns of it, which libtiff tells only in a warning: the file is
+// refused in one line naming it, before the pixels are made, having cost
+// a row of the strip. A last strip coded at the full height of a strip,
+// which libtiff reads, and warnings of libjpeg's that leave the pixels
+// whole (a JFIF revision or an Adobe transform it does not know) leave the
+// file readable, as its twin without them.
+struct JpegStrips {
+  std::string name;
+  // Writes the file to `path`, or its twin without what the case is about.
+  std::function<void(const std::string& path, bool twin)> make;
+  std::string reason;  // "" for a file read as its twin
+};
+
+class JpegStripsOfTheirPictures : public ::testing::TestWithParam<JpegStrips> {};
+
+TEST_P(JpegStripsOfTheirPictures, AreReadOrRefusedForWhatTheyHold) {
+  const JpegStrips& c = GetParam();
+  const std::string folder = new_folder("image_file_");
+  const std::string path = folder + "/strips.tif", twin = folder + "/twin.tif";
+  c.make(path, false);
+  if (!c.reason.empty()) {
+    const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+    EXPECT_EQ(check.problem, c.reason);
+    // The first strip's first row, or its tile whole.
+    EXPECT_LE(check.bytes_decoded, 32u * 32);
+    EXPECT_EQ(refusal_of(path), kDamagedTiff + c.reason);
+    return;
+  }
+  c.make(twin, true);
+  ASSERT_EQ(refusal_of(path), "");
+  EXPECT_EQ(pixels_of(*fxhost::read_image_file(path)), pixels_of(*fxhost::read_image_file(twin)));
+}
+
+// An image `width` x `height` of `samples` samples in JPEG strips of `rows`
+// rows (or tiles of side `tile`), each the picture `picture` gives for it
+// (counted from 0), in the file or its twin.
+std::function<void(const std::string&, bool)> jpeg_strips(
+    std::uint32_t width, std::uint32_t height, std::uint16_t samples, std::uint32_t rows,
+    std::uint32_t tile, std::function<JpegPicture(std::uint32_t strip, bool twin)> picture) {
+  return [=](const std::string& path, bool twin) {
+    raw_strips_tiff(path, {width, height, samples, COMPRESSION_JPEG, rows, tile},
+                    [&](std::uint32_t s) { return jpeg_picture(picture(s, twin)); });
+  };
+}
+
+// Every strip or tile a picture of 16 x 16 pixels.
+JpegPicture sixteen_square(std::uint32_t, bool) { return JpegPicture{16, 16}; }
+
+// One strip 10000 x 16, mid grey, progressive (its twin of one scan).
+std::function<JpegPicture(std::uint32_t, bool)> one_grey(bool arithmetic) {
+  return [=](std::uint32_t, bool twin) {
+    JpegPicture p{10000, 16, 1, !twin};
+    p.arithmetic = arithmetic && !twin;
+    p.flat = true;
+    return p;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JpegStripsOfTheirPictures,
+    ::testing::Values(
+        JpegStrips{"pictures_smaller_than_their_strips",
+                   jpeg_strips(131, 80, 1, 16, 0, sixteen_square),
+                   "strip 1 of 5 is damaged: Improper JPEG strip/tile size, expected 131x16, "
+                   "got 16x16"},
+        JpegStrips{"picture_smaller_than_its_tile", jpeg_strips(32, 32, 1, 0, 32, sixteen_square),
+                   "tile 1 of 1 is damaged: Improper JPEG strip/tile size, expected 32x32, "
+                   "got 16x16"},
+        // 8 rows of the last strip, coded at 16 (its twin's at 8).
+        JpegStrips{"last_strip_coded_at_the_full_height",
+                   jpeg_strips(131, 40, 1, 16, 0,
+                               [](std::uint32_t s, bool twin) {
+                                 return JpegPicture{131, s == 2 && twin ? 8u : 16u};
+                               }),
+                   ""},
+        JpegStrips{"jfif_revision_2_01",
+                   jpeg_strips(64, 16, 1, 16, 0,
+                               [](std::uint32_t, bool twin) {
+                                 JpegPicture p{64, 16};
+                                 p.jfif_major = twin ? 1 : 2;
+                                 return p;
+                               }),
+                   ""},
+        JpegStrips{"unknown_adobe_transform",
+                   jpeg_strips(64, 16, 3, 16, 0,
+                               [](std::uint32_t, bool twin) {
+                                 JpegPicture p{64, 16, 3};
+                                 p.adobe_transform = twin ? -1 : 3;
+                                 return p;
+                               }),
+                   ""},
+        // Coded in several scans, decoded as the one scan of its twin.
+        JpegStrips{"progressive",
+                   jpeg_strips(64, 48, 1, 16, 0,
+                               [](std::uint32_t, bool twin) {
+                                 return JpegPicture{64, 16, 1, !twin};
+                               }),
+                   ""},
+        // 2500 blocks of one grey: Huffman's codes take more bits than the
+        // blocks, arithmetic coding's fewer, in 201 bytes.
+        JpegStrips{"progressive_of_one_grey", jpeg_strips(10000, 16, 1, 16, 0, one_grey(false)),
+                   ""},
+        JpegStrips{"progressive_of_one_grey_arithmetic_coded",
+                   jpeg_strips(10000, 16, 1, 16, 0, one_grey(true)), ""}),
+    CaseName());
+
+// A grey progressive JPEG strip claiming 2048 x 2048 pixels, cut 64 bytes
+// after its first scan's header: libjpeg would make buffers for the
+// coefficients of every pixel claimed before it read the scan's data. Its
+// bytes cannot code the picture's blocks at a bit each: it is refused
+// before libtiff decodes any of it.
+TEST(HostileImage, AProgressiveJpegStripCutShortIsRefusedBeforeItsPictureIsBuffered) {
+  const std::string path = new_folder("image_file_") + "/cut.tif";
+  write_jpeg_strip_cut(path, 2048, 64, false, true);
+  std::uint64_t bytes = 0;
+  {
+    const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "r"));
+    ASSERT_TRUE(t);
+    bytes = TIFFGetStrileByteCount(t.get(), 0);
+  }
+  const std::string reason = "strip 1 of 1 is damaged: its " + std::to_string(bytes) +
+                             " bytes hold fewer bits than the 65536 blocks of its JPEG of "
+                             "several scans";
+  const fxhost::TiffStripCheck check = fxhost::check_tiff_strips(path);
+  EXPECT_EQ(check.problem, reason);
+  EXPECT_EQ(check.bytes_decoded, 0u);
+  EXPECT_EQ(refusal_of(path), kDamagedTiff + reason);
+}
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "jpeg_pictures.h"
+
 namespace {
 
 struct CloseTiff {
@@ -33,12 +35,10 @@ void set_layout(TIFF* t, std::uint32_t side, bool tiled) {
   }
 }
 
-}  // namespace
-
-void write_jpeg_strip_cut(const std::string& path, std::uint32_t side, std::size_t kept,
-                          bool tiled) {
-  // The whole image, mid grey, then its strip's bytes and the tables the
-  // strip shares with any other.
+// The strip of a whole image, mid grey, made by libtiff's JPEG codec, and
+// the tables it shares with any other.
+void write_whole_strip(const std::string& path, std::uint32_t side, bool tiled, std::string& strip,
+                       std::string& tables) {
   const std::string whole = path + ".whole";
   {
     const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(whole.c_str(), "w"));
@@ -53,7 +53,6 @@ void write_jpeg_strip_cut(const std::string& path, std::uint32_t side, std::size
         check(TIFFWriteScanline(t.get(), row.data(), y, 0) > 0, "row not written");
     }
   }
-  std::string strip, tables;
   {
     const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(whole.c_str(), "r"));
     check(bool(t), "cannot read " + whole);
@@ -68,6 +67,17 @@ void write_jpeg_strip_cut(const std::string& path, std::uint32_t side, std::size
     tables.assign(static_cast<const char*>(bytes), tables_size);
   }
   std::remove(whole.c_str());
+}
+
+}  // namespace
+
+void write_jpeg_strip_cut(const std::string& path, std::uint32_t side, std::size_t kept, bool tiled,
+                          bool progressive) {
+  std::string strip, tables;
+  if (progressive)
+    strip = jpeg_picture({side, side, 1, true});
+  else
+    write_whole_strip(path, side, tiled, strip, tables);
   // The scan header: its marker, then its length (which counts itself).
   const std::size_t scan = strip.find("\xff\xda");
   check(scan != std::string::npos && scan + 4 <= strip.size(), "no scan in the strip");
@@ -77,7 +87,8 @@ void write_jpeg_strip_cut(const std::string& path, std::uint32_t side, std::size
   const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "w"));
   check(bool(t), "cannot write " + path);
   set_layout(t.get(), side, tiled);
-  TIFFSetField(t.get(), TIFFTAG_JPEGTABLES, std::uint32_t(tables.size()), tables.data());
+  if (!tables.empty())
+    TIFFSetField(t.get(), TIFFTAG_JPEGTABLES, std::uint32_t(tables.size()), tables.data());
   const tmsize_t size = tmsize_t(strip.size());
   check((tiled ? TIFFWriteRawTile(t.get(), 0, strip.data(), size)
                : TIFFWriteRawStrip(t.get(), 0, strip.data(), size)) == size,

@@ -8,7 +8,8 @@
 
 // Writes to `path` a grey 8-bit TIFF of `side` x `side` pixels in one JPEG
 // strip, or one tile when `tiled` (`side` then a multiple of 16), made by
-// libtiff's JPEG codec, cut `kept` bytes after the strip's scan header.
-// Throws when it cannot.
+// libtiff's JPEG codec (or, `progressive`, by libjpeg in several scans),
+// cut `kept` bytes after the header of the strip's first scan. Throws when
+// it cannot.
 void write_jpeg_strip_cut(const std::string& path, std::uint32_t side, std::size_t kept,
-                          bool tiled = false);
+                          bool tiled = false, bool progressive = false);

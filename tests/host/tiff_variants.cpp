@@ -34,9 +34,31 @@ long most_of(const TiffVariant& v) { return v.bits == 16 ? 65535 : 255; }
 // The sample of a 1-bit image at (x, y): scattered.
 long bit_value(int x, int y) { return colour_value(x, y, 0, 255) >> 7; }
 
+// A ramp from 0 at `along` 0 to 255 at `length` - 1.
+long ramp(int along, int length) { return along * 255L / (length - 1); }
+
+// JPEG's samples: smooth, each channel a ramp across the image in a
+// direction of its own, alpha one of them too, so that JPEG's loss on them
+// (chroma subsampled included) is a few steps, far less than a colour
+// taken for alpha, or multiplied by it twice, would be off.
+long diagonal(int x, int y, int direction) {
+  const int across = direction & 1 ? kW - 1 - x : x, down = direction & 2 ? kH - 1 - y : y;
+  return ramp(across + down, kW + kH - 1);
+}
+long smooth_value(int x, int y, int c) { return 64 + diagonal(x, y, c) / 2; }
+// Half opaque where the first colour is at its brightest.
+long smooth_alpha(int x, int y) { return diagonal(x, y, 2); }
+
+bool jpeg(const TiffVariant& v) { return v.compression == COMPRESSION_JPEG; }
+
+long alpha_of(const TiffVariant& v, int x, int y) {
+  return jpeg(v) ? smooth_alpha(x, y) : alpha_value(x, y, most_of(v));
+}
+
 long straight(const TiffVariant& v, int x, int y, int c) {
   if (v.bits == 1) return bit_value(x, y) * 255;
-  return is_alpha(v, c) ? alpha_value(x, y, most_of(v)) : colour_value(x, y, c, most_of(v));
+  if (is_alpha(v, c)) return alpha_of(v, x, y);
+  return jpeg(v) ? smooth_value(x, y, c) : colour_value(x, y, c, most_of(v));
 }
 
 // The sample the TIFF holds, in [0, 1] for float and in steps otherwise.
@@ -46,7 +68,7 @@ double stored(const TiffVariant& v, int x, int y, int c) {
   const long s = straight(v, x, y, c);
   if (v.alpha != TiffAlpha::kAssociated || is_alpha(v, c))
     return v.bits == 32 ? double(float(s) / float(most)) : double(s);
-  const long a = alpha_value(x, y, most);
+  const long a = alpha_of(v, x, y);
   if (v.bits == 32) return double((float(s) / float(most)) * (float(a) / float(most)));
   return std::floor(double(s) * double(a) / double(most) + 0.5);
 }
@@ -76,7 +98,9 @@ void put_sample(std::vector<unsigned char>& bytes, const TiffVariant& v, double 
 }
 
 // The rows [y0, y1) of the columns [x0, x1) of `plane` (every channel of
-// contiguous samples for -1), padded with zeros to `width` columns.
+// contiguous samples for -1), padded to `width` columns: with zeros, or
+// for JPEG with the pixels at the image's edge, as its writers pad a block,
+// so that the edge does not ring through a tile.
 std::vector<unsigned char> samples(const TiffVariant& v, int plane, int x0, int x1, int y0, int y1,
                                    int width) {
   std::vector<unsigned char> bytes;
@@ -84,7 +108,10 @@ std::vector<unsigned char> samples(const TiffVariant& v, int plane, int x0, int 
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x0 + width; ++x)
       for (int c = first; c < last; ++c)
-        put_sample(bytes, v, x < x1 && x < kW && y < kH ? stored(v, x, y, c) : 0.0);
+        put_sample(bytes, v,
+                   x < x1 && x < kW && y < kH ? stored(v, x, y, c)
+                   : jpeg(v) ? stored(v, std::min(x, kW - 1), std::min(y, kH - 1), c)
+                             : 0.0);
   return bytes;
 }
 
@@ -169,7 +196,7 @@ void set_layout(TIFF* f, const TiffVariant& v) {
   TIFFSetField(f, TIFFTAG_SAMPLEFORMAT, v.bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
   TIFFSetField(f, TIFFTAG_PLANARCONFIG, v.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
   TIFFSetField(f, TIFFTAG_COMPRESSION, v.compression);
-  if (v.compression == COMPRESSION_JPEG) TIFFSetField(f, TIFFTAG_JPEGQUALITY, 90);
+  if (v.compression == COMPRESSION_JPEG) TIFFSetField(f, TIFFTAG_JPEGQUALITY, 95);
   if (v.predictor != 1) TIFFSetField(f, TIFFTAG_PREDICTOR, v.predictor);
   if (v.alpha != TiffAlpha::kNone) {
     const std::uint16_t extra =
@@ -215,8 +242,7 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
   set_layout(f, v);
   if (v.colour == TiffColour::kYCbCr)
     write_ycbcr(f, v);
-  else if (v.colour == TiffColour::kJpegYCbCr ||
-           (v.colour == TiffColour::kPlain && v.compression == COMPRESSION_JPEG))
+  else if (v.colour == TiffColour::kJpegYCbCr)
     write_jpeg(f, v);
   else
     write_plain(f, v);
@@ -225,9 +251,7 @@ void write_tiff(const TiffVariant& v, const std::string& path) {
 
 // Whether the twin is what libtiff's RGBA interface decodes from the file.
 bool twin_decoded_by_libtiff(const TiffVariant& v) {
-  if (v.colour == TiffColour::kCmyk) return false;
-  return ((v.colour == TiffColour::kYCbCr || v.colour == TiffColour::kJpegYCbCr) && !v.coding) ||
-         v.compression == COMPRESSION_JPEG;
+  return v.colour == TiffColour::kYCbCr && !v.coding;
 }
 
 // The RGB of each pixel from the Y, Cb and Cr samples write_ycbcr stored
@@ -277,42 +301,6 @@ std::vector<unsigned char> decoded_by_libtiff(const std::string& path) {
   return rgb;
 }
 
-// The 8-bit samples libtiff decodes from the file, `channels` a pixel, read
-// as a program reads them through libtiff: strips a row at a time, tiles
-// whole, plane by plane.
-std::vector<long> samples_decoded_by_libtiff(const TiffVariant& v, const std::string& path) {
-  const std::unique_ptr<TIFF, CloseTiff> t(TIFFOpen(path.c_str(), "r"));
-  check(bool(t) && v.bits == 8, "cannot read the samples of " + path);
-  std::vector<long> samples(std::size_t(kW) * kH * v.channels);
-  const int planes = v.separate ? v.channels : 1, per_pixel = v.separate ? 1 : v.channels;
-  const auto put = [&](const unsigned char* in, int x, int y, int plane) {
-    for (int c = 0; c < per_pixel; ++c)
-      samples[(std::size_t(y) * kW + x) * v.channels + (v.separate ? plane : c)] = in[c];
-  };
-  if (v.tile > 0) {
-    std::vector<unsigned char> tile(std::size_t(TIFFTileSize(t.get())));
-    for (int p = 0; p < planes; ++p)
-      for (int y0 = 0; y0 < kH; y0 += v.tile)
-        for (int x0 = 0; x0 < kW; x0 += v.tile) {
-          check(TIFFReadTile(t.get(), tile.data(), std::uint32_t(x0), std::uint32_t(y0), 0,
-                             std::uint16_t(p)) > 0,
-                "cannot decode a tile of " + path);
-          for (int y = y0; y < std::min(kH, y0 + v.tile); ++y)
-            for (int x = x0; x < std::min(kW, x0 + v.tile); ++x)
-              put(&tile[(std::size_t(y - y0) * v.tile + (x - x0)) * per_pixel], x, y, p);
-        }
-    return samples;
-  }
-  std::vector<unsigned char> row(std::size_t(TIFFScanlineSize(t.get())));
-  for (int p = 0; p < planes; ++p)
-    for (int y = 0; y < kH; ++y) {
-      check(TIFFReadScanline(t.get(), row.data(), std::uint32_t(y), std::uint16_t(p)) > 0,
-            "cannot decode a row of " + path);
-      for (int x = 0; x < kW; ++x) put(&row[std::size_t(x) * per_pixel], x, y, p);
-    }
-  return samples;
-}
-
 void write_png(const std::string& path, int channels, bool alpha, OIIO::TypeDesc type,
                const void* pixels) {
   auto out = OIIO::ImageOutput::create(path);
@@ -338,21 +326,11 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
     write_png(png, 3, false, OIIO::TypeDesc::UINT8, rgb.data());
     return;
   }
-  // Each colour of CMYK is what its ink and black leave of white: of the
-  // inks written, or of those libtiff decodes from JPEG (as a copy of the
-  // file without compression holds them), as they are stored.
+  // Each colour of CMYK is what its ink and black leave of white, of the
+  // inks written.
   const bool inks = v.colour == TiffColour::kCmyk;
   const long most = most_of(v);
   const int channels = inks ? v.channels - 1 : v.channels;
-  std::vector<long> decoded;
-  if (v.compression == COMPRESSION_JPEG) {
-    check(v.alpha != TiffAlpha::kAssociated, "no twin of JPEG inks multiplied by alpha");
-    decoded = samples_decoded_by_libtiff(v, tiff);
-  }
-  const auto ink = [&](int x, int y, int c) {
-    return decoded.empty() ? straight(v, x, y, c)
-                           : decoded[(std::size_t(y) * kW + x) * v.channels + c];
-  };
   std::vector<std::uint16_t> twin;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
@@ -360,9 +338,10 @@ void write_tiff_variant(const TiffVariant& v, const std::string& tiff, const std
         if (!inks) {
           twin.push_back(std::uint16_t(straight(v, x, y, c)));
         } else if (c == 3) {
-          twin.push_back(std::uint16_t(ink(x, y, 4)));
+          twin.push_back(std::uint16_t(straight(v, x, y, 4)));
         } else {
-          const double left = double(most - ink(x, y, c)), black = double(most - ink(x, y, 3));
+          const double left = double(most - straight(v, x, y, c)),
+                       black = double(most - straight(v, x, y, 3));
           twin.push_back(std::uint16_t(std::lround(left * black / double(most))));
         }
       }
@@ -404,6 +383,7 @@ void write_tiff_variant_cut(const TiffVariant& v, const std::string& tiff, std::
 }
 
 double twin_step(const TiffVariant& v) {
+  if (jpeg(v)) return (v.colour == TiffColour::kJpegYCbCr ? 4.5 : 2.5) / 255;
   const bool inks_and_alpha = v.colour == TiffColour::kCmyk && v.alpha != TiffAlpha::kNone;
   return (inks_and_alpha ? 2.5 : 1.01) / double(most_of(v));
 }
@@ -556,6 +536,24 @@ std::vector<TiffVariant> tiff_variants() {
           .alpha(A::kAssociated)
           .separate(),
       Variant("jpeg_rgb", 3, 8, kJpeg).rows(16),
+      Variant("jpeg_grey", 1, 8, kJpeg).rows(16),
+      // As tiffcp -c jpeg makes them of 8-bit grey or RGB with alpha: each
+      // sample a component of its JPEG, or planes apart, a JPEG each.
+      Variant("rgba_8_unassociated_strips_jpeg", 4, 8, kJpeg).alpha(A::kUnassociated).rows(16),
+      Variant("rgba_8_unassociated_tiles_jpeg", 4, 8, kJpeg).alpha(A::kUnassociated).tiles(),
+      Variant("rgba_8_unassociated_separate_planes_jpeg", 4, 8, kJpeg)
+          .alpha(A::kUnassociated)
+          .separate()
+          .rows(16),
+      Variant("rgba_8_associated_strips_jpeg", 4, 8, kJpeg).alpha(A::kAssociated).rows(16),
+      Variant("grey_alpha_8_unassociated_strips_jpeg", 2, 8, kJpeg)
+          .alpha(A::kUnassociated)
+          .rows(16),
+      Variant("grey_alpha_8_unassociated_separate_planes_jpeg", 2, 8, kJpeg)
+          .alpha(A::kUnassociated)
+          .separate()
+          .rows(16),
+      Variant("grey_alpha_8_associated_strips_jpeg", 2, 8, kJpeg).alpha(A::kAssociated).rows(16),
       // As tiffcp -c jpeg -r 16 makes them of 8-bit CMYK.
       Variant("cmyk_8_strips_jpeg", 4, 8, kJpeg).colour(C::kCmyk).rows(16),
       Variant("cmyk_8_tiles_jpeg", 4, 8, kJpeg).colour(C::kCmyk).tiles(),

@@ -2,7 +2,8 @@
 // TIFF files of the many layouts other programs write, made with libtiff
 // itself (not with the host's writer), each with a PNG twin of the same
 // pixels made by OpenImageIO's PNG writer: a footage image read from either
-// must be the same to within a step of the twin's depth.
+// must be the same to within a step of the twin's depth (JPEG's, within
+// its loss).
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -51,9 +52,10 @@ inline void PrintTo(const TiffVariant& v, std::ostream* os) { *os << v.name; }
 inline constexpr int kVariantWidth = 53, kVariantHeight = 37;
 
 // Writes the variant to `tiff` and its twin to `png`; throws when either
-// cannot be written. A JPEG variant's twin, and that of a YCbCr variant
-// without its coding, holds the pixels libtiff decodes from it; a JPEG
-// CMYK variant's the colours of the inks libtiff decodes from it.
+// cannot be written. The twin of a YCbCr variant without its coding holds
+// the pixels libtiff decodes from it; any other's the pixels written (a
+// CMYK variant's the colours of the inks written), not a decoding of the
+// file.
 void write_tiff_variant(const TiffVariant& variant, const std::string& tiff,
                         const std::string& png);
 
@@ -67,8 +69,11 @@ void write_tiff_variant_cut(const TiffVariant& variant, const std::string& tiff,
 // CMYK with alpha is allowed two and a half: the twin holds each colour, a
 // product of two inks, rounded to a step (half a step, then multiplied by
 // alpha), and inks stored multiplied by alpha are each rounded in the file
-// (up to a step between them). JPEG's loss takes none of it: a JPEG
-// variant's twin is made from what libtiff decodes, as the host reads it.
+// (up to a step between them). A JPEG variant's twin holds the pixels
+// written before compression, smooth, which JPEG at a high quality gives
+// back to within two and a half steps, four and a half where it subsamples
+// the chroma of YCbCr: far less than a colour multiplied by alpha twice,
+// or grey taken for alpha, is off.
 double twin_step(const TiffVariant& variant);
 
 // The variants a footage image may come in.
