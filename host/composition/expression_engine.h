@@ -129,9 +129,14 @@ class ExpressionEngine {
   // is ending is waited for, however long a busy machine makes that; one
   // that lives on, blocked, has closed its connection.
   std::string closed();
+  // Sends the composition's facts and waits until the helper has taken
+  // them, before any evaluation's budget starts: however large, they cost no
+  // expression its budget.
+  void tell_composition(const ExpressionWorld& world, std::uint64_t version);
   // The next message of the helper, unless what it has spent reaches the
-  // budget first; it may do no work for `silence` on the clock.
-  enum class Waiting { kToStart, kToAnswer };
+  // budget first (but while it takes the composition's facts); it may do no
+  // work for `silence` on the clock.
+  enum class Waiting { kToStart, kToTakeFacts, kToAnswer };
   void receive(Message& message, Spent& spent, Waiting waiting);
   // The helper's CPU time so far; nothing when it cannot be read.
   std::optional<std::chrono::nanoseconds> helper_cpu() const;

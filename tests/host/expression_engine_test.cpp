@@ -16,6 +16,7 @@
 #include <iomanip>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -360,6 +361,34 @@ std::string printf_message(const fxhost::Message& message) {
   return text.str();
 }
 
+// A message of the host read whole: its kind, then its body's length.
+const std::string kReadsAMessage =
+    "n=$(head -c 9 | od -An -j1 -tu8 | tr -d ' ')\nhead -c \"$n\" >/dev/null\n";
+// Takes the composition the host sends before its first evaluation.
+const std::string kTakesTheComposition = kReadsAMessage + kSaysReady;
+
+// Works until it has spent `time` of CPU time of its own, as the system
+// counts it in clock ticks.
+std::string spends(std::chrono::milliseconds time) {
+  const long ticks = (long(time.count()) * sysconf(_SC_CLK_TCK) + 999) / 1000 + 1;
+  return "ticks() { read -r s < /proc/$$/stat; set -- ${s##*) }; t=$((${12} + ${13})); }\n"
+         "ticks; end=$((t + " +
+         std::to_string(ticks) + "))\nwhile ticks; [ $t -lt $end ]; do :; done\n";
+}
+
+// The script of a fake helper at `program`, in bash.
+void write_helper(const std::string& program, const std::string& script) {
+  write_file(program, "#!/bin/bash\n" + script);
+  if (chmod(program.c_str(), 0755) != 0) throw std::runtime_error(program + ": cannot be made");
+}
+
+fxhost::ExpressionResult one() {
+  fxhost::ExpressionResult result;
+  result.ok = true;
+  result.value = {1};
+  return result;
+}
+
 // Answers a transform once the one helper there is has spent `spent` of
 // CPU time since it asked.
 class AnswersOnceTheHelperSpent : public OneLayer {
@@ -389,6 +418,9 @@ class AnswersOnceTheHelperSpent : public OneLayer {
   std::chrono::nanoseconds spent_;
 };
 
+constexpr std::chrono::milliseconds kBudget{200};
+const std::string kPastTheBudget = "ran past its budget of 0.2 s of CPU time";
+
 // Every CPU second of a run counts toward its budget, also what the helper
 // spends while the host answers one of its reads. This helper asks for a
 // transform, then works until the answer comes, which the world gives only
@@ -397,26 +429,31 @@ class AnswersOnceTheHelperSpent : public OneLayer {
 TEST(ExpressionBudget, CountsWhatTheHelperSpendsWhileTheHostAnswers) {
   const std::string folder = new_folder("expression_helper_busy_");
   const std::string program = folder + "/fxhost-expressions";
-  // A message of the host read whole: its kind, then its body's length.
-  const std::string read_message =
-      "n=$(head -c 9 | od -An -j1 -tu8 | tr -d ' ')\nhead -c \"$n\" >/dev/null\n";
-  fxhost::ExpressionResult one;
-  one.ok = true;
-  one.value = {1};
-  std::ofstream(program) << "#!/bin/bash\n"
-                         << kSaysReady << read_message
-                         << printf_message(fxhost::encode(fxhost::TransformQuery{0, 0, 0}))
-                         << "until read -t 0; do :; done\n"
-                         << read_message << printf_message(fxhost::encode(one))
-                         << "exec sleep 600\n";
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-
-  constexpr std::chrono::milliseconds kBudget{200};
+  write_helper(program, kSaysReady + kTakesTheComposition + kReadsAMessage +
+                            printf_message(fxhost::encode(fxhost::TransformQuery{0, 0, 0})) +
+                            "until read -t 0; do :; done\n" + kReadsAMessage +
+                            printf_message(fxhost::encode(one())) + "exec sleep 600\n");
   AnswersOnceTheHelperSpent world(2 * kBudget);
   fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
   const fxhost::ExpressionResult result = evaluate(engine, "transform.position[0]", world);
   EXPECT_FALSE(result.ok) << "gave " << (result.value.empty() ? 0 : result.value[0]);
-  EXPECT_EQ(result.error, "ran past its budget of 0.2 s of CPU time");
+  EXPECT_EQ(result.error, kPastTheBudget);
+}
+
+// What the helper spends taking the composition is no run's: this helper
+// spends twice the budget on it before it says it took it, then gives its
+// result at once.
+TEST(ExpressionBudget, CountsNothingTheHelperSpendsTakingTheComposition) {
+  const std::string folder = new_folder("expression_helper_facts_");
+  const std::string program = folder + "/fxhost-expressions";
+  write_helper(program, kSaysReady + kReadsAMessage + spends(2 * kBudget) + kSaysReady +
+                            kReadsAMessage + printf_message(fxhost::encode(one())) +
+                            "exec sleep 600\n");
+  OneLayer world;
+  fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
+  const fxhost::ExpressionResult result = evaluate(engine, "thisLayer.width", world);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.value, (fxhost::Values{1}));
 }
 
 // Whether the process `pid` has ended: it is not there, or is only waiting
