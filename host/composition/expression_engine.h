@@ -152,7 +152,7 @@ class ExpressionEngine {
   std::optional<clockid_t> helper_clock_;
   // Why helpers were given up on, once they were.
   std::optional<std::string> given_up_;
-  // The facts_version of the composition the helper was sent last.
+  // The facts_version of the composition the helper took last.
   std::optional<std::uint64_t> helper_facts_;
   std::uint64_t evaluations_sent_ = 0;
   std::uint64_t helper_failures_ = 0;
