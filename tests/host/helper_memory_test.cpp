@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <malloc.h>
 #endif
 
+#include "allocated_bytes.h"
 #include "host/expressions/expression_messages.h"
 #include "host/expressions/remote_world.h"
 #include "support/named_case.h"
@@ -61,12 +63,13 @@ class ServingHelper {
   ServingHelper(const ServingHelper&) = delete;
   ServingHelper& operator=(const ServingHelper&) = delete;
 
+  // Sends the composition's facts; returns once the helper says it took them.
+  void tell(const fxhost::CompositionFacts& facts) {
+    expect(send(fxhost::encode(facts)).kind == fxhost::MessageKind::kReady);
+    told_ = true;
+  }
   fxhost::ExpressionResult evaluate(const std::string& text, Answer answer) {
-    if (!told_) {
-      fxhost::CompositionFacts facts{100, 50, 1, 25, 2, {{"Solid", 100, 50}, {"Key", 10, 10}}};
-      expect(send(fxhost::encode(facts)).kind == fxhost::MessageKind::kReady);
-      told_ = true;
-    }
+    if (!told_) tell({100, 50, 1, 25, 2, {{"Solid", 100, 50}, {"Key", 10, 10}}});
     for (fxhost::Message message = send(fxhost::encode(fxhost::EvaluationRequest{
              text, 0, 0, {1, 2, 0}}));
          ; message = send(answer_to(answer))) {
@@ -152,5 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
             "Error: alloc failed"},
         HelperRun{"gives_what_is_no_value", "'wide'", Answer::kValue, "the result is neither"}),
     CaseName());
+
+// The helper has taken the composition when it says so: an evaluation
+// after that makes nothing of it again, however long its names.
+TEST(TheComposition, IsTakenBeforeTheHelperSaysItTookIt) {
+  const std::string name(std::size_t(4) << 20, 'N');
+  ServingHelper helper;
+  helper.tell({100, 50, 1, 25, 2, {{name, 100, 50}, {"Key", 10, 10}}});
+  const std::uint64_t before = bytes_allocated();
+  EXPECT_EQ(given(helper.evaluate("thisComp.layer('Key').width", Answer::kValue)),
+            std::to_string(10.0));
+  EXPECT_LT(bytes_allocated() - before, name.size());
+}
 
 }  // namespace
