@@ -29,8 +29,8 @@ PF_EffectWorld layer_param_world(const CompositionHost& composition, std::size_t
       layer = comp.effect_layer;
     else if (value.dephault >= 1)
       layer = std::size_t(value.dephault - 1);
-    return LayerSource{layer < comp.layers.size() ? comp.layers[layer].pixels : nullptr,
-                       comp.depth, comp.downsample_x, comp.downsample_y};
+    return LayerSource{layer < comp.layers.size() ? comp.layers[layer].pixels : nullptr, comp.depth,
+                       comp.downsample_x, comp.downsample_y};
   });
   PF_EffectWorld world{};
   if (source.pixels) {
@@ -68,8 +68,7 @@ ParamArray::ParamArray(EffectInstance& instance, CompositionHost& composition,
   for (std::size_t i = 0; i < instance.size(); ++i)
     defs_.push_back(param_at(instance, composition, i, time_, frame, owned_[i]));
   // Only the input's pixels come with the command; other layers are checked out.
-  if (!defs_.empty())
-    defs_[0].u.ld = layer_param_world(composition, 0, defs_[0].u.ld);
+  if (!defs_.empty()) defs_[0].u.ld = layer_param_world(composition, 0, defs_[0].u.ld);
   for (PF_ParamDef& def : defs_) pointers_.push_back(&def);
 }
 

@@ -167,9 +167,9 @@ PF_Err SmartRender::checkout_output(PF_EffectWorld** output) {
   if (!output) return refuse("checkout_output was given no place for the world");
   if (!output_) {
     const std::optional<std::size_t> layer = composition_.effect_layer();
-    const A_Ratio aspect =
-        layer ? composition_.read([&](const Composition& c) { return c.layers.at(*layer).pixel_aspect; })
-              : A_Ratio{1, 1};
+    const A_Ratio aspect = composition_.read([&](const Composition& c) {
+      return layer ? c.layers.at(*layer).pixel_aspect : A_Ratio{1, 1};
+    });
     try {
       output_ = std::make_unique<OutputWorld>(output_rect_, depth_,
                                               PF_RationalScale{aspect.num, aspect.den});

@@ -494,8 +494,8 @@ TEST(ExpressionBudget, AResultWrittenAfterItWasSpentIsTooLate) {
   const std::string written = folder + "/written";
   write_helper(program, kSaysReady + kTakesTheComposition + kReadsAMessage +
                             printf_message(fxhost::encode(fxhost::TransformQuery{0, 0, 0})) +
-                            spends(2 * kBudget) + printf_message(fxhost::encode(one())) +
-                            ": > " + written + "\nexec sleep 600\n");
+                            spends(2 * kBudget) + printf_message(fxhost::encode(one())) + ": > " +
+                            written + "\nexec sleep 600\n");
   AnswersOnceWritten world(written);
   fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
   const fxhost::ExpressionResult result = evaluate(engine, "transform.position[0]", world);
@@ -597,6 +597,7 @@ class HeldInItsWait {
   HeldInItsWait(const HeldInItsWait&) = delete;
   HeldInItsWait& operator=(const HeldInItsWait&) = delete;
 
+  bool traced() const { return traced_; }
   bool held() const { return held_; }
 
  private:
@@ -640,6 +641,7 @@ TEST(AStartingHelper, IsTakenWhenItSaysItIsReadyAfterSpendingTheBudget) {
   } group{helper};
   {
     const HeldInItsWait held(host.pid());
+    if (!held.traced()) GTEST_SKIP() << "this system lets no test trace its child";
     ASSERT_TRUE(held.held());
     write_file(go, "go\n");
     ASSERT_TRUE(appears(said));

@@ -1061,17 +1061,17 @@ TEST_P(ALongName, CostsOnlyTheExpressionsThatReadIt) {
   EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ALongName,
-    ::testing::Values(LongName{"not_read", "[60, 27, 0]", {60, 27, 0}, ""},
-                      LongName{"its_layer_read_but_not_its_name",
-                               "[thisLayer.index, thisComp.layer(1).width, 0]",
-                               {1, 1000, 0},
-                               ""},
-                      LongName{"read", "[thisLayer.name.length, 27, 0]",
-                               {1000, 600, 0},
-                               "Error: alloc failed"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ALongName,
+                         ::testing::Values(LongName{"not_read", "[60, 27, 0]", {60, 27, 0}, ""},
+                                           LongName{"its_layer_read_but_not_its_name",
+                                                    "[thisLayer.index, thisComp.layer(1).width, 0]",
+                                                    {1, 1000, 0},
+                                                    ""},
+                                           LongName{"read",
+                                                    "[thisLayer.name.length, 27, 0]",
+                                                    {1000, 600, 0},
+                                                    "Error: alloc failed"}),
+                         CaseName());
 
 #if !defined(__SANITIZE_ADDRESS__)
 // The helper's failure names the stream whose evaluation it failed: X,

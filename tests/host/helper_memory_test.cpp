@@ -70,8 +70,8 @@ class ServingHelper {
   }
   fxhost::ExpressionResult evaluate(const std::string& text, Answer answer) {
     if (!told_) tell({100, 50, 1, 25, 2, {{"Solid", 100, 50}, {"Key", 10, 10}}});
-    for (fxhost::Message message = send(fxhost::encode(fxhost::EvaluationRequest{
-             text, 0, 0, {1, 2, 0}}));
+    for (fxhost::Message message =
+             send(fxhost::encode(fxhost::EvaluationRequest{text, 0, 0, {1, 2, 0}}));
          ; message = send(answer_to(answer))) {
       if (message.kind == fxhost::MessageKind::kResult) return fxhost::decode_result(message);
       expect(message.kind == fxhost::MessageKind::kTransform);
@@ -143,16 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HelperMemory,
     ::testing::Values(
         HelperRun{"gives_a_value",
-            "thisLayer.name.length + thisComp.layer('Key').width + transform.position[1]",
-            Answer::kValue, std::to_string(5.0 + 10 + 20)},
+                  "thisLayer.name.length + thisComp.layer('Key').width + transform.position[1]",
+                  Answer::kValue, std::to_string(5.0 + 10 + 20)},
         HelperRun{"throws", "throw new Error('boom')", Answer::kValue, "Error: boom"},
         HelperRun{"catches_a_failed_read",
-            "try { transform.position } catch (e) { throw new Error(e.message) }", Answer::kError,
-            "Error: not now"},
+                  "try { transform.position } catch (e) { throw new Error(e.message) }",
+                  Answer::kError, "Error: not now"},
         HelperRun{"ends_at_a_read_not_known_yet", "var s = 'x'.repeat(1000); transform.position",
-            Answer::kNotKnownYet, "it ended at a read of a value not known yet"},
+                  Answer::kNotKnownYet, "it ended at a read of a value not known yet"},
         HelperRun{"is_refused_memory", "new ArrayBuffer(64 << 20)", Answer::kValue,
-            "Error: alloc failed"},
+                  "Error: alloc failed"},
         HelperRun{"gives_what_is_no_value", "'wide'", Answer::kValue, "the result is neither"}),
     CaseName());
 
