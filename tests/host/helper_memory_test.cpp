@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,6 +29,18 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
+
+// Whether held_bytes() counts exactly: glibc's per-thread cache keeps
+// blocks freed for reuse, which its count takes for held, so ctest runs
+// this test with that cache off.
+bool counts_exactly() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  return tunables && std::strstr(tunables, "glibc.malloc.tcache_count=0");
+#endif
+}
 
 // The bytes the process's allocator has handed out and not had back.
 std::size_t held_bytes() {
@@ -122,6 +136,7 @@ std::string given(const fxhost::ExpressionResult& result) {
 // started with. (What the allocator had back late, from before, shows in
 // one run at the most, as less.)
 TEST_P(HelperMemory, StaysTheSameOverManyRuns) {
+  if (!counts_exactly()) GTEST_SKIP() << "run with GLIBC_TUNABLES=glibc.malloc.tcache_count=0";
   const HelperRun& run = GetParam();
   ServingHelper helper;
   // Whatever the first runs make once and keep.
