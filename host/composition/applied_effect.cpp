@@ -32,27 +32,28 @@ AppliedEffect::~AppliedEffect() {
 }
 
 void AppliedEffect::edit_in_data(PF_InData& in, A_long frame) const {
-  const Composition comp = composition_.composition();
-  const A_long step = comp.time_step();
   in.sequence_data = sequence_data_;
-  in.current_time = frame * step;
-  in.time_step = step;
-  in.local_time_step = step;
-  in.time_scale = comp.time_scale();
-  in.total_time = comp.frames * step;
-  in.downsample_x = comp.downsample_x;
-  in.downsample_y = comp.downsample_y;
   in.num_params = static_cast<A_long>(instance_->size());
-  if (comp.effect_layer < comp.layers.size()) {
-    const Layer& layer = comp.layers[comp.effect_layer];
-    const A_long width = has_pixels(layer.kind) ? layer.width : comp.width;
-    const A_long height = has_pixels(layer.kind) ? layer.height : comp.height;
-    // The layer at the render's resolution.
-    in.width = downsampled(width, comp.downsample_x);
-    in.height = downsampled(height, comp.downsample_y);
-    in.extent_hint = {0, 0, in.width, in.height};
-    in.pixel_aspect_ratio = {layer.pixel_aspect.num, layer.pixel_aspect.den};
-  }
+  composition_.read([&](const Composition& comp) {
+    const A_long step = comp.time_step();
+    in.current_time = frame * step;
+    in.time_step = step;
+    in.local_time_step = step;
+    in.time_scale = comp.time_scale();
+    in.total_time = comp.frames * step;
+    in.downsample_x = comp.downsample_x;
+    in.downsample_y = comp.downsample_y;
+    if (comp.effect_layer < comp.layers.size()) {
+      const Layer& layer = comp.layers[comp.effect_layer];
+      const A_long width = has_pixels(layer.kind) ? layer.width : comp.width;
+      const A_long height = has_pixels(layer.kind) ? layer.height : comp.height;
+      // The layer at the render's resolution.
+      in.width = downsampled(width, comp.downsample_x);
+      in.height = downsampled(height, comp.downsample_y);
+      in.extent_hint = {0, 0, in.width, in.height};
+      in.pixel_aspect_ratio = {layer.pixel_aspect.num, layer.pixel_aspect.den};
+    }
+  });
 }
 
 CallResult AppliedEffect::call(PF_Cmd command, A_long frame, void* extra, PF_LayerDef* output,
@@ -102,7 +103,7 @@ CallResult AppliedEffect::tear_down() {
 
 CallResult AppliedEffect::change(PF_ParamIndex index, const PF_ParamDefUnion& value, A_long frame) {
   const std::size_t i = static_cast<std::size_t>(index);
-  const A_long time = frame * composition_.composition().time_step();
+  const A_long time = frame * composition_.read([](const Composition& c) { return c.time_step(); });
   if (instance_->keyframes(i).empty())
     instance_->set_value(i, value);
   else

@@ -14,8 +14,10 @@ struct CamerasAndLights {
     if (auto code = area().fault("AEGP_GetCameraType")) return *code;
     const auto index = area().layer_of(layer, "AEGP_GetCameraType");
     FXHOST_REQUIRE(type && index && area().layer_kind(*index) == LayerKind::kCamera);
-    *type = area().layer(*index).camera == CameraKind::kOrthographic ? AEGP_CameraType_ORTHOGRAPHIC
-                                                                     : AEGP_CameraType_PERSPECTIVE;
+    const CameraKind camera =
+        area().read([&](const Composition& comp) { return comp.layers.at(*index).camera; });
+    *type = camera == CameraKind::kOrthographic ? AEGP_CameraType_ORTHOGRAPHIC
+                                                : AEGP_CameraType_PERSPECTIVE;
     return PF_Err_NONE;
   }
 
@@ -23,7 +25,7 @@ struct CamerasAndLights {
     if (auto code = area().fault("AEGP_GetLightType")) return *code;
     const auto index = area().layer_of(layer, "AEGP_GetLightType");
     FXHOST_REQUIRE(type && index && area().layer_kind(*index) == LayerKind::kLight);
-    *type = area().layer(*index).light;
+    *type = area().read([&](const Composition& comp) { return comp.layers.at(*index).light; });
     return PF_Err_NONE;
   }
 };

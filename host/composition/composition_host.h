@@ -51,6 +51,14 @@ class CompositionHost {
   // unknown to the host.
   void set_composition(Composition composition);
   Composition composition() const;
+  // Reads the composition where it is, under the host's lock, for work that
+  // needs a part of it: a copy costs all the composition holds, its layers'
+  // names among it, which may be long.
+  template <typename Read>
+  auto read(Read&& read) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return read(static_cast<const Composition&>(composition_));
+  }
   // Changes the composition in place (a user's edit), under the host's lock.
   template <typename Edit>
   void edit(Edit&& edit) {

@@ -222,6 +222,9 @@ nanoseconds ExpressionEngine::Spent::so_far(const std::optional<nanoseconds>& cp
 
 void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) {
   const bool starting = waiting == Waiting::kToStart;
+  // The helper's own work, which no expression pays for, has no budget: only
+  // a helper that does no work is given up on.
+  const bool budgeted = waiting != Waiting::kToTakeFacts;
   const milliseconds silence = starting ? limits_.start() : limits_.silence();
   // What happened to the helper, as the failure says it.
   const auto helper_failed = [&](const std::string& what) {
@@ -237,8 +240,9 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
     const auto before = Clock::now();
     // The helper's CPU time grows no faster than the clock: no sooner than
     // its budget's rest can it be spent.
-    const nanoseconds left = std::min(nanoseconds(limits_.budget()) - spent.so_far(cpu_seen),
-                                      nanoseconds(silence) - (before - working));
+    const nanoseconds quiet = nanoseconds(silence) - (before - working);
+    const nanoseconds left =
+        budgeted ? std::min(nanoseconds(limits_.budget()) - spent.so_far(cpu_seen), quiet) : quiet;
     const auto wait =
         std::clamp(std::chrono::ceil<milliseconds>(left), milliseconds(5), milliseconds(silence));
     pollfd readable{socket_, POLLIN, 0};
@@ -253,7 +257,7 @@ void ExpressionEngine::receive(Message& message, Spent& spent, Waiting waiting) 
     // did while the host answered its reads: a message that comes after the
     // budget was spent comes too late. A helper that starts only needs to
     // say it is ready before the budget is spent without a word.
-    const bool spent_all = spent.so_far(cpu) >= limits_.budget();
+    const bool spent_all = budgeted && spent.so_far(cpu) >= limits_.budget();
     if (spent_all && !starting) throw Failed(budget_text(limits_.budget()));
     if (ready > 0) {
       // A message starts: the rest of it follows at once from a helper that
@@ -310,14 +314,12 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
                                        std::size_t layer, double frame, const Values& own_value) {
   if (given_up_) throw ExpressionHelperError(*given_up_);
   if (helper_ <= 0) start();
-  EvaluationRequest request{text, layer, frame, own_value, std::nullopt};
   const std::uint64_t version = world.facts_version();
-  if (version == 0 || helper_facts_ != version) request.composition = facts_of(world);
+  if (version == 0 || helper_facts_ != version) tell_composition(world, version);
   ++evaluations_sent_;
   Spent spent = start_spending();
-  if (!send_message(socket_, encode(request)))
+  if (!send_message(socket_, encode(EvaluationRequest{text, layer, frame, own_value})))
     throw HelperFailed("the expression helper " + closed());
-  helper_facts_ = version;
   for (Message message;;) {
     receive(message, spent, Waiting::kToAnswer);
     switch (message.kind) {
@@ -334,6 +336,20 @@ ExpressionResult ExpressionEngine::run(const std::string& text, ExpressionWorld&
         throw HelperFailed("the expression helper sent a message out of turn");
     }
   }
+}
+
+void ExpressionEngine::tell_composition(const ExpressionWorld& world, std::uint64_t version) {
+  if (!send_message(socket_, encode(facts_of(world))))
+    throw HelperFailed("the expression helper " + closed());
+  Message taken;
+  Spent spent = start_spending();
+  receive(taken, spent, Waiting::kToTakeFacts);
+  if (taken.kind == MessageKind::kCannotWork)
+    throw HelperFailed("the expression helper " +
+                       decoded([&] { return decode_cannot_work(taken); }));
+  if (taken.kind != MessageKind::kReady)
+    throw HelperFailed("the expression helper sent a message out of turn");
+  helper_facts_ = version;
 }
 
 Message ExpressionEngine::answer(ExpressionWorld& world, const Message& message) {

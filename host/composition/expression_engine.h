@@ -129,9 +129,14 @@ class ExpressionEngine {
   // is ending is waited for, however long a busy machine makes that; one
   // that lives on, blocked, has closed its connection.
   std::string closed();
+  // Sends the composition's facts and waits until the helper has taken
+  // them, before any evaluation's budget starts: however large, they cost no
+  // expression its budget.
+  void tell_composition(const ExpressionWorld& world, std::uint64_t version);
   // The next message of the helper, unless what it has spent reaches the
-  // budget first; it may do no work for `silence` on the clock.
-  enum class Waiting { kToStart, kToAnswer };
+  // budget first (but while it takes the composition's facts); it may do no
+  // work for `silence` on the clock.
+  enum class Waiting { kToStart, kToTakeFacts, kToAnswer };
   void receive(Message& message, Spent& spent, Waiting waiting);
   // The helper's CPU time so far; nothing when it cannot be read.
   std::optional<std::chrono::nanoseconds> helper_cpu() const;
@@ -147,7 +152,7 @@ class ExpressionEngine {
   std::optional<clockid_t> helper_clock_;
   // Why helpers were given up on, once they were.
   std::optional<std::string> given_up_;
-  // The facts_version of the composition the helper was sent last.
+  // The facts_version of the composition the helper took last.
   std::optional<std::uint64_t> helper_facts_;
   std::uint64_t evaluations_sent_ = 0;
   std::uint64_t helper_failures_ = 0;

@@ -1,5 +1,6 @@
 #include "host/composition/param_array.h"
 
+#include <memory>
 #include <new>
 
 #include "host/composition/param_range.h"
@@ -8,17 +9,33 @@
 
 namespace fxhost {
 
-PF_EffectWorld layer_param_world(const Composition& comp, std::size_t index,
+namespace {
+
+// What a layer parameter's world is made of, taken under the host's lock;
+// the world is made after it.
+struct LayerSource {
+  std::shared_ptr<const LayerPixels> pixels;
+  int depth = 8;
+  PF_RationalScale downsample_x{1, 1}, downsample_y{1, 1};
+};
+
+}  // namespace
+
+PF_EffectWorld layer_param_world(const CompositionHost& composition, std::size_t index,
                                  const PF_LayerDef& value) {
-  std::size_t layer = comp.layers.size();
-  if (index == 0 || value.dephault == PF_LayerDefault_MYSELF)
-    layer = comp.effect_layer;
-  else if (value.dephault >= 1)
-    layer = std::size_t(value.dephault - 1);
+  const LayerSource source = composition.read([&](const Composition& comp) {
+    std::size_t layer = comp.layers.size();
+    if (index == 0 || value.dephault == PF_LayerDefault_MYSELF)
+      layer = comp.effect_layer;
+    else if (value.dephault >= 1)
+      layer = std::size_t(value.dephault - 1);
+    return LayerSource{layer < comp.layers.size() ? comp.layers[layer].pixels : nullptr, comp.depth,
+                       comp.downsample_x, comp.downsample_y};
+  });
   PF_EffectWorld world{};
-  if (layer < comp.layers.size() && comp.layers[layer].pixels) {
+  if (source.pixels) {
     try {
-      world = comp.layers[layer].pixels->world(comp.depth, comp.downsample_x, comp.downsample_y);
+      world = source.pixels->world(source.depth, source.downsample_x, source.downsample_y);
     } catch (const std::bad_alloc&) {
       // No memory for the pixels: the command comes without them, as for a
       // layer that has none, and checking them out answers out of memory.
@@ -45,14 +62,13 @@ PF_ParamDef param_at(EffectInstance& instance, CompositionHost& composition, std
 ParamArray::ParamArray(EffectInstance& instance, CompositionHost& composition,
                        ArbitraryData& arbitrary, A_long frame)
     : instance_(instance), arbitrary_(arbitrary), log_(composition.host().log()) {
-  time_ = frame * composition.composition().time_step();
+  time_ = frame * composition.read([](const Composition& c) { return c.time_step(); });
   defs_.reserve(instance.size());
   owned_.assign(instance.size(), nullptr);
   for (std::size_t i = 0; i < instance.size(); ++i)
     defs_.push_back(param_at(instance, composition, i, time_, frame, owned_[i]));
   // Only the input's pixels come with the command; other layers are checked out.
-  if (!defs_.empty())
-    defs_[0].u.ld = layer_param_world(composition.composition(), 0, defs_[0].u.ld);
+  if (!defs_.empty()) defs_[0].u.ld = layer_param_world(composition, 0, defs_[0].u.ld);
   for (PF_ParamDef& def : defs_) pointers_.push_back(&def);
 }
 

@@ -26,7 +26,7 @@ PF_ParamDef param_at(EffectInstance& instance, CompositionHost& composition, std
 // composition's layers numbered from 1; PF_LayerDefault_MYSELF the effect's
 // own; none else), at the composition's depth. A layer without pixels
 // delivers an empty world.
-PF_EffectWorld layer_param_world(const Composition& comp, std::size_t index,
+PF_EffectWorld layer_param_world(const CompositionHost& composition, std::size_t index,
                                  const PF_LayerDef& value);
 
 class ParamArray {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/composition/param_array.h"
@@ -32,14 +33,15 @@ PF_Err ParamCheckout::checkout(A_long index, A_long time, A_long time_step, A_u_
     return PF_Err_BAD_CALLBACK_PARAM;
   }
   (void)time_step;  // the value is the one at the instant asked for
-  const Composition comp = composition_.composition();
-  const double comp_time = double(time) * comp.time_scale() / time_scale;
-  const double frame = comp_time / comp.time_step();
+  const auto [comp_scale, comp_step] = composition_.read(
+      [](const Composition& c) { return std::pair(c.time_scale(), c.time_step()); });
+  const double comp_time = double(time) * comp_scale / time_scale;
+  const double frame = comp_time / comp_step;
   PF_Handle owned = nullptr;
   PF_ParamDef def = param_at(instance_, composition_, std::size_t(index),
                              A_long(std::llround(comp_time)), frame, owned);
   if (def.param_type == PF_Param_LAYER)
-    def.u.ld = layer_param_world(comp, std::size_t(index), def.u.ld);
+    def.u.ld = layer_param_world(composition_, std::size_t(index), def.u.ld);
   std::lock_guard<std::mutex> lock(mutex_);
   auto [at, fresh] =
       held_.emplace(param, Held{std::size_t(index), owned, std::this_thread::get_id()});

@@ -280,9 +280,12 @@ void put_number(duk_context* ctx, const char* name, double value) {
   duk_put_prop_string(ctx, -2, name);
 }
 
-// The layer's name, into a buffer the engine owns before it becomes a
-// string: no C++ object is alive while the engine may throw.
-void put_layer_name(duk_context* ctx, std::size_t layer) {
+// The layer's name, made only when a script reads it, so that a long name
+// costs only the expressions that read it their budget and memory. Made in
+// a buffer the engine owns before it becomes a string: no C++ object is
+// alive while the engine may throw.
+duk_ret_t name_getter(duk_context* ctx) {
+  const std::size_t layer = this_layer_index(ctx);
   Heap& heap = heap_of(ctx);
   const std::size_t size =
       outside_the_engine(heap, [&] { return heap.world->layer_name(layer).size(); });
@@ -292,7 +295,15 @@ void put_layer_name(duk_context* ctx, std::size_t layer) {
     std::memcpy(into, name.data(), std::min(size, name.size()));
   });
   duk_buffer_to_string(ctx, -1);
-  duk_put_prop_string(ctx, -2, "name");
+  return 1;
+}
+
+// Defines `name` on the object on top of the stack as a getter of `getter`.
+void put_getter(duk_context* ctx, const char* name, duk_c_function getter, duk_int_t magic) {
+  duk_push_string(ctx, name);
+  duk_push_c_function(ctx, getter, 0);
+  duk_set_magic(ctx, -1, magic);
+  duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE);
 }
 
 // Leaves the layer object on the stack.
@@ -301,7 +312,7 @@ void push_layer(duk_context* ctx, std::size_t layer) {
   duk_push_object(ctx);
   duk_push_uint(ctx, static_cast<duk_uint_t>(layer));
   duk_put_prop_string(ctx, -2, DUK_HIDDEN_SYMBOL("layer"));
-  put_layer_name(ctx, layer);
+  put_getter(ctx, "name", name_getter, 0);
   put_number(ctx, "index", double(layer + 1));
   put_number(ctx, "width", world.layer_width(layer));
   put_number(ctx, "height", world.layer_height(layer));
@@ -319,12 +330,8 @@ void push_layer(duk_context* ctx, std::size_t layer) {
   duk_push_object(ctx);
   duk_push_uint(ctx, static_cast<duk_uint_t>(layer));
   duk_put_prop_string(ctx, -2, DUK_HIDDEN_SYMBOL("layer"));
-  for (const auto& t : kTransform) {
-    duk_push_string(ctx, t.name);
-    duk_push_c_function(ctx, transform_getter, 0);
-    duk_set_magic(ctx, -1, static_cast<duk_int_t>(t.which));
-    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE);
-  }
+  for (const auto& t : kTransform)
+    put_getter(ctx, t.name, transform_getter, static_cast<duk_int_t>(t.which));
   duk_put_prop_string(ctx, -2, "transform");
 }
 

@@ -114,15 +114,8 @@ Read read_whole(int socket, void* to, std::size_t size,
 
 }  // namespace
 
-Message encode(const EvaluationRequest& request) {
-  Writer w(MessageKind::kEvaluate);
-  w.text(request.text);
-  w.count(request.layer);
-  w.number(request.frame);
-  w.values(request.own_value);
-  w.count(request.composition.has_value());
-  if (!request.composition) return w.take();
-  const CompositionFacts& comp = *request.composition;
+Message encode(const CompositionFacts& comp) {
+  Writer w(MessageKind::kComposition);
   w.plain(comp.width);
   w.plain(comp.height);
   w.number(comp.pixel_aspect);
@@ -137,18 +130,9 @@ Message encode(const EvaluationRequest& request) {
   return w.take();
 }
 
-EvaluationRequest decode_request(const Message& message) {
-  Reader r(message, MessageKind::kEvaluate);
-  EvaluationRequest request;
-  request.text = r.text();
-  request.layer = r.count();
-  request.frame = r.number();
-  request.own_value = r.values();
-  if (r.count() == 0) {
-    r.end();
-    return request;
-  }
-  CompositionFacts& comp = request.composition.emplace();
+CompositionFacts decode_composition(const Message& message) {
+  Reader r(message, MessageKind::kComposition);
+  CompositionFacts comp;
   comp.width = r.plain<A_long>();
   comp.height = r.plain<A_long>();
   comp.pixel_aspect = r.number();
@@ -162,6 +146,26 @@ EvaluationRequest decode_request(const Message& message) {
     layer.height = r.plain<A_long>();
     comp.layers.push_back(std::move(layer));
   }
+  r.end();
+  return comp;
+}
+
+Message encode(const EvaluationRequest& request) {
+  Writer w(MessageKind::kEvaluate);
+  w.text(request.text);
+  w.count(request.layer);
+  w.number(request.frame);
+  w.values(request.own_value);
+  return w.take();
+}
+
+EvaluationRequest decode_request(const Message& message) {
+  Reader r(message, MessageKind::kEvaluate);
+  EvaluationRequest request;
+  request.text = r.text();
+  request.layer = r.count();
+  request.frame = r.number();
+  request.own_value = r.values();
   r.end();
   return request;
 }
@@ -264,7 +268,7 @@ Received receive_message(int socket, Message& message,
   std::uint8_t kind;
   Read read = read_whole(socket, &kind, sizeof kind, deadline);
   if (read != Read::kWhole) return received(read);
-  if (kind < std::uint8_t(MessageKind::kReady) || kind > std::uint8_t(MessageKind::kCannotWork))
+  if (kind < std::uint8_t(MessageKind::kReady) || kind > std::uint8_t(MessageKind::kComposition))
     return Received::kNoMessage;
   std::uint64_t length;
   read = read_whole(socket, &length, sizeof length, deadline);

@@ -14,12 +14,13 @@
 namespace fxhost {
 
 enum class MessageKind : std::uint8_t {
-  kReady = 1,       // helper: started, waiting for work
-  kEvaluate,        // host: an expression and what it may read (EvaluationRequest)
+  kReady = 1,       // helper: started, or took the composition; waiting for work
+  kEvaluate,        // host: an expression to evaluate (EvaluationRequest)
   kTransform,       // helper: a transform value the expression reads (TransformQuery)
   kTransformValue,  // host: that value, or why there is none (TransformAnswer)
   kResult,          // helper: the expression's result (ExpressionResult)
   kCannotWork,      // helper: why it cannot go on (a text); it ends after
+  kComposition,     // host: what the expressions from now on read (CompositionFacts)
 };
 
 struct Message {
@@ -33,7 +34,10 @@ struct LayerFacts {
 };
 
 // The composition as an expression reads it, but for the transforms, which
-// the helper asks for as it needs them.
+// the helper asks for as it needs them. The helper keeps the last it was
+// sent, so that what each evaluation sends does not grow with the
+// composition; it takes them before any evaluation's budget starts, so that
+// their size costs no expression its budget.
 struct CompositionFacts {
   A_long width = 0, height = 0;
   double pixel_aspect = 1, fps = 1, duration = 0;
@@ -45,10 +49,6 @@ struct EvaluationRequest {
   std::uint64_t layer = 0;
   double frame = 0;
   Values own_value;
-  // Only when the helper has not got it already: it keeps the last it was
-  // sent, so that what each evaluation sends does not grow with the
-  // composition.
-  std::optional<CompositionFacts> composition;
 };
 
 struct TransformQuery {
@@ -65,12 +65,14 @@ struct TransformAnswer {
   bool not_known_yet = false;
 };
 
+Message encode(const CompositionFacts& facts);
 Message encode(const EvaluationRequest& request);
 Message encode(const TransformQuery& query);
 Message encode(const TransformAnswer& answer);
 Message encode(const ExpressionResult& result);
 Message cannot_work(const std::string& why);
 // Each throws std::runtime_error for a body that does not hold its kind.
+CompositionFacts decode_composition(const Message& message);
 EvaluationRequest decode_request(const Message& message);
 TransformQuery decode_query(const Message& message);
 TransformAnswer decode_answer(const Message& message);

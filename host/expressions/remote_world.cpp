@@ -38,8 +38,8 @@ auto from_the_host(Decode decode) {
 }  // namespace
 
 void KnownComposition::replace(CompositionFacts facts) {
-  facts_ = std::move(facts);
   first_named_.clear();
+  facts_ = std::move(facts);
   for (std::size_t i = 0; i < facts_.layers.size(); ++i)
     first_named_.emplace(facts_.layers[i].name, i);
 }
@@ -66,13 +66,16 @@ void serve_host(int socket) {
   bool told = false;  // whether the host has sent a composition yet
   try {
     for (Message message; receive_message(socket, message, std::nullopt) == Received::kMessage;) {
-      if (message.kind != MessageKind::kEvaluate) host_gone();
-      EvaluationRequest request = from_the_host([&] { return decode_request(message); });
-      if (request.composition) {
-        known.replace(std::move(*request.composition));
+      if (message.kind == MessageKind::kComposition) {
+        known.replace(from_the_host([&] { return decode_composition(message); }));
         told = true;
+        // Its bytes are let go of now, not while an expression's budget runs.
+        message = Message{};
+        if (!send_message(socket, Message{MessageKind::kReady, {}})) host_gone();
+        continue;
       }
-      if (!told) host_gone();
+      if (message.kind != MessageKind::kEvaluate || !told) host_gone();
+      const EvaluationRequest request = from_the_host([&] { return decode_request(message); });
       ExpressionResult result;
       if (request.layer >= known.facts().layers.size()) {
         result.error = "no layer " + std::to_string(request.layer + 1);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "host/expressions/expression_messages.h"
@@ -21,7 +22,8 @@ class KnownComposition {
 
  private:
   CompositionFacts facts_;
-  std::unordered_map<std::string, std::size_t> first_named_;
+  // Views of the names in facts_: a long name is held once.
+  std::unordered_map<std::string_view, std::size_t> first_named_;
 };
 
 class RemoteWorld : public ExpressionWorld {

@@ -54,11 +54,13 @@ SmartRender::SmartRender(HostServices& host)
     : host_(host), composition_(host.area<CompositionHost>()), info_(host.area<InfoPanel>()) {}
 
 PF_Rect SmartRender::whole_output() const {
-  const Composition comp = composition_.composition();
   const std::optional<std::size_t> layer = composition_.effect_layer();
-  const A_long width = layer ? composition_.layer_width(*layer) : comp.width;
-  const A_long height = layer ? composition_.layer_height(*layer) : comp.height;
-  return {0, 0, downsampled(width, comp.downsample_x), downsampled(height, comp.downsample_y)};
+  const A_long width = layer ? composition_.layer_width(*layer) : 0;
+  const A_long height = layer ? composition_.layer_height(*layer) : 0;
+  return composition_.read([&](const Composition& comp) {
+    return PF_Rect{0, 0, downsampled(layer ? width : comp.width, comp.downsample_x),
+                   downsampled(layer ? height : comp.height, comp.downsample_y)};
+  });
 }
 
 PF_Err SmartRender::refuse(const std::string& breach) {
@@ -88,10 +90,12 @@ PF_Err SmartRender::checkout_layer(PF_ParamIndex index, A_long id, const PF_Rend
   // The input layer is the effect's own; a layer parameter of the effect's
   // names no layer in this host, and has no pixels.
   if (index == 0)
-    if (const std::optional<std::size_t> layer = composition_.effect_layer()) {
-      checkout.layer = composition_.layer(*layer).name;
-      checkout.pixels = composition_.layer(*layer).pixels;
-    }
+    if (const std::optional<std::size_t> layer = composition_.effect_layer())
+      composition_.read([&](const Composition& comp) {
+        // As its failure shows it: however long the name, its start.
+        checkout.layer = cut_text(comp.layers.at(*layer).name);
+        checkout.pixels = comp.layers.at(*layer).pixels;
+      });
   // The layer at the render's resolution.
   const PF_Rect bounds = checkout.pixels
                              ? PF_Rect{0, 0, downsampled(checkout.pixels->width(), downsample_x_),
@@ -124,7 +128,7 @@ PF_Err SmartRender::checkout_layer_pixels(A_long id, PF_EffectWorld** pixels) {
     try {
       whole = checkout.pixels->world(depth_, downsample_x_, downsample_y_);
     } catch (const std::bad_alloc&) {
-      return no_memory_for("layer \"" + cut_text(checkout.layer) + "\"",
+      return no_memory_for("layer \"" + checkout.layer + "\"",
                            downsampled(checkout.pixels->width(), downsample_x_),
                            downsampled(checkout.pixels->height(), downsample_y_));
     }
@@ -163,7 +167,9 @@ PF_Err SmartRender::checkout_output(PF_EffectWorld** output) {
   if (!output) return refuse("checkout_output was given no place for the world");
   if (!output_) {
     const std::optional<std::size_t> layer = composition_.effect_layer();
-    const A_Ratio aspect = layer ? composition_.layer(*layer).pixel_aspect : A_Ratio{1, 1};
+    const A_Ratio aspect = composition_.read([&](const Composition& c) {
+      return layer ? c.layers.at(*layer).pixel_aspect : A_Ratio{1, 1};
+    });
     try {
       output_ = std::make_unique<OutputWorld>(output_rect_, depth_,
                                               PF_RationalScale{aspect.num, aspect.den});
@@ -191,10 +197,11 @@ FrameOutcome SmartRender::render(AppliedEffect& effect, A_long frame, const PF_R
   info_.clear();
   {
     std::lock_guard<std::mutex> lock(state_mutex_);
-    const Composition comp = composition_.composition();
-    depth_ = comp.depth;
-    downsample_x_ = comp.downsample_x;
-    downsample_y_ = comp.downsample_y;
+    composition_.read([&](const Composition& comp) {
+      depth_ = comp.depth;
+      downsample_x_ = comp.downsample_x;
+      downsample_y_ = comp.downsample_y;
+    });
     output_.reset();
     out_of_memory_.clear();
     checkouts_.clear();

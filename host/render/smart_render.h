@@ -72,7 +72,7 @@ class SmartRender {
   enum class Phase { kIdle, kPreRender, kRender };
   struct Checkout {
     PF_ParamIndex index;
-    std::string layer;  // its name; empty for a layer parameter naming none
+    std::string layer;  // its name as a failure shows it; empty for a layer parameter naming none
     PF_Rect rect;       // what of the layer the host gives
     std::shared_ptr<const LayerPixels> pixels;
     PF_EffectWorld world{};

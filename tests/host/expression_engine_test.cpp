@@ -2,9 +2,14 @@
 // test's: what counts against an expression's budget, helpers that get
 // little of the processor or none, and helpers that do not start, stop
 // answering or die, which are tried once more and then given up on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +21,7 @@
 #include <iomanip>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,16 +312,45 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     CaseName());
 
-// Waits until `path` exists, for a minute at most.
-bool appears(const std::string& path) {
+// Waits until `path` exists, for a minute at most, or until `done`.
+bool appears(const std::string& path, const std::atomic<bool>& done = false) {
   const auto given_up = std::chrono::steady_clock::now() + 60s;
   struct stat entry;
   while (stat(path.c_str(), &entry) != 0) {
-    if (std::chrono::steady_clock::now() >= given_up) return false;
+    if (done || std::chrono::steady_clock::now() >= given_up) return false;
     std::this_thread::sleep_for(1ms);
   }
   return true;
 }
+
+// A thread that lets a fake helper end: it writes `released` once `ready`
+// appears, after `after`, or at once when the test ends first, and is
+// joined on every path out of the test, so that what the test did not
+// expect fails the test, not the test program.
+class Releaser {
+ public:
+  Releaser(std::string ready, std::chrono::milliseconds after, std::string released)
+      : released_(std::move(released)), thread_([this, ready = std::move(ready), after] {
+          if (appears(ready, done_)) sleep_unless_done(after);
+          write_file(released_, "");
+        }) {}
+  ~Releaser() {
+    done_ = true;
+    thread_.join();
+  }
+  Releaser(const Releaser&) = delete;
+  Releaser& operator=(const Releaser&) = delete;
+
+ private:
+  void sleep_unless_done(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (!done_ && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  }
+
+  std::atomic<bool> done_{false};
+  std::string released_;
+  std::thread thread_;
+};
 
 // A helper that closed its connection and is still at work is waited for
 // until it ends, however long its work takes: the clock decides only for a
@@ -329,11 +364,8 @@ TEST(AHelperAtWorkAfterItClosed, IsWaitedForUntilItEnds) {
                          << kSaysReady << kAsked << "exec 0<&-\n: > " << closed << "\n"
                          << "while [ ! -e " << released << " ]; do :; done\nexit 3\n";
   ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-  std::thread releaser([&] {
-    // Three times as long as a blocked helper is given.
-    if (appears(closed)) std::this_thread::sleep_for(3s);
-    write_file(released, "");
-  });
+  // Three times as long as a blocked helper is given.
+  const Releaser releaser(closed, 3s, released);
   OneLayer world;
   fxhost::ExpressionEngine engine(program, ExpressionLimits().silence(120000ms));
   try {
@@ -342,7 +374,6 @@ TEST(AHelperAtWorkAfterItClosed, IsWaitedForUntilItEnds) {
   } catch (const fxhost::ExpressionHelperError& e) {
     EXPECT_EQ(std::string(e.what()), "the expression helper exited with status 3");
   }
-  releaser.join();
 }
 
 // A message as a shell's printf writes it: its kind, the length of its
@@ -358,6 +389,34 @@ std::string printf_message(const fxhost::Message& message) {
     text << '\\' << std::oct << std::setw(3) << std::setfill('0') << int(c);
   text << "' >&0\n";
   return text.str();
+}
+
+// A message of the host read whole: its kind, then its body's length.
+const std::string kReadsAMessage =
+    "n=$(head -c 9 | od -An -j1 -tu8 | tr -d ' ')\nhead -c \"$n\" >/dev/null\n";
+// Takes the composition the host sends before its first evaluation.
+const std::string kTakesTheComposition = kReadsAMessage + kSaysReady;
+
+// Works until it has spent `time` of CPU time of its own, as the system
+// counts it in clock ticks.
+std::string spends(std::chrono::milliseconds time) {
+  const long ticks = (long(time.count()) * sysconf(_SC_CLK_TCK) + 999) / 1000 + 1;
+  return "ticks() { read -r s < /proc/$$/stat; set -- ${s##*) }; t=$((${12} + ${13})); }\n"
+         "ticks; end=$((t + " +
+         std::to_string(ticks) + "))\nwhile ticks; [ $t -lt $end ]; do :; done\n";
+}
+
+// The script of a fake helper at `program`, in bash.
+void write_helper(const std::string& program, const std::string& script) {
+  write_file(program, "#!/bin/bash\n" + script);
+  if (chmod(program.c_str(), 0755) != 0) throw std::runtime_error(program + ": cannot be made");
+}
+
+fxhost::ExpressionResult one() {
+  fxhost::ExpressionResult result;
+  result.ok = true;
+  result.value = {1};
+  return result;
 }
 
 // Answers a transform once the one helper there is has spent `spent` of
@@ -389,6 +448,9 @@ class AnswersOnceTheHelperSpent : public OneLayer {
   std::chrono::nanoseconds spent_;
 };
 
+constexpr std::chrono::milliseconds kBudget{200};
+const std::string kPastTheBudget = "ran past its budget of 0.2 s of CPU time";
+
 // Every CPU second of a run counts toward its budget, also what the helper
 // spends while the host answers one of its reads. This helper asks for a
 // transform, then works until the answer comes, which the world gives only
@@ -397,27 +459,239 @@ class AnswersOnceTheHelperSpent : public OneLayer {
 TEST(ExpressionBudget, CountsWhatTheHelperSpendsWhileTheHostAnswers) {
   const std::string folder = new_folder("expression_helper_busy_");
   const std::string program = folder + "/fxhost-expressions";
-  // A message of the host read whole: its kind, then its body's length.
-  const std::string read_message =
-      "n=$(head -c 9 | od -An -j1 -tu8 | tr -d ' ')\nhead -c \"$n\" >/dev/null\n";
-  fxhost::ExpressionResult one;
-  one.ok = true;
-  one.value = {1};
-  std::ofstream(program) << "#!/bin/bash\n"
-                         << kSaysReady << read_message
-                         << printf_message(fxhost::encode(fxhost::TransformQuery{0, 0, 0}))
-                         << "until read -t 0; do :; done\n"
-                         << read_message << printf_message(fxhost::encode(one))
-                         << "exec sleep 600\n";
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-
-  constexpr std::chrono::milliseconds kBudget{200};
+  write_helper(program, kSaysReady + kTakesTheComposition + kReadsAMessage +
+                            printf_message(fxhost::encode(fxhost::TransformQuery{0, 0, 0})) +
+                            "until read -t 0; do :; done\n" + kReadsAMessage +
+                            printf_message(fxhost::encode(one())) + "exec sleep 600\n");
   AnswersOnceTheHelperSpent world(2 * kBudget);
   fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
   const fxhost::ExpressionResult result = evaluate(engine, "transform.position[0]", world);
   EXPECT_FALSE(result.ok) << "gave " << (result.value.empty() ? 0 : result.value[0]);
-  EXPECT_EQ(result.error, "ran past its budget of 0.2 s of CPU time");
+  EXPECT_EQ(result.error, kPastTheBudget);
 }
+
+// Answers a transform once `written` appears.
+class AnswersOnceWritten : public OneLayer {
+ public:
+  explicit AnswersOnceWritten(std::string written) : written_(std::move(written)) {}
+  fxhost::Values transform_value(std::size_t layer, fxhost::TransformName which,
+                                 double frame) override {
+    if (!appears(written_)) ADD_FAILURE() << "the helper wrote no result";
+    return OneLayer::transform_value(layer, which, frame);
+  }
+
+ private:
+  std::string written_;
+};
+
+// A result that comes after the run's budget was spent comes too late, even
+// when it is there at the host's first look after that. This helper asks
+// for a transform, spends twice its budget, then writes its result before
+// the answer; the world answers only once the result is written.
+TEST(ExpressionBudget, AResultWrittenAfterItWasSpentIsTooLate) {
+  const std::string folder = new_folder("expression_helper_late_");
+  const std::string program = folder + "/fxhost-expressions";
+  const std::string written = folder + "/written";
+  write_helper(program, kSaysReady + kTakesTheComposition + kReadsAMessage +
+                            printf_message(fxhost::encode(fxhost::TransformQuery{0, 0, 0})) +
+                            spends(2 * kBudget) + printf_message(fxhost::encode(one())) + ": > " +
+                            written + "\nexec sleep 600\n");
+  AnswersOnceWritten world(written);
+  fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
+  const fxhost::ExpressionResult result = evaluate(engine, "transform.position[0]", world);
+  EXPECT_FALSE(result.ok) << "gave " << (result.value.empty() ? 0 : result.value[0]);
+  EXPECT_EQ(result.error, kPastTheBudget);
+}
+
+// What the helper spends taking the composition is no run's: this helper
+// spends twice the budget on it before it says it took it, then gives its
+// result at once.
+TEST(ExpressionBudget, CountsNothingTheHelperSpendsTakingTheComposition) {
+  const std::string folder = new_folder("expression_helper_facts_");
+  const std::string program = folder + "/fxhost-expressions";
+  write_helper(program, kSaysReady + kReadsAMessage + spends(2 * kBudget) + kSaysReady +
+                            kReadsAMessage + printf_message(fxhost::encode(one())) +
+                            "exec sleep 600\n");
+  OneLayer world;
+  fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
+  const fxhost::ExpressionResult result = evaluate(engine, "thisLayer.width", world);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.value, (fxhost::Values{1}));
+}
+
+// A host of its own, in a child process, evaluating "1" once with `program`
+// as its helper: it writes what it got into `outcome` and ends. Killed and
+// reaped, with the helper's group, should the test end first.
+class HostProcess {
+ public:
+  HostProcess(const std::string& program, const std::string& outcome) : pid_(fork()) {
+    if (pid_ != 0) return;
+    std::string got;
+    try {
+      OneLayer world;
+      fxhost::ExpressionEngine engine(program, ExpressionLimits().budget(kBudget));
+      const fxhost::ExpressionResult result = evaluate(engine, "1", world);
+      got = result.ok ? std::to_string(result.value.at(0)) : result.error;
+    } catch (const std::exception& e) {
+      got = e.what();
+    }
+    std::ofstream(outcome) << got;
+    _exit(0);
+  }
+  ~HostProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits for it to end, for a minute at most; false when it did not.
+  bool ended() {
+    const auto given_up = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < given_up) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+#if defined(__x86_64__)
+// Holds the test's child `pid` stopped in its wait for the helper, the wait
+// interrupted, not over: let go, it waits again and finds at once what came
+// meanwhile. (Stopped by a signal, it might have been on its way out of a
+// wait that had found nothing.) Traced, so that its registers say where it
+// stopped.
+class HeldInItsWait {
+ public:
+  explicit HeldInItsWait(pid_t pid) : pid_(pid) {
+    if (ptrace(PTRACE_SEIZE, pid_, nullptr, nullptr) != 0) return;
+    traced_ = true;
+    const auto given_up = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < given_up) {
+      if (ptrace(PTRACE_INTERRUPT, pid_, nullptr, nullptr) != 0) return;
+      int status = 0;
+      if (waitpid(pid_, &status, __WALL) != pid_ || !WIFSTOPPED(status)) return;
+      user_regs_struct regs{};
+      if (ptrace(PTRACE_GETREGS, pid_, nullptr, &regs) != 0) return;
+      if (regs.orig_rax == SYS_poll && long(regs.rax) == -kRestartBlock) {
+        held_ = true;
+        return;
+      }
+      if (ptrace(PTRACE_CONT, pid_, nullptr, nullptr) != 0) return;
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  ~HeldInItsWait() {
+    if (traced_) ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+  }
+  HeldInItsWait(const HeldInItsWait&) = delete;
+  HeldInItsWait& operator=(const HeldInItsWait&) = delete;
+
+  bool traced() const { return traced_; }
+  bool held() const { return held_; }
+
+ private:
+  // What an interrupted wait with a time limit returns, to be restarted
+  // (ERESTART_RESTARTBLOCK, the kernel's own).
+  static constexpr long kRestartBlock = 516;
+  pid_t pid_;
+  bool traced_ = false;
+  bool held_ = false;
+};
+
+// A helper that starts is taken once it says it is ready, even after it
+// has spent more than the budget: the budget is a run's, and a starting
+// helper fails only when it spends it without a word. The test fixes the
+// order: the host, in a process of its own, is held stopped in its wait
+// while the helper spends twice the budget and then says it is ready; let
+// go, the host finds both at its first look.
+TEST(AStartingHelper, IsTakenWhenItSaysItIsReadyAfterSpendingTheBudget) {
+  const std::string folder = new_folder("expression_helper_slow_start_");
+  const std::string program = folder + "/fxhost-expressions";
+  const std::string started = folder + "/started", go = folder + "/go", said = folder + "/said";
+  const std::string outcome = folder + "/outcome";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+  // Started again, it says so: the first was refused.
+  write_helper(program, "if [ -e " + started + " ]; then\n" +
+                            printf_message(fxhost::cannot_work("was started again")) +
+                            "exit 1\nfi\necho $$ > " + started + "\nread -r _ < " + go + "\n" +
+                            spends(2 * kBudget) + kSaysReady + ": > " + said + "\n" +
+                            kTakesTheComposition + kReadsAMessage +
+                            printf_message(fxhost::encode(one())) + "exec sleep 600\n");
+  HostProcess host(program, outcome);
+  ASSERT_GT(host.pid(), 0);
+  ASSERT_TRUE(appears(started));
+  pid_t helper = 0;
+  std::ifstream(started) >> helper;
+  ASSERT_GT(helper, 0);
+  // Should the test end before the host stops it.
+  struct Group {
+    pid_t leader;
+    ~Group() { kill(-leader, SIGKILL); }
+  } group{helper};
+  {
+    const HeldInItsWait held(host.pid());
+    if (!held.traced()) GTEST_SKIP() << "this system lets no test trace its child";
+    ASSERT_TRUE(held.held());
+    write_file(go, "go\n");
+    ASSERT_TRUE(appears(said));
+  }
+  ASSERT_TRUE(host.ended());
+  std::ifstream in(outcome);
+  std::string got;
+  std::getline(in, got);
+  EXPECT_EQ(got, std::to_string(1.0));
+}
+#endif
+
+// A run that fails for its memory fails alone: the helper it ran in is
+// still at work, and answers the next evaluation.
+struct OutOfMemory {
+  std::string name;
+  std::string text;
+};
+
+class ARunOutOfMemory : public ::testing::TestWithParam<OutOfMemory> {};
+
+TEST_P(ARunOutOfMemory, LeavesItsHelperServing) {
+  OneLayer world;
+  // So large that only its memory can end it.
+  fxhost::ExpressionEngine engine({}, ExpressionLimits().budget(120000ms));
+  ASSERT_TRUE(evaluate(engine, "1", world).ok);
+  const std::set<pid_t> helpers = expression_helpers();
+  ASSERT_EQ(helpers.size(), 1u);
+  const fxhost::ExpressionResult failed = evaluate(engine, GetParam().text, world);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.error, "Error: alloc failed");
+  const fxhost::ExpressionResult next = evaluate(engine, "thisLayer.width", world);
+  ASSERT_TRUE(next.ok) << next.error;
+  EXPECT_EQ(next.value, (fxhost::Values{100}));
+  EXPECT_EQ(expression_helpers(), helpers);
+  EXPECT_EQ(engine.helpers_started(), 1u);
+  EXPECT_EQ(engine.helper_failures(), 0u) << engine.last_helper_failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ARunOutOfMemory,
+    ::testing::Values(
+        // Refused, it throws the engine's error.
+        OutOfMemory{"refused", "var s = 'x'; for (;;) s = s + s;"},
+        // Refused again and again, each error kept, until the engine has
+        // no memory left even to make its error.
+        OutOfMemory{"refused_until_it_cannot_say_so",
+                    "var held = []; for (;;) { try { held.push(new ArrayBuffer(1 << 10)); }"
+                    "  catch (e) { try { held.push(e); } catch (f) {} } }"}),
+    CaseName());
 
 // Whether the process `pid` has ended: it is not there, or is only waiting
 // to be reaped, or the number is another program's now.

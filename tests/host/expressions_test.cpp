@@ -1025,6 +1025,54 @@ TEST_F(TieToLayer, AMessageShowsTheStartOfALongName) {
                 " ...\" switched off: the result is neither a number nor an array of numbers");
 }
 
+// A layer's name reaches an expression only when it reads it: a name of
+// 17 MiB, which the engine's 32 MiB cannot hold twice over, costs an
+// expression that does not read it nothing, and fails the one that does.
+struct LongName {
+  std::string name;
+  std::string text;
+  fxhost::Values value;
+  std::string message;  // after "... switched off: "; empty for none
+};
+
+class ALongName : public TieToLayer, public ::testing::WithParamInterface<LongName> {
+ protected:
+  ALongName() {
+    host.composition.set_expression_limits(fxhost::ExpressionLimits().budget(kUnreachedBudget));
+  }
+};
+
+TEST_P(ALongName, CostsOnlyTheExpressionsThatReadIt) {
+  const LongName& c = GetParam();
+  const std::string name(std::size_t(17) << 20, 'N');
+  host.composition.edit([&](fxhost::Composition& comp) {
+    comp.layers[0].name = name;
+    comp.layers[0].expressions[AEGP_LayerStream_POSITION] = {c.text};
+  });
+  EXPECT_EQ(position(0), c.value);
+  const auto messages = host.services.log().messages();
+  if (c.message.empty()) {
+    EXPECT_TRUE(messages.empty()) << messages[0].substr(0, 300);
+  } else {
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "expression of position on layer \"" + name.substr(0, 200) +
+                               " ...\" switched off: " + c.message);
+  }
+  EXPECT_TRUE(host.services.log().failures().empty()) << host.services.log().failures()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ALongName,
+                         ::testing::Values(LongName{"not_read", "[60, 27, 0]", {60, 27, 0}, ""},
+                                           LongName{"its_layer_read_but_not_its_name",
+                                                    "[thisLayer.index, thisComp.layer(1).width, 0]",
+                                                    {1, 1000, 0},
+                                                    ""},
+                                           LongName{"read",
+                                                    "[thisLayer.name.length, 27, 0]",
+                                                    {1000, 600, 0},
+                                                    "Error: alloc failed"}),
+                         CaseName());
+
 #if !defined(__SANITIZE_ADDRESS__)
 // The helper's failure names the stream whose evaluation it failed: X,
 // which Photo reads, wants more memory than the helper's address space

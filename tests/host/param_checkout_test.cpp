@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "allocated_bytes.h"
 #include "host/composition/applied_effect.h"
 #include "host/composition/layer_defaults.h"
 #include "support/host_composition.h"
@@ -125,6 +128,25 @@ TEST_F(ParamCheckoutTest, ALayerParameterDeliversThatLayersPixelsAtTheCompositio
   });
   EXPECT_EQ(matte.alpha, PF_MAX_CHAN16);
   EXPECT_EQ(matte.red, PF_MAX_CHAN16 / 2);
+  EXPECT_EQ(violations(), std::vector<std::string>{});
+}
+
+// A layer's name, however long, costs a command and each checkout nothing
+// of its size: the host reads the composition where it is, never copying it
+// whole. A copy of the name would show in what the command allocates.
+TEST_F(ParamCheckoutTest, ALongLayerNameCostsNoCheckoutItsSize) {
+  constexpr std::size_t kName = std::size_t(4) << 20;
+  host.composition.edit([](fxhost::Composition& c) { c.layers[0].name = std::string(kName, 'M'); });
+  const std::uint64_t before = bytes_allocated();
+  during_command([&](PF_InData* in) {
+    for (int i = 0; i < 10; ++i)
+      for (const A_long index : {0, 1, 2, 3}) {
+        PF_ParamDef def{};
+        ASSERT_EQ(in->inter.checkout_param(in->effect_ref, index, 0, 1, 25, &def), PF_Err_NONE);
+        in->inter.checkin_param(in->effect_ref, &def);
+      }
+  });
+  EXPECT_LT(bytes_allocated() - before, kName);
   EXPECT_EQ(violations(), std::vector<std::string>{});
 }
 
