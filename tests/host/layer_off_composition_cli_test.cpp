@@ -2,14 +2,12 @@
 // user runs it, with each deliverable: every frame renders. Where the layer
 // is off the composition the effect renders nothing, and the frame is clear;
 // where it has come in, the frame shows the sheet.
-#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "float_picture.h"
 #include "fxhost_process.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
@@ -32,23 +30,6 @@ std::string write_scene(const std::string& folder, const std::string& effect) {
     "effect_layer": "Plate",
     "params": { "Subdivisions": 32, "Adaptive": false, "Antialiasing": 1 } })";
   return path;
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<float> rgba;
-};
-
-Picture read_picture(const std::string& path) {
-  auto file = OIIO::ImageInput::open(path);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  const OIIO::ImageSpec& layout = file->spec();
-  Picture picture{layout.width, layout.height, {}};
-  picture.rgba.resize(std::size_t(layout.width) * layout.height * 4);
-  if (layout.nchannels != 4 ||
-      !file->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, picture.rgba.data()))
-    throw std::runtime_error("cannot read the four channels of " + path);
-  return picture;
 }
 
 bool clear(const Picture& picture) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "float_picture.h"
 #include "fxhost_process.h"
 #include "support/named_case.h"
 #include "temp_folder.h"
@@ -41,21 +42,6 @@ void write_flat_png(const std::string& path, int width, int height) {
   if (!file || !file->open(path, spec) ||
       !file->write_image(OIIO::TypeDesc::UINT8, pixels.data()) || !file->close())
     throw std::runtime_error("cannot write " + path);
-}
-
-struct Frame {
-  int width = 0, height = 0;
-  std::vector<float> rgba;
-};
-
-Frame read_exr(const std::string& path) {
-  auto file = OIIO::ImageInput::open(path);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  Frame frame{file->spec().width, file->spec().height, {}};
-  frame.rgba.resize(std::size_t(frame.width) * frame.height * 4);
-  if (!file->read_image(0, 0, 0, 4, OIIO::TypeDesc::FLOAT, frame.rgba.data()))
-    throw std::runtime_error("cannot read the pixels of " + path);
-  return frame;
 }
 
 struct Narrow {
@@ -88,7 +74,7 @@ TEST_P(NarrowComposition, ShowsItsLayerInEveryPixelOrNoneBehindTheCamera) {
       run_fxhost({"render", ONDRAFEL_PLUGIN, folder + "/s.json", "-o", folder + "/f.exr"});
   ASSERT_EQ(run.status, 0) << run.err;
   // The file holds the output world's values as they are.
-  const Frame frame = read_exr(folder + "/f.exr");
+  const Picture frame = read_picture(folder + "/f.exr");
   ASSERT_EQ(frame.width, c.width);
   ASSERT_EQ(frame.height, c.height);
   if (c.behind_the_camera) {
