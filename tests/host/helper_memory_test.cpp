@@ -2,12 +2,17 @@
 // plays: what it holds after many evaluations is what it held after the
 // first, however each run ended, so that a helper that serves for hours
 // holds no more than one that has just started.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -65,7 +70,10 @@ class ServingHelper {
       throw std::runtime_error("no socket pair");
     host_ = ends[0];
     helper_ = ends[1];
-    thread_ = std::thread([this] { fxhost::serve_host(helper_); });
+    thread_ = std::thread([this] {
+      thread_id_ = pid_t(syscall(SYS_gettid));
+      fxhost::serve_host(helper_);
+    });
   }
   ~ServingHelper() {
     // Its input ends: it returns.
@@ -81,6 +89,18 @@ class ServingHelper {
   void tell(const fxhost::CompositionFacts& facts) {
     expect(send(fxhost::encode(facts)).kind == fxhost::MessageKind::kReady);
     told_ = true;
+  }
+  // Returns once the helper waits for the host's next message, with all it
+  // made for the message before let go of: the result reaches the host
+  // before the helper has freed what it made, and a count taken then would
+  // depend on which of the two threads ran first.
+  void wait_until_idle() const {
+    const auto given_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!waits_for_the_host()) {
+      if (std::chrono::steady_clock::now() > given_up)
+        throw std::runtime_error("the helper never came back to wait for the host");
+      std::this_thread::yield();
+    }
   }
   fxhost::ExpressionResult evaluate(const std::string& text, Answer answer) {
     if (!told_) tell({100, 50, 1, 25, 2, {{"Solid", 100, 50}, {"Key", 10, 10}}});
@@ -112,9 +132,34 @@ class ServingHelper {
     return reply;
   }
 
+  // Whether the helper's thread is blocked in its wait for a message: the
+  // kernel names the call a blocked thread is in (read without allocating,
+  // so as not to move the count).
+  bool waits_for_the_host() const {
+    const pid_t id = thread_id_;
+    if (id == 0) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(id));
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) throw std::runtime_error("cannot read what the helper's thread does");
+    char text[256];
+    const ssize_t got = read(file, text, sizeof text - 1);
+    close(file);
+    if (got <= 0) return false;
+    text[got] = '\0';
+    char* end = nullptr;
+    const long call = std::strtol(text, &end, 10);
+    if (end == text) return false;  // "running"
+#if defined(SYS_poll)
+    if (call == SYS_poll) return true;
+#endif
+    return call == SYS_ppoll;
+  }
+
   int host_ = -1;
   int helper_ = -1;
   bool told_ = false;
+  std::atomic<pid_t> thread_id_{0};
   std::thread thread_;
 };
 
@@ -146,9 +191,11 @@ TEST_P(HelperMemory, StaysTheSameOverManyRuns) {
   }
   constexpr int kRuns = 100;
   int grown = 0;
+  helper.wait_until_idle();
   for (int i = 0; i < kRuns; ++i) {
     const std::size_t before = held_bytes();
     helper.evaluate(run.text, run.answer);
+    helper.wait_until_idle();
     if (held_bytes() > before) ++grown;
   }
   EXPECT_LT(grown, kRuns / 10) << "runs that ended holding more than they started with";
