@@ -621,13 +621,15 @@ TEST(AStartingHelper, IsTakenWhenItSaysItIsReadyAfterSpendingTheBudget) {
   const std::string started = folder + "/started", go = folder + "/go", said = folder + "/said";
   const std::string outcome = folder + "/outcome";
   ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-  // Started again, it says so: the first was refused.
+  // Started again, it says so: the first was refused. Its number is put in
+  // place whole, so that the test never reads the file half written.
   write_helper(program, "if [ -e " + started + " ]; then\n" +
                             printf_message(fxhost::cannot_work("was started again")) +
-                            "exit 1\nfi\necho $$ > " + started + "\nread -r _ < " + go + "\n" +
-                            spends(2 * kBudget) + kSaysReady + ": > " + said + "\n" +
-                            kTakesTheComposition + kReadsAMessage +
-                            printf_message(fxhost::encode(one())) + "exec sleep 600\n");
+                            "exit 1\nfi\necho $$ > " + started + ".part\nmv " + started + ".part " +
+                            started + "\nread -r _ < " + go + "\n" + spends(2 * kBudget) +
+                            kSaysReady + ": > " + said + "\n" + kTakesTheComposition +
+                            kReadsAMessage + printf_message(fxhost::encode(one())) +
+                            "exec sleep 600\n");
   HostProcess host(program, outcome);
   ASSERT_GT(host.pid(), 0);
   ASSERT_TRUE(appears(started));
