@@ -521,7 +521,7 @@ TEST(ExpressionBudget, CountsNothingTheHelperSpendsTakingTheComposition) {
 
 // A host of its own, in a child process, evaluating "1" once with `program`
 // as its helper: it writes what it got into `outcome` and ends. Killed and
-// reaped, with the helper's group, should the test end first.
+// reaped should the test end first.
 class HostProcess {
  public:
   HostProcess(const std::string& program, const std::string& outcome) : pid_(fork()) {
@@ -630,17 +630,23 @@ TEST(AStartingHelper, IsTakenWhenItSaysItIsReadyAfterSpendingTheBudget) {
                             kSaysReady + ": > " + said + "\n" + kTakesTheComposition +
                             kReadsAMessage + printf_message(fxhost::encode(one())) +
                             "exec sleep 600\n");
+  // The helper's group, killed on every path out of the test, should it end
+  // before the host stops the helper: a helper left waiting for `go` would
+  // hold the test's output open for good.
+  struct Group {
+    const std::string& started;
+    ~Group() {
+      pid_t leader = 0;
+      std::ifstream(started) >> leader;
+      if (leader > 0) kill(-leader, SIGKILL);
+    }
+  } group{started};
   HostProcess host(program, outcome);
   ASSERT_GT(host.pid(), 0);
   ASSERT_TRUE(appears(started));
   pid_t helper = 0;
   std::ifstream(started) >> helper;
   ASSERT_GT(helper, 0);
-  // Should the test end before the host stops it.
-  struct Group {
-    pid_t leader;
-    ~Group() { kill(-leader, SIGKILL); }
-  } group{helper};
   {
     const HeldInItsWait held(host.pid());
     if (!held.traced()) GTEST_SKIP() << "this system lets no test trace its child";
